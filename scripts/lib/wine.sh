@@ -1,0 +1,69 @@
+# Sourced by the scripts: which Windows build tree runs here, and a private,
+# quiet Wine prefix for it.
+#
+# The product is the 32-bit build (build/win32). Some hosts cannot execute
+# 32-bit code at all (the kernel's ia32 emulation switched off), and then
+# wine32 cannot start; there the same sources are also built for x86_64
+# (build/win64) and run by wine64, so the Win32 layer is still proven.
+
+tavi_can_run_32bit() {
+  [ -x /usr/lib/wine/wine ] && /usr/lib/wine/wine --version >/dev/null 2>&1
+}
+
+# Sets TAVI_WIN_TREE, TAVI_WIN_TOOLCHAIN and the Wine variables.
+tavi_pick_windows_tree() {
+  local root=$1
+  if tavi_can_run_32bit; then
+    TAVI_WIN_TREE=$root/build/win32
+    TAVI_WIN_TOOLCHAIN=$root/cmake/i686-w64-mingw32.cmake
+    TAVI_WINE=/usr/lib/wine/wine
+  else
+    TAVI_WIN_TREE=$root/build/win64
+    TAVI_WIN_TOOLCHAIN=$root/cmake/x86_64-w64-mingw32.cmake
+    TAVI_WINE=/usr/lib/wine/wine64
+    export WINELOADER=/usr/lib/wine/wine64
+  fi
+  export WINEPREFIX=$TAVI_WIN_TREE/wineprefix
+  export WINEDEBUG=-all
+  # Never offer to download Mono or Gecko: this machine has no internet.
+  export WINEDLLOVERRIDES="mscoree=;mshtml="
+}
+
+# Creates the prefix once, with font links so that Chinese texts are drawn.
+tavi_prepare_prefix() {
+  local root=$1
+  if [ ! -f "$WINEPREFIX/.tavi-ready" ]; then
+    rm -rf "$WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    "$TAVI_WINE" wineboot -i >/dev/null 2>&1 || true
+    "$TAVI_WINE" regedit "$(winepath_of "$root/scripts/lib/fontlinks.reg")" >/dev/null 2>&1 || true
+    wineserver_wait
+    touch "$WINEPREFIX/.tavi-ready"
+  fi
+}
+
+winepath_of() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
+
+wineserver_wait() {
+  local server=/usr/lib/wine/wineserver
+  [ "$TAVI_WINE" = /usr/lib/wine/wine64 ] && server=/usr/lib/wine/wineserver64
+  [ -x "$server" ] || server=wineserver
+  "$server" -w 2>/dev/null || true
+}
+
+wineserver_kill() {
+  local server=/usr/lib/wine/wineserver
+  [ "$TAVI_WINE" = /usr/lib/wine/wine64 ] && server=/usr/lib/wine/wineserver64
+  [ -x "$server" ] || server=wineserver
+  "$server" -k 2>/dev/null || true
+}
+
+# Runs a command on the current display, or inside a fresh Xvfb with a
+# screen large and deep enough for an 800x600 board in true colour.
+tavi_with_display() {
+  if [ -n "${DISPLAY:-}" ]; then
+    "$@"
+  else
+    xvfb-run -a -s "-screen 0 2600x1300x24" "$@"
+  fi
+}

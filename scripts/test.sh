@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The test command: installs what is missing, builds the native tree, the
+# 32-bit Windows tree (the product) and, where 32-bit code cannot run, a
+# 64-bit Windows tree for Wine; runs every CTest suite and the fuzz smoke.
+# Ends with one line "N passed, N failed"; exits non-zero on any failure.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+# shellcheck source=lib/wine.sh
+. scripts/lib/wine.sh
+
+bash scripts/setup.sh || { echo "setup failed"; echo "0 passed, 1 failed"; exit 1; }
+
+jobs=$(nproc)
+passed=0
+failed=0
+logdir=$root/build/logs
+mkdir -p "$logdir"
+
+note_failure() { echo "FAILED: $*"; failed=$((failed + 1)); }
+
+build_tree() {  # dir, extra cmake args...
+  local dir=$1; shift
+  echo "== build $dir"
+  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$logdir/$(basename "$dir")-configure.log" 2>&1 &&
+    cmake --build "$dir" -j "$jobs" >"$logdir/$(basename "$dir")-build.log" 2>&1 ||
+    { tail -n 40 "$logdir/$(basename "$dir")-build.log" "$logdir/$(basename "$dir")-configure.log" 2>/dev/null; return 1; }
+}
+
+count_ctest() {  # log file
+  local line total bad
+  line=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$1" | tail -n 1)
+  if [ -z "$line" ]; then note_failure "ctest produced no summary ($1)"; return; fi
+  total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
+  bad=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$line")
+  passed=$((passed + total - bad))
+  failed=$((failed + bad))
+}
+
+# Native tree: the core, its tests, tavi-inspect, benchmarks.
+if build_tree build/native; then
+  ctest --test-dir build/native -j "$jobs" --output-on-failure 2>&1 | tee "$logdir/native-ctest.log" | tail -n 25
+  count_ctest "$logdir/native-ctest.log"
+else
+  note_failure "native build"
+fi
+
+# The product: the 32-bit Windows build.
+build_tree build/win32 --toolchain "$root/cmake/i686-w64-mingw32.cmake" || note_failure "win32 build"
+
+tavi_pick_windows_tree "$root"
+if [ "$TAVI_WIN_TREE" != "$root/build/win32" ]; then
+  echo "== this host cannot run 32-bit code: the Windows tests run on the x86_64 build under wine64"
+  build_tree build/win64 --toolchain "$TAVI_WIN_TOOLCHAIN" || note_failure "win64 build"
+fi
+if [ -f "$TAVI_WIN_TREE/CTestTestfile.cmake" ]; then
+  tavi_prepare_prefix "$root"
+  tavi_with_display ctest --test-dir "$TAVI_WIN_TREE" -j "$jobs" --output-on-failure 2>&1 |
+    tee "$logdir/windows-ctest.log" | tail -n 25
+  count_ctest "$logdir/windows-ctest.log"
+  wineserver_kill
+fi
+
+# Fuzz smoke: each libFuzzer target for a bounded time with a fixed seed.
+if build_tree build/fuzz -DTAVI_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++; then
+  for target in build/fuzz/fuzz/*_fuzz; do
+    [ -x "$target" ] || continue
+    name=$(basename "$target")
+    mkdir -p "build/fuzz/corpus/$name"
+    if "$target" -seed=1 -max_total_time="${TAVI_FUZZ_SECONDS:-20}" -rss_limit_mb=2048 -max_len=4096 \
+        "build/fuzz/corpus/$name" >"$logdir/$name.log" 2>&1; then
+      echo "fuzz $name: clean"
+      passed=$((passed + 1))
+    else
+      tail -n 30 "$logdir/$name.log"
+      note_failure "fuzz $name"
+    fi
+  done
+else
+  note_failure "fuzz build"
+fi
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
