@@ -12,9 +12,11 @@ cd "$root"
 bash scripts/setup.sh || { echo "setup failed"; echo "0 passed, 1 failed"; exit 1; }
 
 jobs=$(nproc)
+# TAVI_BUILD_ROOT (default build/) lets several work trees live side by side.
+builds=${TAVI_BUILD_ROOT:-$root/build}
 passed=0
 failed=0
-logdir=$root/build/logs
+logdir=$builds/logs
 mkdir -p "$logdir"
 
 note_failure() { echo "FAILED: $*"; failed=$((failed + 1)); }
@@ -38,20 +40,20 @@ count_ctest() {  # log file
 }
 
 # Native tree: the core, its tests, tavi-inspect, benchmarks.
-if build_tree build/native; then
-  ctest --test-dir build/native -j "$jobs" --output-on-failure 2>&1 | tee "$logdir/native-ctest.log" | tail -n 25
+if build_tree "$builds/native"; then
+  ctest --test-dir "$builds/native" -j "$jobs" --output-on-failure 2>&1 | tee "$logdir/native-ctest.log" | tail -n 25
   count_ctest "$logdir/native-ctest.log"
 else
   note_failure "native build"
 fi
 
 # The product: the 32-bit Windows build.
-build_tree build/win32 --toolchain "$root/cmake/i686-w64-mingw32.cmake" || note_failure "win32 build"
+build_tree "$builds/win32" --toolchain "$root/cmake/i686-w64-mingw32.cmake" || note_failure "win32 build"
 
 tavi_pick_windows_tree "$root"
-if [ "$TAVI_WIN_TREE" != "$root/build/win32" ]; then
+if [ "$TAVI_WIN_TREE" != "$builds/win32" ]; then
   echo "== this host cannot run 32-bit code: the Windows tests run on the x86_64 build under wine64"
-  build_tree build/win64 --toolchain "$TAVI_WIN_TOOLCHAIN" || note_failure "win64 build"
+  build_tree "$builds/win64" --toolchain "$TAVI_WIN_TOOLCHAIN" || note_failure "win64 build"
 fi
 if [ -f "$TAVI_WIN_TREE/CTestTestfile.cmake" ]; then
   tavi_prepare_prefix "$root"
@@ -62,13 +64,13 @@ if [ -f "$TAVI_WIN_TREE/CTestTestfile.cmake" ]; then
 fi
 
 # Fuzz smoke: each libFuzzer target for a bounded time with a fixed seed.
-if build_tree build/fuzz -DTAVI_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++; then
-  for target in build/fuzz/fuzz/*_fuzz; do
+if build_tree "$builds/fuzz" -DTAVI_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++; then
+  for target in "$builds"/fuzz/fuzz/*_fuzz; do
     [ -x "$target" ] || continue
     name=$(basename "$target")
-    mkdir -p "build/fuzz/corpus/$name"
+    mkdir -p "$builds/fuzz/corpus/$name"
     if "$target" -seed=1 -max_total_time="${TAVI_FUZZ_SECONDS:-20}" -rss_limit_mb=2048 -max_len=4096 \
-        "build/fuzz/corpus/$name" >"$logdir/$name.log" 2>&1; then
+        "$builds/fuzz/corpus/$name" >"$logdir/$name.log" 2>&1; then
       echo "fuzz $name: clean"
       passed=$((passed + 1))
     else

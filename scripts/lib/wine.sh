@@ -11,14 +11,16 @@ tavi_can_run_32bit() {
 }
 
 # Sets TAVI_WIN_TREE, TAVI_WIN_TOOLCHAIN and the Wine variables.
+# TAVI_BUILD_ROOT (default ROOT/build) lets several work trees live side by side.
 tavi_pick_windows_tree() {
   local root=$1
+  local builds=${TAVI_BUILD_ROOT:-$root/build}
   if tavi_can_run_32bit; then
-    TAVI_WIN_TREE=$root/build/win32
+    TAVI_WIN_TREE=$builds/win32
     TAVI_WIN_TOOLCHAIN=$root/cmake/i686-w64-mingw32.cmake
     TAVI_WINE=/usr/lib/wine/wine
   else
-    TAVI_WIN_TREE=$root/build/win64
+    TAVI_WIN_TREE=$builds/win64
     TAVI_WIN_TOOLCHAIN=$root/cmake/x86_64-w64-mingw32.cmake
     TAVI_WINE=/usr/lib/wine/wine64
     export WINELOADER=/usr/lib/wine/wine64

@@ -1,0 +1,19 @@
+// The one conversion between the program's GBK texts and the UTF-16 of the
+// W functions. Always code page 936, never the ANSI code page, which on a
+// non-Chinese system (and under Wine's C locale) loses every Chinese character.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tavi {
+
+inline constexpr unsigned kGbkCodePage = 936;
+
+std::wstring GbkToWide(std::string_view gbk);
+std::string WideToGbk(std::wstring_view wide);
+
+// WideToGbk cut to at most maxBytes without splitting a two-byte character.
+std::string WideToGbkLimited(std::wstring_view wide, size_t maxBytes);
+
+}  // namespace tavi
