@@ -1,0 +1,418 @@
+// DibImage: the packed bitmap (40-byte header, colour table, bottom-up pixel
+// rows) in one block, with its header fields cached for the pixel calls.
+#include "services/dib_image.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+#include "services/service_texts.h"
+
+namespace tavi {
+namespace {
+
+constexpr size_t kFileHeaderSize = 14;
+constexpr size_t kInfoHeaderSize = 40;
+constexpr size_t kCoreHeaderSize = 12;
+// Every size the image can reach must also fit the 32-bit signed lengths of
+// the value model and the file size field of GetData's result.
+constexpr int64_t kLargestFile = std::numeric_limits<int32_t>::max();
+
+uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t ReadU32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+int32_t ReadI32(const uint8_t* p) { return static_cast<int32_t>(ReadU32(p)); }
+void WriteU16(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+void WriteU32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+bool IsBitDepth(int32_t bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32; }
+
+uint32_t DefaultTableEntries(int32_t bits) { return bits <= 8 ? 1u << bits : 0u; }
+
+// Row stride, or -1 when the stride or the whole file would not fit 32 bits.
+int64_t CheckedStride(int64_t bits, int64_t width, int64_t height, uint64_t tableEntries) {
+  const int64_t rowBits = bits * width + 31;
+  if (rowBits > kLargestFile) return -1;
+  const int64_t stride = rowBits / 32 * 4;
+  const int64_t fixedPart = static_cast<int64_t>(kFileHeaderSize + kInfoHeaderSize) + 4 * static_cast<int64_t>(tableEntries);
+  if (fixedPart > kLargestFile || stride * height > kLargestFile - fixedPart) return -1;
+  return stride;
+}
+
+constexpr int32_t Rgb(int32_t red, int32_t green, int32_t blue) { return red | green << 8 | blue << 16; }
+
+// The 16 VGA colours in the order of the Windows 16-colour palette.
+constexpr int32_t kVgaColours[16] = {
+    Rgb(0, 0, 0),       Rgb(128, 0, 0),   Rgb(0, 128, 0),   Rgb(128, 128, 0), Rgb(0, 0, 128),   Rgb(128, 0, 128),
+    Rgb(0, 128, 128),   Rgb(192, 192, 192), Rgb(128, 128, 128), Rgb(255, 0, 0), Rgb(0, 255, 0), Rgb(255, 255, 0),
+    Rgb(0, 0, 255),     Rgb(255, 0, 255), Rgb(0, 255, 255), Rgb(255, 255, 255),
+};
+
+// The 8-bit default: the VGA colours first, so that 4-bit colours keep their
+// indexes, then a 6 x 6 x 6 cube at steps of 51 and 24 greys between.
+std::array<int32_t, 256> MakeDefault256() {
+  std::array<int32_t, 256> table{};
+  size_t i = 0;
+  for (int32_t c : kVgaColours) table[i++] = c;
+  for (int32_t r = 0; r < 6; ++r)
+    for (int32_t g = 0; g < 6; ++g)
+      for (int32_t b = 0; b < 6; ++b) table[i++] = Rgb(r * 51, g * 51, b * 51);
+  for (int32_t k = 0; k < 24; ++k) table[i++] = Rgb(8 + 10 * k, 8 + 10 * k, 8 + 10 * k);
+  return table;
+}
+
+void WriteDefaultTable(uint8_t* table, int32_t bits) {
+  static const std::array<int32_t, 256> kDefault256 = MakeDefault256();
+  static constexpr int32_t kBlackWhite[2] = {Rgb(0, 0, 0), Rgb(255, 255, 255)};
+  const int32_t* colours = bits == 1 ? kBlackWhite : bits == 4 ? kVgaColours : kDefault256.data();
+  for (uint32_t i = 0; i < DefaultTableEntries(bits); ++i) {
+    uint8_t* entry = table + 4 * i;
+    entry[0] = static_cast<uint8_t>(colours[i] >> 16);
+    entry[1] = static_cast<uint8_t>(colours[i] >> 8);
+    entry[2] = static_cast<uint8_t>(colours[i]);
+    entry[3] = 0;
+  }
+}
+
+// Checks the BMP file and builds the held block from it: the header widened
+// to 40 bytes, 4-byte table entries and exactly stride x height pixel bytes.
+// Returns false for anything it cannot hold safely.
+bool BuildBlockFromFile(const ByteSet& bytes, ByteSet& block, uint32_t& tableEntries) {
+  const size_t length = bytes.size();
+  const uint8_t* data = bytes.data();
+  if (length < kFileHeaderSize + kInfoHeaderSize) return false;
+  if (data[0] != 'B' || data[1] != 'M') return false;
+  if (ReadU32(data + 2) > length) return false;
+  const uint8_t* header = data + kFileHeaderSize;
+  const uint32_t headerSize = ReadU32(header);
+  int64_t width, height;
+  uint32_t planes, bits, compression = 0, coloursUsed = 0;
+  size_t entrySize;
+  if (headerSize == kInfoHeaderSize) {
+    width = ReadI32(header + 4);
+    height = ReadI32(header + 8);
+    planes = ReadU16(header + 12);
+    bits = ReadU16(header + 14);
+    compression = ReadU32(header + 16);
+    coloursUsed = ReadU32(header + 32);
+    entrySize = 4;
+  } else if (headerSize == kCoreHeaderSize) {
+    width = ReadU16(header + 4);
+    height = ReadU16(header + 6);
+    planes = ReadU16(header + 8);
+    bits = ReadU16(header + 10);
+    entrySize = 3;
+  } else {
+    return false;
+  }
+  if (!IsBitDepth(static_cast<int32_t>(bits))) return false;
+  const uint64_t entries = coloursUsed != 0 ? coloursUsed : DefaultTableEntries(static_cast<int32_t>(bits));
+  const uint64_t tableStart = kFileHeaderSize + headerSize;
+  if (tableStart + entries * entrySize > length) return false;
+  const uint32_t pixelOffset = ReadU32(data + 10);
+  if (pixelOffset >= length) return false;
+  if (compression != 0) return false;
+  // Pixel addressing assumes bottom-up rows of one plane; and short pixel
+  // data is refused rather than completed, or a header lying about its size
+  // could make every later GetData allocate gigabytes.
+  if (width < 1 || height < 1 || planes != 1) return false;
+  const int64_t stride = CheckedStride(bits, width, height, entries);
+  if (stride < 0) return false;
+  const size_t pixelBytes = static_cast<size_t>(stride * height);
+  if (length - pixelOffset < pixelBytes) return false;
+
+  block.assign(kInfoHeaderSize + 4 * entries + pixelBytes, 0);
+  uint8_t* out = block.data();
+  if (headerSize == kInfoHeaderSize) {
+    std::memcpy(out, header, kInfoHeaderSize);
+  } else {
+    WriteU32(out, kInfoHeaderSize);
+    WriteU32(out + 4, static_cast<uint32_t>(width));
+    WriteU32(out + 8, static_cast<uint32_t>(height));
+    WriteU16(out + 12, static_cast<uint16_t>(planes));
+    WriteU16(out + 14, static_cast<uint16_t>(bits));
+  }
+  for (uint64_t i = 0; i < entries; ++i)
+    std::memcpy(out + kInfoHeaderSize + 4 * i, data + tableStart + entrySize * i, entrySize);
+  std::memcpy(out + kInfoHeaderSize + 4 * entries, data + pixelOffset, pixelBytes);
+  tableEntries = static_cast<uint32_t>(entries);
+  return true;
+}
+
+}  // namespace
+
+DibImage::DibImage() {
+  // The longest message fits, so setting lastError never allocates later.
+  try {
+    lastError_.reserve(254);
+  } catch (...) {
+  }
+}
+
+DibImage::~DibImage() = default;
+
+DibImage::DibImage(DibImage&& other) noexcept { *this = std::move(other); }
+
+DibImage& DibImage::operator=(DibImage&& other) noexcept {
+  if (this == &other) return *this;
+  // Moving the vector keeps its buffer, so the cached pointers stay valid.
+  block_ = std::move(other.block_);
+  lastError_ = std::move(other.lastError_);
+  width_ = other.width_;
+  height_ = other.height_;
+  bitDepth_ = other.bitDepth_;
+  stride_ = other.stride_;
+  tableEntries_ = other.tableEntries_;
+  table_ = other.table_;
+  pixels_ = other.pixels_;
+  palette_ = other.palette_;
+  other.Drop();
+  other.lastError_.clear();
+  return *this;
+}
+
+const std::string& DibImage::lastError() const { return lastError_; }
+bool DibImage::HasImage() const { return pixels_ != nullptr; }
+int32_t DibImage::Width() const { return width_; }
+int32_t DibImage::Height() const { return height_; }
+
+void DibImage::Drop() noexcept {
+  ByteSet().swap(block_);
+  width_ = height_ = 0;
+  bitDepth_ = 0;
+  stride_ = 0;
+  tableEntries_ = 0;
+  table_ = nullptr;
+  pixels_ = nullptr;
+  palette_.built = false;
+}
+
+void DibImage::Fail(const char* message) noexcept {
+  try {
+    lastError_.assign(message);
+  } catch (...) {
+  }
+}
+
+void DibImage::Adopt(ByteSet block, uint32_t tableEntries) noexcept {
+  block_ = std::move(block);
+  width_ = ReadI32(block_.data() + 4);
+  height_ = ReadI32(block_.data() + 8);
+  bitDepth_ = static_cast<int16_t>(ReadU16(block_.data() + 14));
+  stride_ = (static_cast<size_t>(bitDepth_) * static_cast<size_t>(width_) + 31) / 32 * 4;
+  tableEntries_ = tableEntries;
+  table_ = block_.data() + kInfoHeaderSize;
+  pixels_ = block_.data() + kInfoHeaderSize + 4 * static_cast<size_t>(tableEntries);
+}
+
+bool DibImage::Create(int32_t width, int32_t height, int16_t bitDepth, std::optional<int32_t> fillColour) {
+  lastError_.clear();
+  Drop();
+  if (!IsBitDepth(bitDepth)) {
+    Fail(texts::kBadBitDepth);
+    return false;
+  }
+  // No pixels, too large for a BMP file, or out of memory: the bit depth was
+  // fine, so the message is the one that says no image was made.
+  const uint32_t entries = DefaultTableEntries(bitDepth);
+  const int64_t stride = width < 1 || height < 1 ? -1 : CheckedStride(bitDepth, width, height, entries);
+  if (stride < 0) {
+    Fail(texts::kNoImage);
+    return false;
+  }
+  ByteSet block;
+  try {
+    // Zero rows, padding included, so that equal pixels give equal bytes.
+    block.assign(kInfoHeaderSize + 4 * entries + static_cast<size_t>(stride * height), 0);
+  } catch (...) {
+    Fail(texts::kNoImage);
+    return false;
+  }
+  WriteU32(block.data(), kInfoHeaderSize);
+  WriteU32(block.data() + 4, static_cast<uint32_t>(width));
+  WriteU32(block.data() + 8, static_cast<uint32_t>(height));
+  WriteU16(block.data() + 12, 1);
+  WriteU16(block.data() + 14, static_cast<uint16_t>(bitDepth));
+  WriteDefaultTable(block.data() + kInfoHeaderSize, bitDepth);
+  Adopt(std::move(block), entries);
+  if (fillColour && *fillColour != -1) {
+    uint8_t* top = RowOf(0);
+    for (int32_t x = 0; x < width_; ++x) WritePixel(top, x, *fillColour);
+    for (int32_t y = 1; y < height_; ++y) std::memcpy(RowOf(y), top, stride_);
+  }
+  return true;
+}
+
+bool DibImage::LoadData(const ByteSet& bytes) {
+  lastError_.clear();
+  Drop();
+  ByteSet block;
+  uint32_t entries = 0;
+  bool built = false;
+  try {
+    built = BuildBlockFromFile(bytes, block, entries);
+  } catch (...) {
+  }
+  if (!built) {
+    Fail(texts::kUnsupportedBitmap);
+    return false;
+  }
+  Adopt(std::move(block), entries);
+  return true;
+}
+
+ByteSet DibImage::GetData() {
+  lastError_.clear();
+  if (!HasImage()) {
+    Fail(texts::kNoImage);
+    return {};
+  }
+  ByteSet file;
+  try {
+    file.resize(kFileHeaderSize + block_.size());
+  } catch (...) {
+    Fail(texts::kNoImage);
+    return {};
+  }
+  file[0] = 'B';
+  file[1] = 'M';
+  WriteU32(file.data() + 2, static_cast<uint32_t>(file.size()));
+  WriteU32(file.data() + 10, static_cast<uint32_t>(kFileHeaderSize + kInfoHeaderSize + 4 * tableEntries_));
+  std::memcpy(file.data() + kFileHeaderSize, block_.data(), block_.size());
+  return file;
+}
+
+int16_t DibImage::GetBitDepth() {
+  lastError_.clear();
+  if (!HasImage()) {
+    Fail(texts::kNoImage);
+    return -1;
+  }
+  return bitDepth_;
+}
+
+int32_t DibImage::TableColour(uint32_t index) const {
+  // An index past a short table names no colour: it reads as black.
+  if (index >= tableEntries_) return 0;
+  const uint8_t* entry = table_ + 4 * static_cast<size_t>(index);
+  return Rgb(entry[2], entry[1], entry[0]);
+}
+
+uint8_t DibImage::NearestIndex(int32_t colour) {
+  if (!palette_.built) {
+    // Only indexes that fit the pixel are candidates, whatever the table holds.
+    palette_.count = static_cast<int32_t>(std::min<uint32_t>(tableEntries_, 1u << bitDepth_));
+    for (int32_t i = 0; i < palette_.count; ++i) palette_.colours[i] = static_cast<uint32_t>(TableColour(i));
+    palette_.lastColour = -1;
+    palette_.built = true;
+  }
+  if (colour == palette_.lastColour) return palette_.lastIndex;
+  // Smallest squared RGB distance, the first entry on ties.
+  const int32_t red = colour & 0xff, green = colour >> 8 & 0xff, blue = colour >> 16 & 0xff;
+  int32_t best = 0;
+  int32_t bestDistance = std::numeric_limits<int32_t>::max();
+  for (int32_t i = 0; i < palette_.count && bestDistance != 0; ++i) {
+    const uint32_t entry = palette_.colours[i];
+    const int32_t dr = static_cast<int32_t>(entry & 0xff) - red;
+    const int32_t dg = static_cast<int32_t>(entry >> 8 & 0xff) - green;
+    const int32_t db = static_cast<int32_t>(entry >> 16 & 0xff) - blue;
+    const int32_t distance = dr * dr + dg * dg + db * db;
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = i;
+    }
+  }
+  palette_.lastColour = colour;
+  palette_.lastIndex = static_cast<uint8_t>(best);
+  return palette_.lastIndex;
+}
+
+int32_t DibImage::GetPixel(int32_t x, int32_t y) {
+  lastError_.clear();
+  if (!HasImage()) {
+    Fail(texts::kNoImage);
+    return 0;
+  }
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+    Fail(texts::kPixelOutOfRange);
+    return 0;
+  }
+  const uint8_t* row = RowOf(y);
+  const size_t ux = static_cast<size_t>(x);
+  switch (bitDepth_) {
+    case 24:
+      return Rgb(row[3 * ux + 2], row[3 * ux + 1], row[3 * ux]);
+    case 32:
+      return Rgb(row[4 * ux + 2], row[4 * ux + 1], row[4 * ux]);
+    case 16: {
+      const uint32_t w = ReadU16(row + 2 * ux);
+      return Rgb(static_cast<int32_t>(w >> 10 & 31) * 8, static_cast<int32_t>(w >> 5 & 31) * 8,
+                 static_cast<int32_t>(w & 31) * 8);
+    }
+    case 8:
+      return TableColour(row[ux]);
+    case 4:
+      return TableColour(ux % 2 == 0 ? row[ux / 2] >> 4 : row[ux / 2] & 15);
+    default:
+      return TableColour(row[ux / 8] >> (7 - ux % 8) & 1);
+  }
+}
+
+void DibImage::WritePixel(uint8_t* row, int32_t x, int32_t colour) {
+  const size_t ux = static_cast<size_t>(x);
+  const uint8_t red = static_cast<uint8_t>(colour), green = static_cast<uint8_t>(colour >> 8),
+                blue = static_cast<uint8_t>(colour >> 16);
+  switch (bitDepth_) {
+    case 24:
+    case 32: {
+      // The fourth byte of a 32-bit pixel keeps its value.
+      uint8_t* p = row + ux * static_cast<size_t>(bitDepth_ / 8);
+      p[0] = blue;
+      p[1] = green;
+      p[2] = red;
+      return;
+    }
+    case 16:
+      WriteU16(row + 2 * ux, static_cast<uint16_t>(blue / 8 + (green / 8) * 32 + (red / 8) * 1024));
+      return;
+    case 8:
+      row[ux] = NearestIndex(colour & 0xffffff);
+      return;
+    case 4: {
+      const uint8_t index = NearestIndex(colour & 0xffffff);
+      uint8_t& byte = row[ux / 2];
+      byte = ux % 2 == 0 ? static_cast<uint8_t>((byte & 0x0f) | index << 4) : static_cast<uint8_t>((byte & 0xf0) | index);
+      return;
+    }
+    default: {
+      const uint8_t bit = static_cast<uint8_t>(0x80 >> (ux % 8));
+      uint8_t& byte = row[ux / 8];
+      byte = NearestIndex(colour & 0xffffff) != 0 ? static_cast<uint8_t>(byte | bit) : static_cast<uint8_t>(byte & ~bit);
+      return;
+    }
+  }
+}
+
+bool DibImage::SetPixel(int32_t x, int32_t y, int32_t colour) {
+  lastError_.clear();
+  if (!HasImage()) {
+    Fail(texts::kNoImage);
+    return false;
+  }
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+    Fail(texts::kPixelOutOfRange);
+    return false;
+  }
+  WritePixel(RowOf(y), x, colour);
+  return true;
+}
+
+}  // namespace tavi

@@ -1,0 +1,79 @@
+// DibImage: one device-independent bitmap held in memory, read from and
+// written back to the bytes of a BMP file, with single-pixel access.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "host/values.h"
+
+namespace tavi {
+
+// Operations never throw: a failure is the result value plus a GBK message in
+// lastError(), which every operation empties first.
+class DibImage {
+ public:
+  DibImage();
+  ~DibImage();
+  DibImage(DibImage&&) noexcept;
+  DibImage& operator=(DibImage&&) noexcept;
+  DibImage(const DibImage&) = delete;
+  DibImage& operator=(const DibImage&) = delete;
+
+  // Width and height must be at least 1; bit depth 1, 4, 8, 16, 24 or 32.
+  // The pixel rows start as zeros, padding included; a fill colour other than
+  // -1 is then written into every pixel.
+  bool Create(int32_t width, int32_t height, int16_t bitDepth, std::optional<int32_t> fillColour = std::nullopt);
+  // An uncompressed bottom-up BMP file with a 40- or 12-byte header.
+  bool LoadData(const ByteSet& bytes);
+  // The image as a BMP file; empty without image.
+  ByteSet GetData();
+  // -1 without image.
+  int16_t GetBitDepth();
+  // Colours are red + 256 x green + 65536 x blue; x and y count from the
+  // top-left corner. GetPixel gives 0 on failure.
+  int32_t GetPixel(int32_t x, int32_t y);
+  bool SetPixel(int32_t x, int32_t y, int32_t colour);
+
+  const std::string& lastError() const;  // GBK; emptied at the start of every operation
+  bool HasImage() const;
+  int32_t Width() const;   // 0 without image
+  int32_t Height() const;  // 0 without image
+
+ private:
+  // The nearest-colour lookup of a 1-, 4- or 8-bit image, made from its
+  // colour table on the first SetPixel and dropped with the image.
+  struct Palette {
+    bool built = false;
+    int32_t count = 0;
+    std::array<uint32_t, 256> colours{};  // colour values, table order
+    int32_t lastColour = -1;              // the last colour looked up
+    uint8_t lastIndex = 0;                // and the entry it found
+  };
+
+  void Drop() noexcept;
+  void Fail(const char* message) noexcept;
+  // Takes a block of header, colour table and pixel rows whose header has
+  // been checked, and caches its fields.
+  void Adopt(ByteSet block, uint32_t tableEntries) noexcept;
+  uint8_t* RowOf(int32_t y) const { return pixels_ + static_cast<size_t>(height_ - 1 - y) * stride_; }
+  int32_t TableColour(uint32_t index) const;
+  uint8_t NearestIndex(int32_t colour);
+  void WritePixel(uint8_t* row, int32_t x, int32_t colour);
+
+  ByteSet block_;  // 40-byte header, colour table, pixel rows
+  std::string lastError_;
+  // Cached from the header of block_; all zero without image.
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  int16_t bitDepth_ = 0;
+  size_t stride_ = 0;
+  uint32_t tableEntries_ = 0;
+  const uint8_t* table_ = nullptr;
+  uint8_t* pixels_ = nullptr;
+  Palette palette_;
+};
+
+}  // namespace tavi
