@@ -56,16 +56,21 @@ constexpr int32_t kVgaColours[16] = {
     Rgb(0, 0, 255),     Rgb(255, 0, 255), Rgb(0, 255, 255), Rgb(255, 255, 255),
 };
 
-// The 8-bit default: the VGA colours first, so that 4-bit colours keep their
-// indexes, then a 6 x 6 x 6 cube at steps of 51 and 24 greys between.
+// The 8-bit default, 256 distinct colours: the VGA colours first, so that
+// 4-bit colours keep their indexes, then a 6 x 6 x 6 cube at steps of 51
+// without its corners (the VGA set has them), then 32 greys that fall
+// between the greys already held.
 std::array<int32_t, 256> MakeDefault256() {
   std::array<int32_t, 256> table{};
   size_t i = 0;
   for (int32_t c : kVgaColours) table[i++] = c;
-  for (int32_t r = 0; r < 6; ++r)
-    for (int32_t g = 0; g < 6; ++g)
-      for (int32_t b = 0; b < 6; ++b) table[i++] = Rgb(r * 51, g * 51, b * 51);
-  for (int32_t k = 0; k < 24; ++k) table[i++] = Rgb(8 + 10 * k, 8 + 10 * k, 8 + 10 * k);
+  for (int32_t r = 0; r <= 255; r += 51)
+    for (int32_t g = 0; g <= 255; g += 51)
+      for (int32_t b = 0; b <= 255; b += 51) {
+        const bool corner = (r == 0 || r == 255) && (g == 0 || g == 255) && (b == 0 || b == 255);
+        if (!corner) table[i++] = Rgb(r, g, b);
+      }
+  for (int32_t level = 5; level < 256; level += 8) table[i++] = Rgb(level, level, level);
   return table;
 }
 
