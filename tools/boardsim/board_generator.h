@@ -1,0 +1,60 @@
+// Deterministic test boards and their pictures: the layouts the simulator
+// deals and the 800 x 600 window images that tests and benchmarks classify.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host/values.h"
+#include "tools/boardsim/board_layout.h"
+
+namespace tavi::boardgen {
+
+// What to deal. The same spec and deal number always give the same board, on
+// every compiler and in every build.
+struct BoardSpec {
+  uint64_t seed = 1;
+  int32_t kinds = 26;   // distinct tile kinds used, 1 to kMaxKinds
+  int32_t pairs = 104;  // tile pairs on the board, 0 to kMaxPairs (104 leaves one empty cell)
+  // The tool's own order (first linkable pair in scan order, paths inside the
+  // grid only) clears the whole board.
+  bool clearable = false;
+};
+
+// An empty text when the spec can be dealt, else the reason it cannot.
+std::string CheckBoardSpec(const BoardSpec& spec);
+
+// Deal number 0 is the first board of the seed's sequence, 1 the next one
+// (the simulator's key N), and so on. Pairs are spread over the kinds as
+// evenly as the numbers allow and placed on random cells. Throws
+// std::invalid_argument for a spec that CheckBoardSpec rejects.
+BoardLayout GenerateBoard(const BoardSpec& spec, int32_t deal = 0);
+
+// The game window's size; its outer rectangle and client area coincide.
+inline constexpr int32_t kWindowWidth = 800;
+inline constexpr int32_t kWindowHeight = 600;
+inline constexpr int32_t kBmpHeaderSize = 54;
+inline constexpr int32_t kBmpRowBytes = kWindowWidth * 3;
+inline constexpr int32_t kBmpFileSize = kBmpHeaderSize + kBmpRowBytes * kWindowHeight;
+
+// Colours as 0xRRGGBB.
+inline constexpr uint32_t kBackgroundColour = 0x20463A;
+inline constexpr uint32_t kEmptyCellColour = 0xD7E3EA;
+inline constexpr uint32_t kSelectionColour = 0xFFD200;
+
+// The window as a 24-bit BMP file, byte for byte what a snapshot of the
+// simulator's window gives: the 54-byte header ("BM", file size, offset 54,
+// a 40-byte information header, 800 x +600, 1 plane, 24 bits, the rest 0),
+// then the rows bottom-up, blue, green, red. An empty cell's whole box is one
+// flat colour; a tile's picture covers its sample rectangle and is textured so
+// that its cell image never compresses like an empty one. `selectedCell` (a
+// CellIndex, 0 for none) gets the selection mark, drawn only in the strips of
+// its box outside the sample rectangle.
+ByteSet RenderBoardBmp(const BoardLayout& layout, int32_t selectedCell = 0);
+
+// The kind whose picture this kind's picture repeats except for one pixel
+// inside the sample rectangle, or 0. A few kinds are such twins, so that a
+// classifier that merges nearly equal images is caught.
+int32_t TwinOf(int32_t kind);
+
+}  // namespace tavi::boardgen

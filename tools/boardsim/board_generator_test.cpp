@@ -1,0 +1,186 @@
+#include "tools/boardsim/board_generator.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+
+#include "services/text_commands.h"
+
+namespace tavi::boardgen {
+namespace {
+
+// A cell image cut the way the tool cuts it: the 26 x 30 sample rectangle as
+// a 24-bit BMP file, rows bottom-up, zero row padding.
+ByteSet CellImage(const ByteSet& window, int32_t column, int32_t row) {
+  ByteSet image(2454, 0);
+  const uint8_t header[] = {'B', 'M', 0x96, 0x09, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 26, 0, 0, 0, 30, 0, 0, 0, 1, 0, 24, 0};
+  std::copy(std::begin(header), std::end(header), image.begin());
+  const PixelPoint origin = CellSampleOrigin(column, row);
+  for (int32_t v = 0; v < 30; ++v) {
+    const uint8_t* from = window.data() + kBmpHeaderSize + (kWindowHeight - 1 - (origin.y + v)) * kBmpRowBytes + origin.x * 3;
+    std::copy(from, from + 78, image.begin() + 54 + (29 - v) * 80);
+  }
+  return image;
+}
+
+uint64_t Fnv1a(const std::string& text) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+uint64_t Fnv1a(const ByteSet& bytes) { return Fnv1a(std::string(bytes.begin(), bytes.end())); }
+
+std::map<int32_t, int32_t> KindCounts(const BoardLayout& layout) {
+  std::map<int32_t, int32_t> counts;
+  for (int32_t k : layout.kinds)
+    if (k != 0) ++counts[k];
+  return counts;
+}
+
+TEST(GenerateBoard, IsDeterministicPerSeedAndDeal) {
+  const BoardSpec spec{.seed = 12345, .kinds = 20, .pairs = 60};
+  EXPECT_EQ(GenerateBoard(spec), GenerateBoard(spec, 0));
+  EXPECT_NE(GenerateBoard(spec, 0), GenerateBoard(spec, 1));
+  EXPECT_EQ(GenerateBoard(spec, 1), GenerateBoard(spec, 1));
+  BoardSpec other = spec;
+  other.seed = 12346;
+  EXPECT_NE(GenerateBoard(spec), GenerateBoard(other));
+}
+
+// The same boards and pictures in every build: the values were taken from one
+// build, and the other build runs this same test.
+TEST(GenerateBoard, GivesTheSameBoardsInEveryBuild) {
+  EXPECT_EQ(Fnv1a(FormatBoardText(GenerateBoard({.seed = 7, .kinds = 26, .pairs = 80}, 3))), 1023052706461783093u);
+  EXPECT_EQ(Fnv1a(FormatBoardText(GenerateBoard({.seed = 7, .kinds = 26, .pairs = 104, .clearable = true}))), 14679246141459715827u);
+  EXPECT_EQ(Fnv1a(RenderBoardBmp(GenerateBoard({.seed = 1, .kinds = 104, .pairs = 104}), 5)), 10061789835958996117u);
+}
+
+TEST(GenerateBoard, SpreadsPairsEvenlyOverTheKinds) {
+  struct Case {
+    int32_t kinds, pairs;
+    bool clearable;
+  } cases[] = {{26, 104, false}, {26, 104, true}, {104, 104, true}, {1, 104, true}, {7, 30, false},
+               {30, 7, true},    {4, 0, false},   {3, 1, true},     {104, 50, false}};
+  for (const Case& c : cases) {
+    for (uint64_t seed : {1ull, 99ull}) {
+      BoardLayout layout = GenerateBoard({.seed = seed, .kinds = c.kinds, .pairs = c.pairs, .clearable = c.clearable});
+      EXPECT_EQ(layout.TileCount(), 2 * c.pairs);
+      std::map<int32_t, int32_t> counts = KindCounts(layout);
+      EXPECT_EQ(static_cast<int32_t>(counts.size()), std::min(c.kinds, c.pairs));
+      for (const auto& [kind, count] : counts) {
+        EXPECT_TRUE(kind >= 1 && kind <= c.kinds);
+        EXPECT_EQ(count % 2, 0);
+        EXPECT_LE(count, 2 * ((c.pairs + c.kinds - 1) / c.kinds));
+        EXPECT_GE(count, 2 * (c.pairs / c.kinds));
+      }
+    }
+  }
+}
+
+TEST(GenerateBoard, ClearableBoardsClearInTheToolsOrder) {
+  for (int32_t kinds : {1, 5, 26, 52, 104}) {
+    for (uint64_t seed = 1; seed <= 6; ++seed) {
+      for (int32_t deal : {0, 1}) {
+        BoardLayout layout = GenerateBoard({.seed = seed, .kinds = kinds, .pairs = 104, .clearable = true}, deal);
+        ASSERT_EQ(layout.TileCount(), 208);
+        std::vector<CellPair> pairs = ClearInScanOrder(layout);
+        EXPECT_EQ(pairs.size(), 104u) << "kinds " << kinds << " seed " << seed << " deal " << deal;
+        EXPECT_TRUE(layout.IsEmpty());
+      }
+    }
+  }
+}
+
+TEST(GenerateBoard, RejectsSpecsOutOfRange) {
+  for (BoardSpec bad : {BoardSpec{.kinds = 0}, BoardSpec{.kinds = 105}, BoardSpec{.pairs = -1}, BoardSpec{.pairs = 105}}) {
+    EXPECT_FALSE(CheckBoardSpec(bad).empty());
+    EXPECT_THROW(GenerateBoard(bad), std::invalid_argument);
+  }
+  EXPECT_EQ(CheckBoardSpec({.kinds = 104, .pairs = 104}), "");
+  EXPECT_EQ(CheckBoardSpec({.kinds = 1, .pairs = 0}), "");
+}
+
+TEST(RenderBoardBmp, HasTheHeaderOfAWindowSnapshot) {
+  ByteSet bmp = RenderBoardBmp(BoardLayout{});
+  ASSERT_EQ(bmp.size(), 1440054u);
+  const uint8_t header[] = {'B', 'M', 0x36, 0xF9, 0x15, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0,
+                            0x20, 0x03, 0, 0, 0x58, 0x02, 0, 0, 1, 0, 24, 0};
+  EXPECT_TRUE(std::equal(std::begin(header), std::end(header), bmp.begin()));
+  EXPECT_TRUE(std::all_of(bmp.begin() + 30, bmp.begin() + 54, [](uint8_t b) { return b == 0; }));
+}
+
+TEST(RenderBoardBmp, CellImagesClassifyByKind) {
+  // Every kind twice, one empty cell: equal kinds must cut to equal bytes,
+  // different kinds (twins included) to different bytes.
+  BoardLayout layout = GenerateBoard({.seed = 3, .kinds = 104, .pairs = 104});
+  ByteSet bmp = RenderBoardBmp(layout);
+  std::map<ByteSet, int32_t> kindOfImage;
+  int32_t empties = 0;
+  for (int32_t cell = 1; cell <= kBoardCells; ++cell) {
+    const BoardPoint at = CellPoint(cell);
+    const int32_t kind = layout.At(at);
+    ByteSet image = CellImage(bmp, at.x, at.y);
+    const int32_t compressed = ByteSetLength(CompressData(image));
+    if (kind == 0) {
+      ++empties;
+      EXPECT_LT(compressed, 80);
+      continue;
+    }
+    EXPECT_GE(compressed, 80) << "kind " << kind;
+    auto [it, inserted] = kindOfImage.emplace(image, kind);
+    EXPECT_EQ(it->second, kind) << "cell " << cell;
+  }
+  EXPECT_EQ(empties, 1);
+  EXPECT_EQ(kindOfImage.size(), 104u);
+}
+
+TEST(RenderBoardBmp, TwinsDifferInOneSamplePixel) {
+  int32_t twins = 0;
+  for (int32_t kind = 1; kind <= kMaxKinds; ++kind) {
+    const int32_t twin = TwinOf(kind);
+    if (twin == 0) continue;
+    ++twins;
+    BoardLayout layout;
+    layout.At(1, 1) = twin;
+    layout.At(2, 1) = kind;
+    ByteSet bmp = RenderBoardBmp(layout);
+    ByteSet a = CellImage(bmp, 1, 1), b = CellImage(bmp, 2, 1);
+    int32_t differing = 0;
+    for (size_t i = 54; i < a.size(); i += 3) differing += !std::equal(a.begin() + i, a.begin() + i + 3, b.begin() + i);
+    EXPECT_EQ(differing, 1) << kind;
+  }
+  EXPECT_GE(twins, 3);
+  EXPECT_EQ(TwinOf(8), 7);
+}
+
+TEST(RenderBoardBmp, SelectionMarkStaysOutsideTheSampleRectangles) {
+  BoardLayout layout = GenerateBoard({.seed = 5, .kinds = 26, .pairs = 104});
+  ByteSet plain = RenderBoardBmp(layout);
+  for (int32_t selected : {1, 100, 209}) {
+    ByteSet marked = RenderBoardBmp(layout, selected);
+    EXPECT_NE(marked, plain);
+    for (int32_t cell = 1; cell <= kBoardCells; ++cell) {
+      const BoardPoint at = CellPoint(cell);
+      EXPECT_EQ(CellImage(marked, at.x, at.y), CellImage(plain, at.x, at.y));
+    }
+  }
+}
+
+TEST(RenderBoardBmp, EmptyCellIsOneFlatColourUnlikeTheBackground) {
+  ByteSet bmp = RenderBoardBmp(BoardLayout{});
+  auto pixel = [&](int32_t x, int32_t y) {
+    const uint8_t* p = bmp.data() + kBmpHeaderSize + (kWindowHeight - 1 - y) * kBmpRowBytes + x * 3;
+    return static_cast<uint32_t>(p[2] << 16 | p[1] << 8 | p[0]);
+  };
+  const PixelPoint first = CellSampleOrigin(1, 1);
+  for (int32_t y = first.y; y < first.y + 11 * kCellBoxHeight; ++y)
+    for (int32_t x = first.x; x < first.x + 19 * kCellBoxWidth; ++x) ASSERT_EQ(pixel(x, y), kEmptyCellColour);
+  EXPECT_EQ(pixel(0, 0), kBackgroundColour);
+  EXPECT_EQ(pixel(799, 599), kBackgroundColour);
+  EXPECT_NE(kBackgroundColour, kEmptyCellColour);
+}
+
+}  // namespace
+}  // namespace tavi::boardgen

@@ -1,0 +1,147 @@
+// Drawing a board into the bytes of a 24-bit window snapshot. Tile pictures
+// are made from the kind number alone, so every build draws the same pixels.
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <optional>
+
+#include "tools/boardsim/board_generator.h"
+#include "tools/boardsim/board_random.h"
+
+namespace tavi::boardgen {
+
+namespace {
+
+// A tile's picture covers its 26 x 30 sample rectangle plus a 2-pixel shadow
+// on the right and below; the selection mark uses the 3-pixel strips left
+// over in the 31 x 35 cell box, so it never touches a sample rectangle.
+constexpr int32_t kPictureWidth = kCellSampleWidth + 2;
+constexpr int32_t kPictureHeight = kCellSampleHeight + 2;
+constexpr uint32_t kShadowColour = 0x101810;
+constexpr int32_t kTwinEvery = 8;
+
+struct Rgb {
+  int32_t r, g, b;
+};
+
+Rgb FromHex(uint32_t c) { return {static_cast<int32_t>(c >> 16), static_cast<int32_t>((c >> 8) & 0xFF), static_cast<int32_t>(c & 0xFF)}; }
+
+constexpr std::array<uint32_t, 13> kInkColours = {0xC0392B, 0x2E86C1, 0x239B56, 0x8E44AD, 0xD68910, 0x17A589, 0x922B21,
+                                                  0x1F618D, 0xB7950B, 0x6C3483, 0x1D8348, 0xA04000, 0x273746};
+constexpr std::array<uint32_t, 7> kPaperColours = {0xFDF2E9, 0xEBF5FB, 0xE9F7EF, 0xF4ECF7, 0xFEF9E7, 0xFDEDEC, 0xF2F3F4};
+
+// Whether pixel (u, v) of the 26 x 30 sample area belongs to the kind's shape.
+bool InShape(int32_t shape, int32_t u, int32_t v) {
+  const int32_t du = 2 * u - 25, dv = 2 * v - 29;  // twice the distance from the centre
+  switch (shape) {
+    case 0: return du * du + dv * dv <= 20 * 20;
+    case 1: return std::abs(du) + std::abs(dv) <= 22;
+    case 2: return (v / 4) % 2 == 0;
+    case 3: return (u / 4) % 2 == 0;
+    case 4: return ((u / 5) + (v / 5)) % 2 == 0;
+    case 5: return std::abs(du) <= 7 || std::abs(dv) <= 7;
+    case 6: return du * du + dv * dv <= 22 * 22 && du * du + dv * dv >= 12 * 12;
+    default: return v >= 4 && std::abs(du) <= (v - 4) * 22 / 25;
+  }
+}
+
+using Picture = std::array<Rgb, kPictureWidth * kPictureHeight>;
+
+Picture MakePicture(int32_t kind) {
+  const int32_t base = TwinOf(kind) != 0 ? TwinOf(kind) : kind;
+  const Rgb ink = FromHex(kInkColours[static_cast<size_t>((base / 8) % 13)]);
+  const Rgb paper = FromHex(kPaperColours[static_cast<size_t>((base * 5) % 7)]);
+  const int32_t shape = base % 8;
+  // The grain makes every picture compress to well over a thousand bytes,
+  // far from a flat empty cell, and tells apart two kinds of equal shape.
+  Random grain(static_cast<uint64_t>(base) * 7919u + 17u);
+  Picture picture{};
+  for (int32_t v = 0; v < kPictureHeight; ++v) {
+    for (int32_t u = 0; u < kPictureWidth; ++u) {
+      Rgb& p = picture[static_cast<size_t>(v * kPictureWidth + u)];
+      if (u >= kCellSampleWidth || v >= kCellSampleHeight) {
+        p = FromHex(kShadowColour);
+        continue;
+      }
+      p = InShape(shape, u, v) ? ink : paper;
+      p.r = std::clamp(p.r + static_cast<int32_t>(grain.Below(25)) - 12, 0, 255);
+      p.g = std::clamp(p.g + static_cast<int32_t>(grain.Below(25)) - 12, 0, 255);
+      p.b = std::clamp(p.b + static_cast<int32_t>(grain.Below(25)) - 12, 0, 255);
+    }
+  }
+  if (base != kind) {
+    const int32_t u = (kind * 7) % kCellSampleWidth, v = (kind * 13) % kCellSampleHeight;
+    picture[static_cast<size_t>(v * kPictureWidth + u)].b ^= 1;
+  }
+  return picture;
+}
+
+class Canvas {
+ public:
+  Canvas() : bytes_(static_cast<size_t>(kBmpFileSize)) {
+    uint8_t* h = bytes_.data();
+    h[0] = 'B';
+    h[1] = 'M';
+    Put32(2, static_cast<uint32_t>(kBmpFileSize));
+    Put32(10, static_cast<uint32_t>(kBmpHeaderSize));
+    Put32(14, 40);
+    Put32(18, static_cast<uint32_t>(kWindowWidth));
+    Put32(22, static_cast<uint32_t>(kWindowHeight));
+    h[26] = 1;
+    h[28] = 24;
+  }
+
+  void Fill(int32_t left, int32_t top, int32_t width, int32_t height, Rgb c) {
+    for (int32_t y = top; y < top + height; ++y)
+      for (int32_t x = left; x < left + width; ++x) Set(x, y, c);
+  }
+
+  // (x, y) counted from the window's top-left corner; rows are stored bottom-up.
+  void Set(int32_t x, int32_t y, Rgb c) {
+    uint8_t* p = bytes_.data() + kBmpHeaderSize + (kWindowHeight - 1 - y) * kBmpRowBytes + x * 3;
+    p[0] = static_cast<uint8_t>(c.b);
+    p[1] = static_cast<uint8_t>(c.g);
+    p[2] = static_cast<uint8_t>(c.r);
+  }
+
+  ByteSet Take() { return std::move(bytes_); }
+
+ private:
+  void Put32(size_t at, uint32_t value) {
+    for (size_t i = 0; i < 4; ++i) bytes_[at + i] = static_cast<uint8_t>(value >> (8 * i));
+  }
+
+  ByteSet bytes_;
+};
+
+}  // namespace
+
+int32_t TwinOf(int32_t kind) { return kind > 1 && kind <= kMaxKinds && kind % kTwinEvery == 0 ? kind - 1 : 0; }
+
+ByteSet RenderBoardBmp(const BoardLayout& layout, int32_t selectedCell) {
+  Canvas canvas;
+  canvas.Fill(0, 0, kWindowWidth, kWindowHeight, FromHex(kBackgroundColour));
+  std::array<std::optional<Picture>, kMaxKinds + 1> pictures;
+  for (int32_t cell = 1; cell <= kBoardCells; ++cell) {
+    const BoardPoint at = CellPoint(cell);
+    const PixelPoint origin = CellSampleOrigin(at.x, at.y);
+    const int32_t kind = layout.kinds[static_cast<size_t>(cell - 1)];
+    if (kind <= 0 || kind > kMaxKinds) {
+      canvas.Fill(origin.x, origin.y, kCellBoxWidth, kCellBoxHeight, FromHex(kEmptyCellColour));
+      continue;
+    }
+    std::optional<Picture>& picture = pictures[static_cast<size_t>(kind)];
+    if (!picture) picture = MakePicture(kind);
+    for (int32_t v = 0; v < kPictureHeight; ++v)
+      for (int32_t u = 0; u < kPictureWidth; ++u)
+        canvas.Set(origin.x + u, origin.y + v, (*picture)[static_cast<size_t>(v * kPictureWidth + u)]);
+    if (cell == selectedCell) {
+      const Rgb mark = FromHex(kSelectionColour);
+      canvas.Fill(origin.x + kPictureWidth, origin.y, kCellBoxWidth - kPictureWidth, kCellBoxHeight, mark);
+      canvas.Fill(origin.x, origin.y + kPictureHeight, kCellBoxWidth, kCellBoxHeight - kPictureHeight, mark);
+    }
+  }
+  return canvas.Take();
+}
+
+}  // namespace tavi::boardgen
