@@ -1,0 +1,280 @@
+// The board engine: state, capture and classification, and the clear loop.
+#include "board/board_engine.h"
+
+#include <array>
+#include <cstring>
+#include <functional>
+#include <string_view>
+
+#include "services/text_commands.h"
+
+namespace tavi {
+namespace {
+
+constexpr size_t kFileHeaderSize = 14;
+constexpr int32_t kCellPixelRowBytes = (kCellSampleWidth * 3 + 3) / 4 * 4;  // 80
+
+uint32_t ReadU32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+
+// The 24-bit pixel rows of a snapshot, top row first, read straight from
+// the BMP file that the bitmap was loaded from.
+struct PixelRows {
+  const uint8_t* bottomRow = nullptr;  // rows are stored bottom-up
+  size_t stride = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+
+  const uint8_t* Row(int32_t y) const { return bottomRow + static_cast<size_t>(height - 1 - y) * stride; }
+};
+
+// The snapshot's rows when `bitmap` was loaded from it as a plain 24-bit
+// bottom-up file, so that the file's pixel bytes are the bitmap's pixels.
+// False for anything else: the caller then reads through the bitmap.
+bool SnapshotRows(const ByteSet& file, DibImage& bitmap, PixelRows& rows) {
+  if (!bitmap.HasImage() || bitmap.GetBitDepth() != 24 || file.size() < kFileHeaderSize + 40) return false;
+  const uint8_t* data = file.data();
+  const uint32_t headerSize = ReadU32(data + kFileHeaderSize);
+  int64_t width, height;
+  uint32_t bits;
+  if (headerSize == 40) {
+    width = static_cast<int32_t>(ReadU32(data + 18));
+    height = static_cast<int32_t>(ReadU32(data + 22));
+    bits = ReadU32(data + 28) & 0xFFFF;
+    if (ReadU32(data + 30) != 0) return false;  // compressed
+  } else if (headerSize == 12) {
+    width = data[18] | data[19] << 8;
+    height = data[20] | data[21] << 8;
+    bits = static_cast<uint32_t>(data[24] | data[25] << 8);
+  } else {
+    return false;
+  }
+  if (bits != 24 || width != bitmap.Width() || height != bitmap.Height() || width < 1 || height < 1) return false;
+  const uint64_t stride = (static_cast<uint64_t>(width) * 24 + 31) / 32 * 4;
+  const uint64_t offset = ReadU32(data + 10);
+  if (offset > file.size() || file.size() - offset < stride * static_cast<uint64_t>(height)) return false;
+  rows = {data + offset, static_cast<size_t>(stride), static_cast<int32_t>(width), static_cast<int32_t>(height)};
+  return true;
+}
+
+// Writes the cell image of the sample rectangle at (left, top) into `image`,
+// which already holds a 26 x 30 24-bit BMP file with zero padding: the same
+// bytes as setting each pixel of a new image, outside pixels reading black.
+void CopyCellPixels(const PixelRows& rows, int32_t left, int32_t top, size_t pixelOffset, ByteSet& image) {
+  for (int32_t v = 0; v < kCellSampleHeight; ++v) {
+    uint8_t* out = image.data() + pixelOffset + static_cast<size_t>(kCellSampleHeight - 1 - v) * kCellPixelRowBytes;
+    const int32_t y = top + v;
+    int32_t inside = 0;  // pixels of this row that lie in the snapshot
+    if (y >= 0 && y < rows.height && left >= 0 && left < rows.width) {
+      inside = rows.width - left < kCellSampleWidth ? rows.width - left : kCellSampleWidth;
+      std::memcpy(out, rows.Row(y) + 3 * static_cast<size_t>(left), 3 * static_cast<size_t>(inside));
+    }
+    std::memset(out + 3 * inside, 0, 3 * static_cast<size_t>(kCellSampleWidth - inside));
+  }
+}
+
+// Finds the first earlier cell with the same image by hash, falling back to
+// the bytes only on equal hashes.
+class ImageIndex {
+ public:
+  // The CellIndex of the first recorded cell whose image equals `image`, or 0.
+  int32_t Find(const BoardCells& grid, const ByteSet& image, size_t hash) const {
+    for (size_t slot = hash % kSlots;; slot = (slot + 1) % kSlots) {
+      const Slot& s = slots_[slot];
+      if (s.cellIndex == 0) return 0;
+      if (s.hash == hash && grid.At(s.cellIndex).image == image) return s.cellIndex;
+    }
+  }
+
+  void Add(size_t hash, int32_t cellIndex) {
+    size_t slot = hash % kSlots;
+    while (slots_[slot].cellIndex != 0) slot = (slot + 1) % kSlots;
+    slots_[slot] = {hash, cellIndex};
+  }
+
+ private:
+  static constexpr size_t kSlots = 512;  // more than twice the 209 cells
+  struct Slot {
+    size_t hash = 0;
+    int32_t cellIndex = 0;
+  };
+  std::array<Slot, kSlots> slots_{};
+};
+
+size_t HashImage(const ByteSet& image) {
+  return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
+}
+
+}  // namespace
+
+BoardEngine::BoardEngine(BoardOutput& output, BoardAlgorithms algorithms)
+    : output_(output), algorithms_(algorithms) {}
+
+void BoardEngine::InitBoardState() {
+  bitmap_ = DibImage();
+  grid_ = NewBoardCells();
+  emptyCellImage_.clear();
+  tileClassCount_ = 0;
+}
+
+void BoardEngine::ReleaseBoardState() {
+  bitmap_ = DibImage();
+  grid_ = BoardCells();
+  ByteSet().swap(emptyCellImage_);
+  tileClassCount_ = 0;
+}
+
+int32_t BoardEngine::TilesLeft() const {
+  int32_t count = 0;
+  for (int32_t k = 1; k <= grid_.ElementCount(); ++k) count += grid_.At(k).tileClass != 0 ? 1 : 0;
+  return count;
+}
+
+void BoardEngine::CaptureBoard(const ByteSet& snapshot) {
+  // A failed load leaves the bitmap without image; the cells are classified
+  // all the same.
+  bitmap_.LoadData(snapshot);
+  tileClassCount_ = 0;
+  if (algorithms_ == BoardAlgorithms::kLiteral) {
+    ClassifyBoardLiteral();
+  } else {
+    ClassifyBoardFast(&snapshot);
+  }
+}
+
+void BoardEngine::ClassifyBoard() {
+  if (algorithms_ == BoardAlgorithms::kLiteral) {
+    ClassifyBoardLiteral();
+  } else {
+    ClassifyBoardFast(nullptr);
+  }
+}
+
+ByteSet BoardEngine::SampleCellPixels(int32_t column, int32_t row) {
+  DibImage cell;
+  cell.Create(kCellSampleWidth, kCellSampleHeight, bitmap_.GetBitDepth());
+  const PixelPoint origin = CellSampleOrigin(column, row);
+  for (int32_t u = 0; u < kCellSampleWidth; ++u) {
+    for (int32_t v = 0; v < kCellSampleHeight; ++v) cell.SetPixel(u, v, bitmap_.GetPixel(origin.x + u, origin.y + v));
+  }
+  return cell.GetData();
+}
+
+void BoardEngine::LearnEmptyCellImage(const ByteSet& image) {
+  if (!emptyCellImage_.empty()) return;
+  if (ByteSetLength(CompressData(image)) < kNearUniformCompressedLength) emptyCellImage_ = image;
+}
+
+ByteSet BoardEngine::SampleCell(int32_t column, int32_t row) {
+  ByteSet image = SampleCellPixels(column, row);
+  LearnEmptyCellImage(image);
+  return image;
+}
+
+void BoardEngine::AssignTileClass(int32_t cellIndex, const ByteSet& image) {
+  BoardCell& cell = grid_.At(cellIndex);
+  // Every earlier cell counts, empty ones included.
+  for (int32_t m = 1; m < cellIndex; ++m) {
+    const BoardCell& earlier = grid_.At(m);
+    if (earlier.image == image) {
+      cell.tileClass = earlier.tileClass;
+      cell.image = image;
+      return;
+    }
+  }
+  cell.tileClass = ++tileClassCount_;
+  cell.image = image;
+}
+
+void BoardEngine::ClassifyBoardLiteral() {
+  for (int32_t row = 1; row <= grid_.DimensionSize(2); ++row) {
+    for (int32_t column = 1; column <= grid_.DimensionSize(1); ++column) {
+      const int32_t k = CellIndex(column, row);
+      const ByteSet image = SampleCell(column, row);
+      if (image == emptyCellImage_) {
+        BoardCell& cell = grid_.At(k);
+        cell.tileClass = 0;
+        cell.image = image;
+      } else {
+        AssignTileClass(k, image);
+      }
+    }
+  }
+}
+
+void BoardEngine::ClassifyBoardFast(const ByteSet* snapshot) {
+  // The same cells as the literal walk, three shortcuts apart: 24-bit pixels
+  // are copied row by row into the cell's own buffer, the compression is
+  // skipped once the empty-cell image is known (only its length mattered, and
+  // only while nothing was learned), and earlier images are found by hash.
+  PixelRows rows;
+  ByteSet fileCopy;
+  bool direct = false;
+  if (bitmap_.HasImage() && bitmap_.GetBitDepth() == 24) {
+    direct = snapshot != nullptr && SnapshotRows(*snapshot, bitmap_, rows);
+    if (!direct) {
+      fileCopy = bitmap_.GetData();
+      direct = SnapshotRows(fileCopy, bitmap_, rows);
+    }
+  }
+  ByteSet blankCell;
+  size_t cellPixelOffset = 0;
+  if (direct) {
+    DibImage blank;
+    blank.Create(kCellSampleWidth, kCellSampleHeight, 24);
+    blankCell = blank.GetData();
+    cellPixelOffset = ReadU32(blankCell.data() + 10);
+  }
+
+  ImageIndex index;
+  for (int32_t row = 1; row <= grid_.DimensionSize(2); ++row) {
+    for (int32_t column = 1; column <= grid_.DimensionSize(1); ++column) {
+      const int32_t k = CellIndex(column, row);
+      BoardCell& cell = grid_.At(k);
+      if (direct) {
+        // assign keeps the buffer the cell already has.
+        cell.image.assign(blankCell.begin(), blankCell.end());
+        const PixelPoint origin = CellSampleOrigin(column, row);
+        CopyCellPixels(rows, origin.x, origin.y, cellPixelOffset, cell.image);
+      } else if (bitmap_.HasImage()) {
+        cell.image = SampleCellPixels(column, row);
+      } else {
+        cell.image.clear();
+      }
+      LearnEmptyCellImage(cell.image);
+      const size_t hash = HashImage(cell.image);
+      const int32_t earlier = index.Find(grid_, cell.image, hash);
+      if (earlier == 0) index.Add(hash, k);
+      if (cell.image == emptyCellImage_) {
+        cell.tileClass = 0;
+      } else if (earlier != 0) {
+        cell.tileClass = grid_.At(earlier).tileClass;
+      } else {
+        cell.tileClass = ++tileClassCount_;
+      }
+    }
+  }
+}
+
+std::optional<TilePair> BoardEngine::NextPair() {
+  return algorithms_ == BoardAlgorithms::kLiteral ? tavi::SelectPair(grid_) : fastSearch_.SelectPair(grid_);
+}
+
+void BoardEngine::ClearStep() {
+  const std::optional<TilePair> pair = NextPair();
+  if (!pair) {
+    output_.WriteClearTimerInterval(0);
+    return;
+  }
+  output_.ClickTilePair(pair->first, pair->second);
+  CellAt(grid_, pair->first).tileClass = 0;
+  CellAt(grid_, pair->second).tileClass = 0;
+}
+
+void BoardEngine::OnClearTimerTick() {
+  for (int32_t step = 0; step < kClearStepsPerTick; ++step) ClearStep();
+}
+
+}  // namespace tavi

@@ -1,0 +1,121 @@
+// The board engine: from the bytes of one window snapshot to the pairs the
+// tool clicks. It owns the board state and reaches the outside only through
+// BoardOutput, so the Windows app plugs in real clicks and the real timer
+// while tests and tavi-inspect plug in recorders.
+//
+// Wiring, all on one thread:
+//   BoardEngine engine(output);       // output: your BoardOutput, outlives the engine
+//   engine.InitBoardState();          // once at start-up
+//   engine.CaptureBoard(snapshot);    // each Home press: the window's BMP bytes, possibly empty
+//   engine.OnClearTimerTick();        // each tick of the clear timer
+//   engine.ReleaseBoardState();       // the exit routine
+// CaptureBoard does not start the timer: the caller writes interval 1 after
+// it. Every tick runs 88 clear steps; each step that finds no pair calls
+// output.WriteClearTimerInterval(0).
+#pragma once
+
+#include <cstdint>
+
+#include "board/board_cells.h"
+#include "board/fast_pair_search.h"
+#include "board/pair_search.h"
+#include "services/dib_image.h"
+
+namespace tavi {
+
+// What the clear loop does to the world.
+class BoardOutput {
+ public:
+  // Left-clicks `first`, then `second`, at their CellClickPoint in the game
+  // window. Failures are not reported back: the cells are emptied anyway.
+  virtual void ClickTilePair(const BoardPoint& first, const BoardPoint& second) = 0;
+  // Sets the clear timer's interval in milliseconds; 0 stops it.
+  virtual void WriteClearTimerInterval(int32_t interval) = 0;
+
+ protected:
+  ~BoardOutput() = default;
+};
+
+inline constexpr int32_t kClearStepsPerTick = 88;
+// A cell image compressing (header included) below this many bytes is
+// near-uniform: the first one of the run becomes the empty-cell image.
+inline constexpr int32_t kNearUniformCompressedLength = 80;
+
+// kLiteral walks every cell image pixel by pixel, compresses every image and
+// rescans every path cell by cell, as the reference that kFast (the
+// default) must equal in every result.
+enum class BoardAlgorithms { kFast, kLiteral };
+
+class BoardEngine {
+ public:
+  explicit BoardEngine(BoardOutput& output, BoardAlgorithms algorithms = BoardAlgorithms::kFast);
+  BoardEngine(const BoardEngine&) = delete;
+  BoardEngine& operator=(const BoardEngine&) = delete;
+
+  // A grid of 209 empty cells with empty images, a bitmap without image, no
+  // empty-cell image, no classes. Before it (and after the release) the grid
+  // has no cells: any cell access is runtime error 1.
+  void InitBoardState();
+  void ReleaseBoardState();
+
+  // Loads the snapshot (a BMP file; anything unreadable leaves the bitmap
+  // without image), resets TileClassCount and classifies all 209 cells.
+  void CaptureBoard(const ByteSet& snapshot);
+  // Rewrites every cell from BoardBitmap in CellIndex order.
+  void ClassifyBoard();
+  // The cell's 26 x 30 image as a BMP file (empty when the bitmap holds no
+  // image); learns EmptyCellImage if this image is the run's first
+  // near-uniform one.
+  ByteSet SampleCell(int32_t column, int32_t row);
+  // Gives cell k the class of the first earlier cell with the same image, or
+  // a new class; stores a copy of the image.
+  void AssignTileClass(int32_t cellIndex, const ByteSet& image);
+
+  // One step: the first linkable pair is clicked and both cells emptied; with
+  // no pair the timer interval is set to 0.
+  void ClearStep();
+  // 88 clear steps, whatever they find.
+  void OnClearTimerTick();
+
+  // The pair the next clear step would take, without taking it.
+  std::optional<TilePair> NextPair();
+
+  // The path tests on the current grid.
+  bool CollectSameClass(int32_t firstIndex, int32_t tileClass, std::vector<BoardPoint>& candidates) const {
+    return tavi::CollectSameClass(grid_, firstIndex, tileClass, candidates);
+  }
+  bool CanLinkStraight(const BoardPoint& p, const BoardPoint& q) const { return tavi::CanLinkStraight(grid_, p, q); }
+  bool CanLinkOneCorner(const BoardPoint& p, const BoardPoint& q) const { return tavi::CanLinkOneCorner(grid_, p, q); }
+  bool CanLinkTwoCorners(const BoardPoint& p, const BoardPoint& q) const {
+    return tavi::CanLinkTwoCorners(grid_, p, q);
+  }
+  bool CanLink(const BoardPoint& p, const BoardPoint& q) const { return tavi::CanLink(grid_, p, q); }
+
+  // The board state. Cell(k) checks k like every grid access does.
+  BoardCells& BoardGrid() { return grid_; }
+  const BoardCells& BoardGrid() const { return grid_; }
+  BoardCell& Cell(int32_t cellIndex) { return grid_.At(cellIndex); }
+  const BoardCell& Cell(int32_t cellIndex) const { return grid_.At(cellIndex); }
+  DibImage& BoardBitmap() { return bitmap_; }
+  const ByteSet& EmptyCellImage() const { return emptyCellImage_; }
+  int32_t TileClassCount() const { return tileClassCount_; }
+  // Tiles still on the grid: cells of non-zero class.
+  int32_t TilesLeft() const;
+
+ private:
+  void ClassifyBoardLiteral();
+  void ClassifyBoardFast(const ByteSet* snapshot);
+  // The cell image without the learning step.
+  ByteSet SampleCellPixels(int32_t column, int32_t row);
+  void LearnEmptyCellImage(const ByteSet& image);
+
+  BoardOutput& output_;
+  BoardAlgorithms algorithms_;
+  BoardCells grid_;
+  DibImage bitmap_;
+  ByteSet emptyCellImage_;
+  int32_t tileClassCount_ = 0;
+  FastPairSearch fastSearch_;
+};
+
+}  // namespace tavi

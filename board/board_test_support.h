@@ -1,0 +1,102 @@
+// Small boards for the board engine's tests and benchmarks: grids drawn as
+// text, snapshots painted cell by cell, and an output that records.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "board/board_engine.h"
+#include "services/dib_image.h"
+
+namespace tavi::testing {
+
+// Rows from the top, one character per column: '.' is an empty cell, any
+// other character a tile whose class is the character's code. Missing rows
+// and columns are empty.
+inline BoardCells GridFromRows(std::initializer_list<std::string_view> rows) {
+  BoardCells grid = NewBoardCells();
+  int32_t y = 1;
+  for (std::string_view row : rows) {
+    for (int32_t x = 1; x <= static_cast<int32_t>(row.size()) && x <= kBoardColumns; ++x) {
+      const char c = row[static_cast<size_t>(x - 1)];
+      grid.At(CellIndex(x, y)).tileClass = c == '.' ? 0 : static_cast<unsigned char>(c);
+    }
+    ++y;
+  }
+  return grid;
+}
+
+inline void CopyClasses(const BoardCells& from, BoardCells& to) {
+  for (int32_t k = 1; k <= from.ElementCount(); ++k) to.At(k).tileClass = from.At(k).tileClass;
+}
+
+// Every call in order: a pair clicked, or an interval written.
+struct RecordingOutput final : BoardOutput {
+  using Event = std::variant<TilePair, int32_t>;
+  std::vector<Event> events;
+
+  void ClickTilePair(const BoardPoint& first, const BoardPoint& second) override {
+    events.emplace_back(TilePair{first, second});
+  }
+  void WriteClearTimerInterval(int32_t interval) override { events.emplace_back(interval); }
+
+  std::vector<TilePair> Pairs() const {
+    std::vector<TilePair> pairs;
+    for (const Event& e : events) {
+      if (const auto* p = std::get_if<TilePair>(&e)) pairs.push_back(*p);
+    }
+    return pairs;
+  }
+};
+
+inline constexpr int32_t kFlatEmptyColour = 0xEAE3D7;
+
+// A window image of the given size, 24 bits, filled with the empty-cell
+// colour.
+inline DibImage NewWindowImage(int32_t width = 800, int32_t height = 600) {
+  DibImage image;
+  image.Create(width, height, 24, kFlatEmptyColour);
+  return image;
+}
+
+// Paints the sample rectangle of a cell with the picture of `kind`: noisy
+// enough never to compress like an empty cell, and different for every kind.
+// Pixels outside the image are skipped.
+inline void PaintTile(DibImage& image, int32_t column, int32_t row, int32_t kind) {
+  const PixelPoint origin = CellSampleOrigin(column, row);
+  uint32_t state = 0x9E3779B9u * static_cast<uint32_t>(kind + 1);
+  for (int32_t v = 0; v < kCellSampleHeight; ++v) {
+    for (int32_t u = 0; u < kCellSampleWidth; ++u) {
+      state = state * 1664525u + 1013904223u;
+      image.SetPixel(origin.x + u, origin.y + v, static_cast<int32_t>(state >> 8));
+    }
+  }
+}
+
+// Paints the sample rectangle of a cell in one colour.
+inline void PaintFlat(DibImage& image, int32_t column, int32_t row, int32_t colour) {
+  const PixelPoint origin = CellSampleOrigin(column, row);
+  for (int32_t v = 0; v < kCellSampleHeight; ++v) {
+    for (int32_t u = 0; u < kCellSampleWidth; ++u) image.SetPixel(origin.x + u, origin.y + v, colour);
+  }
+}
+
+// Small, portable and the same everywhere: the standard's engines fix their
+// output, not the distributions.
+struct TestRandom {
+  uint64_t state;
+  explicit TestRandom(uint64_t seed) : state(seed * 0x9E3779B97F4A7C15ull + 1) {}
+  uint32_t Next() {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return static_cast<uint32_t>(state >> 16);
+  }
+  int32_t Below(int32_t n) { return static_cast<int32_t>(Next() % static_cast<uint32_t>(n)); }
+};
+
+}  // namespace tavi::testing

@@ -1,0 +1,31 @@
+// The pair selection of board/pair_search.h with the same result, computed on
+// bit masks: one flood of at most two turns from each first tile finds every
+// tile it can reach, instead of walking paths to each candidate in turn.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "board/pair_search.h"
+
+namespace tavi {
+
+class FastPairSearch {
+ public:
+  std::optional<TilePair> SelectPair(const BoardCells& grid);
+
+ private:
+  // Bit x - 1 of row y - 1 stands for the cell (x, y).
+  using RowMasks = std::array<uint32_t, kBoardRows>;
+
+  // Every tile that a path of at most two turns from `first` reaches first
+  // along one of its segments: exactly the cells CanLink joins to `first`.
+  void ReachableTiles(const BoardPoint& first, RowMasks& reached) const;
+
+  std::array<int32_t, kBoardCells> classes_{};
+  std::array<bool, kBoardCells> hasLaterSame_{};
+  RowMasks empty_{};
+};
+
+}  // namespace tavi
