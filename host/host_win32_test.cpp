@@ -1,0 +1,203 @@
+// The Windows host seen from outside: child processes start the host, fail
+// or end, and the test reads their error box, exit code and exit routine.
+// ctest: desktop
+#include "host/host_win32.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <new>
+#include <sstream>
+
+#include "host/dll_command_win32.h"
+#include "host/gbk_win32.h"
+#include "host/host_texts.h"
+#include "host/runtime_error.h"
+#include "testing/child_roles_win32.h"
+#include "testing/message_box_probe_win32.h"
+#include "testing/raised_runtime_error.h"
+
+namespace tavi {
+namespace {
+
+// Far beyond any heap, on 32 and 64 bits alike.
+constexpr size_t kImpossibleAllocation = std::numeric_limits<size_t>::max() / 4;
+
+// The exit routine of the children appends its name to this file, so the
+// test can count how often it ran.
+std::string g_routineLog;
+
+void AppendToRoutineLog(const char* line) {
+  std::ofstream(g_routineLog, std::ios::app | std::ios::binary) << line << "\n";
+}
+
+void RoutineA() { AppendToRoutineLog("A"); }
+// Ending again from inside the exit routine must not run it a second time.
+void RoutineB() {
+  AppendToRoutineLog("B");
+  EndProgram(0);
+}
+
+std::string ReadFileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::wstring TemporaryPath(const wchar_t* stem) {
+  static int counter = 0;
+  wchar_t directory[MAX_PATH];
+  GetTempPathW(MAX_PATH, directory);
+  return std::wstring(directory) + stem + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
+}
+
+std::string Narrow(const std::wstring& ascii) { return std::string(ascii.begin(), ascii.end()); }
+
+DWORD WINAPI RaiseIndexBelowOne(void*) { ReportRuntimeError(kErrorIndexBelowOne); }
+DWORD WINAPI EndWith42(void*) { EndProgram(42); }
+
+void* volatile g_sink;
+
+// argv: the failure to raise, the routine log.
+TAVI_CHILD_ROLE(host_runtime_error) {
+  InitializeHost();
+  g_routineLog = argv[1];
+  SetExitRoutine(&RoutineA);
+  const std::string failure = argv[0];
+  if (failure == "index_ui") ReportRuntimeError(kErrorIndexAboveCount);
+  if (failure == "index_worker") {
+    HANDLE thread = CreateThread(nullptr, 0, &RaiseIndexBelowOne, nullptr, 0, nullptr);
+    WaitForSingleObject(thread, INFINITE);
+  }
+  if (failure == "missing_dll") {
+    DllCommand<void(WINAPI*)()> missing{"TaviNoSuchExport"};
+    missing();
+  }
+  if (failure == "allocation") g_sink = new char[kImpossibleAllocation];
+  return 3;
+}
+
+// argv: the routine log.
+TAVI_CHILD_ROLE(host_normal_end) {
+  InitializeHost();
+  g_routineLog = argv[0];
+  SetExitRoutine(&RoutineA);
+  SetExitRoutine(&RoutineB);
+  EndProgram(0);
+}
+
+// argv: the routine log.
+TAVI_CHILD_ROLE(host_end_from_thread) {
+  InitializeHost();
+  g_routineLog = argv[0];
+  SetExitRoutine(&RoutineA);
+  CloseHandle(CreateThread(nullptr, 0, &EndWith42, nullptr, 0, nullptr));
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+  return 3;
+}
+
+// Returns a bit for each fact about the started host that does not hold.
+TAVI_CHILD_ROLE(host_started) {
+  wchar_t windowsDirectory[MAX_PATH];
+  GetWindowsDirectoryW(windowsDirectory, MAX_PATH);
+  SetCurrentDirectoryW(windowsDirectory);
+  InitializeHost();
+  int failed = 0;
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  const std::wstring path = self;
+  const size_t slash = path.rfind(L'\\');
+  wchar_t current[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, current);
+  if (std::wstring(current) != path.substr(0, slash)) failed |= 1;
+  if (ProgramDirectory() != WideToGbk(path.substr(0, slash))) failed |= 2;
+  if (ProgramFileName() != WideToGbk(path.substr(slash + 1))) failed |= 4;
+  const HWND host = HostWindow();
+  if (!IsWindow(host) || IsWindowVisible(host) || GetWindowTextLengthW(host) != 0) failed |= 8;
+  if (GetAncestor(host, GA_PARENT) != GetDesktopWindow()) failed |= 16;
+  if (GetWindowThreadProcessId(host, nullptr) != GetCurrentThreadId()) failed |= 32;
+  if (UserInterfaceThreadId() != GetCurrentThreadId() || HostShuttingDown()) failed |= 64;
+  InitializeHost();  // a second call changes nothing
+  if (HostWindow() != host) failed |= 128;
+  return failed;
+}
+
+TEST(HostStart, EntersTheProgramDirectoryAndCreatesAHiddenHostWindow) {
+  auto child = testing::StartChildRole("host_started");
+  ASSERT_TRUE(child.Started());
+  EXPECT_EQ(child.Wait(30000), 0u) << "bits of the facts that failed";
+}
+
+TEST(HostEnd, RuntimeErrorShowsTheReportThenExitsMinusOneWithoutTheExitRoutine) {
+  const struct {
+    const char* failure;
+    std::string report;
+  } cases[] = {
+      {"index_ui", RuntimeErrorReport(kErrorIndexAboveCount, texts::kIndexAboveCount)},
+      {"index_worker", RuntimeErrorReport(kErrorIndexBelowOne, texts::kIndexBelowOne)},
+      {"missing_dll", RuntimeErrorReport(0, MissingDllCommandMessage("TaviNoSuchExport"))},
+      {"allocation", RuntimeErrorReport(0, AllocationFailureMessage(static_cast<int64_t>(kImpossibleAllocation)))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failure);
+    const std::wstring log = TemporaryPath(L"tavi-routine-");
+    auto child = testing::StartChildRole("host_runtime_error", {std::wstring(c.failure, c.failure + strlen(c.failure)), log});
+    ASSERT_TRUE(child.Started());
+    const testing::MessageBoxView box = testing::WaitForMessageBox(child.Id(), GbkToWide(texts::kErrorCaption));
+    ASSERT_NE(box.box, nullptr) << "no error box; child exit code " << child.Wait(0);
+    EXPECT_EQ(box.text, GbkToWide(c.report));
+    EXPECT_EQ(GetWindow(box.box, GW_OWNER), nullptr);
+    EXPECT_EQ(GetDlgItem(box.box, IDCANCEL), nullptr) << "OK is the only button";
+    EXPECT_EQ(child.Wait(0), STILL_ACTIVE) << "the process waits for the box";
+    ASSERT_TRUE(testing::PressMessageBoxButton(box.box, IDOK));
+    EXPECT_EQ(child.Wait(10000), 0xFFFFFFFFu);
+    EXPECT_EQ(ReadFileText(Narrow(log)), "");
+    DeleteFileW(log.c_str());
+  }
+}
+
+TEST(HostEnd, NormalEndRunsTheLastExitRoutineOnceAndExitsZero) {
+  const std::wstring log = TemporaryPath(L"tavi-routine-");
+  auto child = testing::StartChildRole("host_normal_end", {log});
+  ASSERT_TRUE(child.Started());
+  EXPECT_EQ(child.Wait(30000), 0u);
+  EXPECT_EQ(ReadFileText(Narrow(log)), "B\n");
+  DeleteFileW(log.c_str());
+}
+
+TEST(HostEnd, EndProgramOnAnotherThreadEndsThroughTheUserInterfaceThread) {
+  const std::wstring log = TemporaryPath(L"tavi-routine-");
+  auto child = testing::StartChildRole("host_end_from_thread", {log});
+  ASSERT_TRUE(child.Started());
+  EXPECT_EQ(child.Wait(30000), 42u);
+  // Only the user-interface thread runs the exit routine: it ran, so the
+  // request went through HostWindow.
+  EXPECT_EQ(ReadFileText(Narrow(log)), "A\n");
+  DeleteFileW(log.c_str());
+}
+
+TEST(AllocationFailure, EveryFailedAllocationIsReportedWithItsByteCount) {
+  const size_t sizes[] = {kImpossibleAllocation, kImpossibleAllocation + 12345};
+  for (size_t size : sizes) {
+    const std::string expected = RuntimeErrorReport(0, AllocationFailureMessage(static_cast<int64_t>(size)));
+    EXPECT_EQ(testing::RuntimeErrorReportOf([&] { g_sink = ::operator new(size); }), expected);
+    EXPECT_EQ(testing::RuntimeErrorReportOf([&] { g_sink = new char[size]; }), expected);
+  }
+}
+
+TEST(AllocationFailure, NothrowAllocationGivesNullAndOrdinaryAllocationStillWorks) {
+  EXPECT_EQ(testing::RuntimeErrorReportOf([] {
+              g_sink = new (std::nothrow) char[kImpossibleAllocation];
+              EXPECT_EQ(g_sink, nullptr);
+            }),
+            "");
+  auto* value = new std::string(1000, 'x');
+  EXPECT_EQ(value->size(), 1000u);
+  delete value;
+}
+
+}  // namespace
+}  // namespace tavi

@@ -1,0 +1,90 @@
+// The hot-key state of the process and the filter on the registering
+// window's procedure; also the extension group's start and end.
+#include "services/hot_key_win32.h"
+
+#include <windows.h>
+
+#include "host/unique_handle_win32.h"
+#include "services/service_groups_win32.h"
+
+namespace tavi {
+namespace {
+
+// Process-wide for the life of the process, touched only on the
+// user-interface thread.
+struct HotKeyState {
+  HWND label = nullptr;
+  int32_t counter = 0;
+  HWND filteredWindow = nullptr;
+  WNDPROC oldProcedure = nullptr;
+};
+
+HotKeyState& HotKeys() {
+  static HotKeyState state;
+  return state;
+}
+
+int32_t LastIssuedId() { return kFirstHotKeyId - 1 + HotKeys().counter; }
+
+UINT SystemModifiers(int32_t code) {
+  switch (code) {
+    case 1: return MOD_CONTROL;
+    case 2: return MOD_SHIFT;
+    case 3: return MOD_CONTROL | MOD_SHIFT;
+    case 4: return MOD_ALT;
+    case 5: return MOD_CONTROL | MOD_ALT;
+    case 6: return MOD_SHIFT | MOD_ALT;
+    default: return static_cast<UINT>(code);
+  }
+}
+
+bool IsIssuedId(WPARAM id) {
+  return id >= static_cast<WPARAM>(kFirstHotKeyId) && id <= static_cast<WPARAM>(LastIssuedId());
+}
+
+// The label's feedback runs to its end before the window itself sees the
+// hot key; the window's own procedure always gets the message too.
+LRESULT CALLBACK HotKeyFilter(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const HotKeyState& state = HotKeys();
+  if (message == WM_HOTKEY && IsIssuedId(wParam)) SendMessageW(state.label, kHotKeyFeedbackMessage, wParam, 0);
+  return CallWindowProcW(state.oldProcedure, window, message, wParam, lParam);
+}
+
+void InstallFilter(HotKeyState& state, HWND window) {
+  // Only a window that could really be subclassed counts as the first: a
+  // bad handle must not leave later hot keys without their filter.
+  const LONG_PTR old = SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HotKeyFilter));
+  if (old == 0) return;
+  state.oldProcedure = reinterpret_cast<WNDPROC>(old);
+  state.filteredWindow = window;
+}
+
+}  // namespace
+
+int32_t RegisterHotKeyEvent(int32_t window, int32_t label, int32_t modifiers, int32_t key) {
+  HotKeyState& state = HotKeys();
+  const HWND handle = IntToHandle(window);
+  state.label = IntToHandle(label);
+  if (!state.filteredWindow) InstallFilter(state, handle);
+  ++state.counter;
+  const int32_t id = LastIssuedId();
+  return RegisterHotKey(handle, id, SystemModifiers(modifiers), static_cast<UINT>(key)) ? id : 0;
+}
+
+// Nothing to prepare: the state starts empty with the process.
+void ExtensionGroupStart() {}
+
+// The system drops a process's hot keys when it ends; giving back the
+// window's own procedure matters only if the window outlives the program's
+// end, and then it must not call into a filter whose state is going away.
+void ExtensionGroupEnd() {
+  HotKeyState& state = HotKeys();
+  if (state.filteredWindow && IsWindow(state.filteredWindow)) {
+    for (int32_t id = kFirstHotKeyId; id <= LastIssuedId(); ++id) UnregisterHotKey(state.filteredWindow, id);
+    SetWindowLongPtrW(state.filteredWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(state.oldProcedure));
+  }
+  state.filteredWindow = nullptr;
+  state.oldProcedure = nullptr;
+}
+
+}  // namespace tavi
