@@ -1,0 +1,406 @@
+#include "board/board_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+
+#include "board/board_test_support.h"
+#include "host/host_texts.h"
+#include "testing/raised_runtime_error.h"
+#include "tools/boardsim/board_generator.h"
+
+namespace tavi {
+namespace {
+
+using testing::CopyClasses;
+using testing::GridFromRows;
+using testing::NewWindowImage;
+using testing::PaintFlat;
+using testing::PaintTile;
+using testing::RecordingOutput;
+using testing::RuntimeErrorReportOf;
+
+constexpr BoardAlgorithms kBoth[] = {BoardAlgorithms::kFast, BoardAlgorithms::kLiteral};
+
+const char* NameOf(BoardAlgorithms a) { return a == BoardAlgorithms::kFast ? "fast" : "literal"; }
+
+std::vector<int32_t> Classes(const BoardEngine& engine) {
+  std::vector<int32_t> classes;
+  for (int32_t k = 1; k <= engine.BoardGrid().ElementCount(); ++k) classes.push_back(engine.Cell(k).tileClass);
+  return classes;
+}
+
+// 209 classes, the first ones given and the rest 0.
+std::vector<int32_t> ClassesStartingWith(std::initializer_list<int32_t> first) {
+  std::vector<int32_t> classes(first);
+  classes.resize(kBoardCells, 0);
+  return classes;
+}
+
+struct Engine {
+  RecordingOutput output;
+  BoardEngine engine;
+  explicit Engine(BoardAlgorithms a) : engine(output, a) { engine.InitBoardState(); }
+};
+
+// A window whose every cell is flat: capturing it learns the empty cell.
+ByteSet FlatWindow() { return NewWindowImage().GetData(); }
+
+TEST(BoardState, StartsEmptyAndChecksEveryCellIndex) {
+  RecordingOutput output;
+  BoardEngine engine(output);
+  const std::string below = RuntimeErrorReport(kErrorIndexBelowOne, texts::kIndexBelowOne);
+  const std::string above = RuntimeErrorReport(kErrorIndexAboveCount, texts::kIndexAboveCount);
+  EXPECT_EQ(RuntimeErrorReportOf([&] { (void)engine.Cell(1); }), above);  // no grid yet
+
+  engine.InitBoardState();
+  ASSERT_EQ(engine.BoardGrid().ElementCount(), kBoardCells);
+  EXPECT_EQ(engine.BoardGrid().DimensionSize(1), 19);
+  EXPECT_EQ(engine.BoardGrid().DimensionSize(2), 11);
+  for (int32_t k = 1; k <= kBoardCells; ++k) {
+    EXPECT_EQ(engine.Cell(k).tileClass, 0);
+    EXPECT_TRUE(engine.Cell(k).image.empty());
+  }
+  EXPECT_TRUE(engine.EmptyCellImage().empty());
+  EXPECT_EQ(engine.TileClassCount(), 0);
+  EXPECT_FALSE(engine.BoardBitmap().HasImage());
+  EXPECT_EQ(RuntimeErrorReportOf([&] { engine.Cell(0).tileClass = 1; }), below);
+  EXPECT_EQ(RuntimeErrorReportOf([&] { engine.Cell(210).tileClass = 1; }), above);
+  EXPECT_EQ(RuntimeErrorReportOf([&] { (void)engine.Cell(209); }), "");
+
+  engine.CaptureBoard(FlatWindow());
+  engine.ReleaseBoardState();
+  EXPECT_EQ(RuntimeErrorReportOf([&] { (void)engine.Cell(1); }), above);
+  EXPECT_TRUE(engine.EmptyCellImage().empty());
+  EXPECT_FALSE(engine.BoardBitmap().HasImage());
+  engine.OnClearTimerTick();  // a late tick finds no cells and stops the timer
+  EXPECT_EQ(output.events.size(), 88u);
+}
+
+TEST(Classification, CellImageIsA24BitBmpOfTheSampleRectangle) {
+  for (BoardAlgorithms a : kBoth) {
+    Engine e(a);
+    DibImage window = NewWindowImage();
+    PaintFlat(window, 2, 1, 0x112233);
+    const PixelPoint origin = CellSampleOrigin(2, 1);
+    window.SetPixel(origin.x + 3, origin.y, 0x445566);       // u = 3, v = 0: the top row
+    window.SetPixel(origin.x + 26, origin.y + 30, 0x778899);  // just outside the rectangle
+    e.engine.CaptureBoard(window.GetData());
+    const ByteSet& image = e.engine.Cell(2).image;
+    ASSERT_EQ(image.size(), 2454u) << NameOf(a);
+    const uint8_t header[] = {'B', 'M', 0x96, 0x09, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0,
+                              26,  0,   0,    0,    30, 0, 0, 0, 1, 0, 24, 0};
+    EXPECT_EQ(std::memcmp(image.data(), header, sizeof header), 0) << NameOf(a);
+    for (size_t i = 30; i < 54; ++i) EXPECT_EQ(image[i], 0) << i;
+    // The top row is stored last; pixels are blue, green, red; 2 zero bytes pad each row.
+    const size_t top = 54 + 29 * 80;
+    EXPECT_EQ(image[top + 9], 0x44);
+    EXPECT_EQ(image[top + 10], 0x55);
+    EXPECT_EQ(image[top + 11], 0x66);
+    EXPECT_EQ(image[top + 12], 0x11);
+    EXPECT_EQ(image[54 + 78], 0);
+    EXPECT_EQ(image[54 + 79], 0);
+    EXPECT_EQ(image[54], 0x11);
+  }
+}
+
+TEST(Classification, LearnsTheFirstNearUniformCellOnceAndForAll) {
+  for (BoardAlgorithms a : kBoth) {
+    Engine e(a);
+    DibImage window = NewWindowImage();
+    PaintTile(window, 2, 1, 5);
+    PaintTile(window, 1, 3, 6);
+    PaintTile(window, 3, 3, 5);
+    e.engine.CaptureBoard(window.GetData());
+    const std::vector<int32_t> expected = [] {
+      std::vector<int32_t> c(kBoardCells, 0);
+      c[CellIndex(2, 1) - 1] = 1;
+      c[CellIndex(1, 3) - 1] = 2;
+      c[CellIndex(3, 3) - 1] = 1;
+      return c;
+    }();
+    EXPECT_EQ(Classes(e.engine), expected) << NameOf(a);
+    EXPECT_EQ(e.engine.TileClassCount(), 2);
+    ASSERT_EQ(e.engine.EmptyCellImage().size(), 2454u);
+    EXPECT_EQ(e.engine.EmptyCellImage(), e.engine.Cell(1).image);
+    EXPECT_EQ(e.engine.Cell(1).tileClass, 0);
+
+    // Later captures keep it, even when they start with another flat cell.
+    const ByteSet learned = e.engine.EmptyCellImage();
+    DibImage other = NewWindowImage();
+    PaintFlat(other, 1, 1, 0x0000FF);
+    e.engine.CaptureBoard(other.GetData());
+    EXPECT_EQ(e.engine.EmptyCellImage(), learned);
+    EXPECT_EQ(e.engine.Cell(1).tileClass, 1) << "a plain cell unlike the learned one is a tile";
+    EXPECT_EQ(e.engine.Cell(2).tileClass, 0);
+    EXPECT_EQ(e.engine.TileClassCount(), 1);
+  }
+}
+
+TEST(Classification, NumbersClassesByFirstAppearanceAndExactBytes) {
+  for (BoardAlgorithms a : kBoth) {
+    Engine e(a);
+    e.engine.CaptureBoard(FlatWindow());
+
+    // P Q P empty Q, then a P that differs from P in one pixel.
+    DibImage window = NewWindowImage();
+    PaintTile(window, 1, 1, 10);
+    PaintTile(window, 2, 1, 20);
+    PaintTile(window, 3, 1, 10);
+    PaintTile(window, 5, 1, 20);
+    PaintTile(window, 6, 1, 10);
+    const PixelPoint origin = CellSampleOrigin(6, 1);
+    window.SetPixel(origin.x + 25, origin.y + 29, window.GetPixel(origin.x + 25, origin.y + 29) ^ 1);
+    e.engine.CaptureBoard(window.GetData());
+    EXPECT_EQ(Classes(e.engine), ClassesStartingWith({1, 2, 1, 0, 2, 3})) << NameOf(a);
+    EXPECT_EQ(e.engine.TileClassCount(), 3);
+  }
+}
+
+TEST(Classification, FailedSnapshotsBeforeAndAfterLearning) {
+  for (BoardAlgorithms a : kBoth) {
+    for (const ByteSet& failed : {ByteSet{}, ByteSet{'B', 'M', 1, 2, 3}}) {
+      Engine e(a);
+      e.engine.CaptureBoard(failed);
+      EXPECT_FALSE(e.engine.BoardBitmap().HasImage());
+      EXPECT_EQ(Classes(e.engine), std::vector<int32_t>(kBoardCells, 0)) << NameOf(a);
+      EXPECT_TRUE(e.engine.EmptyCellImage().empty());
+      EXPECT_EQ(e.engine.TileClassCount(), 0);
+
+      e.engine.CaptureBoard(FlatWindow());
+      ASSERT_FALSE(e.engine.EmptyCellImage().empty());
+      e.engine.CaptureBoard(failed);
+      EXPECT_EQ(Classes(e.engine), std::vector<int32_t>(kBoardCells, 1)) << NameOf(a);
+      EXPECT_EQ(e.engine.TileClassCount(), 1);
+      EXPECT_TRUE(e.engine.Cell(209).image.empty());
+    }
+  }
+}
+
+TEST(Classification, NothingNearUniformLeavesTheEmptyCellToLearn) {
+  for (BoardAlgorithms a : kBoth) {
+    Engine e(a);
+    DibImage window = NewWindowImage();
+    for (int32_t k = 1; k <= kBoardCells; ++k) PaintTile(window, (k - 1) % 19 + 1, (k - 1) / 19 + 1, k % 50);
+    e.engine.CaptureBoard(window.GetData());
+    EXPECT_TRUE(e.engine.EmptyCellImage().empty()) << NameOf(a);
+    EXPECT_EQ(e.engine.TileClassCount(), 50);
+    EXPECT_EQ(e.engine.TilesLeft(), kBoardCells);
+    e.engine.CaptureBoard(FlatWindow());
+    EXPECT_FALSE(e.engine.EmptyCellImage().empty());
+    EXPECT_EQ(e.engine.TilesLeft(), 0);
+  }
+}
+
+TEST(Classification, WindowSmallerThanTheBoardReadsBlackOutside) {
+  for (BoardAlgorithms a : kBoth) {
+    Engine e(a);
+    // Columns 1 to 5 lie inside, column 6 (x 169 to 194) only up to x 179,
+    // column 7 on wholly outside; rows 1 and 2 lie inside.
+    DibImage window = NewWindowImage(180, 250);
+    for (int32_t row = 1; row <= 2; ++row) {
+      for (int32_t column = 1; column <= 6; ++column) PaintTile(window, column, row, 6 * row + column);
+    }
+    e.engine.CaptureBoard(window.GetData());
+    ByteSet black = e.engine.Cell(7).image;
+    ASSERT_EQ(black.size(), 2454u);
+    EXPECT_EQ(e.engine.EmptyCellImage(), black) << NameOf(a);
+    for (size_t i = 54; i < black.size(); ++i) ASSERT_EQ(black[i], 0) << i;
+    std::vector<int32_t> expected(kBoardCells, 0);
+    for (int32_t i = 0; i < 6; ++i) expected[i] = i + 1, expected[19 + i] = 7 + i;
+    EXPECT_EQ(Classes(e.engine), expected);
+    // The part of cell 6 outside the window is black, the rest is its tile.
+    const ByteSet& partial = e.engine.Cell(6).image;
+    const size_t topRow = 54 + 29 * 80;
+    for (size_t i = topRow + 3 * 11; i < topRow + 78; ++i) EXPECT_EQ(partial[i], 0) << i;
+    EXPECT_NE(std::memcmp(partial.data() + topRow, black.data() + topRow, 33), 0);
+  }
+}
+
+// A snapshot in other BMP forms with the same pixels: 12-byte header, a gap
+// before the pixel rows, 32 bits a pixel.
+ByteSet WithCoreHeader(const ByteSet& bmp) {
+  ByteSet out(bmp.size() - 28, 0);
+  std::memcpy(out.data(), bmp.data(), 14);
+  const uint8_t core[12] = {12, 0, 0, 0, bmp[18], bmp[19], bmp[22], bmp[23], 1, 0, 24, 0};
+  std::memcpy(out.data() + 14, core, sizeof core);
+  std::memcpy(out.data() + 26, bmp.data() + 54, bmp.size() - 54);
+  out[10] = 26;
+  return out;
+}
+
+ByteSet WithGapBeforePixels(const ByteSet& bmp) {
+  ByteSet out(bmp.size() + 10, 0xAB);
+  std::memcpy(out.data(), bmp.data(), 54);
+  std::memcpy(out.data() + 64, bmp.data() + 54, bmp.size() - 54);
+  out[10] = 64;
+  return out;
+}
+
+ByteSet As32Bit(const ByteSet& bmp) {
+  DibImage in, out;
+  in.LoadData(bmp);
+  out.Create(in.Width(), in.Height(), 32);
+  for (int32_t y = 0; y < in.Height(); ++y) {
+    for (int32_t x = 0; x < in.Width(); ++x) out.SetPixel(x, y, in.GetPixel(x, y));
+  }
+  return out.GetData();
+}
+
+void ExpectSameBoards(const BoardEngine& fast, const BoardEngine& literal, const std::string& what) {
+  ASSERT_EQ(fast.TileClassCount(), literal.TileClassCount()) << what;
+  ASSERT_EQ(fast.EmptyCellImage(), literal.EmptyCellImage()) << what;
+  for (int32_t k = 1; k <= kBoardCells; ++k) {
+    ASSERT_EQ(fast.Cell(k).tileClass, literal.Cell(k).tileClass) << what << ", cell " << k;
+    ASSERT_EQ(fast.Cell(k).image, literal.Cell(k).image) << what << ", cell " << k;
+  }
+}
+
+TEST(Classification, FastEqualsLiteralOverCaptureSequences) {
+  const ByteSet generated = boardgen::RenderBoardBmp(boardgen::GenerateBoard({.seed = 5, .kinds = 30, .pairs = 80}));
+  DibImage crowded = NewWindowImage();
+  for (int32_t k = 1; k <= kBoardCells; ++k) PaintTile(crowded, (k - 1) % 19 + 1, (k - 1) / 19 + 1, k % 7);
+  DibImage small = NewWindowImage(300, 260);
+  PaintTile(small, 1, 1, 3);
+  const std::vector<std::pair<std::string, ByteSet>> sequences[] = {
+      {{"not a bmp", {1, 2, 3}}, {"generated", generated}, {"12-byte header", WithCoreHeader(generated)},
+       {"gap", WithGapBeforePixels(generated)}, {"empty", {}}, {"32-bit", As32Bit(generated)}},
+      {{"crowded", crowded.GetData()}, {"small", small.GetData()}, {"crowded again", crowded.GetData()}},
+  };
+  for (const auto& sequence : sequences) {
+    RecordingOutput out1, out2;
+    BoardEngine fast(out1, BoardAlgorithms::kFast), literal(out2, BoardAlgorithms::kLiteral);
+    fast.InitBoardState();
+    literal.InitBoardState();
+    for (const auto& [name, snapshot] : sequence) {
+      fast.CaptureBoard(snapshot);
+      literal.CaptureBoard(snapshot);
+      ExpectSameBoards(fast, literal, name);
+    }
+    // Straight from the bitmap, without the snapshot; the count goes on.
+    fast.ClassifyBoard();
+    literal.ClassifyBoard();
+    ExpectSameBoards(fast, literal, "classified again");
+  }
+  for (int32_t deal = 0; deal < 12; ++deal) {
+    RecordingOutput out1, out2;
+    BoardEngine fast(out1, BoardAlgorithms::kFast), literal(out2, BoardAlgorithms::kLiteral);
+    fast.InitBoardState();
+    literal.InitBoardState();
+    const boardgen::BoardSpec spec{.seed = 9, .kinds = 1 + deal * 9, .pairs = 104 - deal * 8};
+    const ByteSet snapshot = boardgen::RenderBoardBmp(boardgen::GenerateBoard(spec, deal), deal * 17);
+    fast.CaptureBoard(snapshot);
+    literal.CaptureBoard(snapshot);
+    ExpectSameBoards(fast, literal, "deal " + std::to_string(deal));
+  }
+}
+
+TEST(Classification, GeneratedBoardsGiveTheirLayout) {
+  // The generator's kinds, renumbered by first appearance, are the classes.
+  const boardgen::BoardLayout layout = boardgen::GenerateBoard({.seed = 2, .kinds = 40, .pairs = 90});
+  Engine e(BoardAlgorithms::kFast);
+  e.engine.CaptureBoard(boardgen::RenderBoardBmp(layout));
+  std::map<int32_t, int32_t> classOfKind;
+  for (int32_t k = 1; k <= kBoardCells; ++k) {
+    const int32_t kind = layout.kinds[k - 1];
+    if (kind == 0) {
+      EXPECT_EQ(e.engine.Cell(k).tileClass, 0) << k;
+      continue;
+    }
+    const auto [it, fresh] = classOfKind.emplace(kind, static_cast<int32_t>(classOfKind.size()) + 1);
+    EXPECT_EQ(e.engine.Cell(k).tileClass, it->second) << k;
+  }
+  EXPECT_EQ(e.engine.TileClassCount(), static_cast<int32_t>(classOfKind.size()));
+}
+
+TEST(ClearLoop, EmptyBoardStopsTheTimerOnEveryStep) {
+  for (BoardAlgorithms a : kBoth) {
+    Engine e(a);
+    e.engine.OnClearTimerTick();
+    EXPECT_EQ(e.output.events, std::vector<RecordingOutput::Event>(88, 0)) << NameOf(a);
+  }
+}
+
+TEST(ClearLoop, ClicksThreePairsInOrderThenStops) {
+  for (BoardAlgorithms a : kBoth) {
+    Engine e(a);
+    CopyClasses(GridFromRows({"abba", "", "c..c"}), e.engine.BoardGrid());
+    e.engine.OnClearTimerTick();
+    std::vector<RecordingOutput::Event> expected = {TilePair{{1, 1}, {4, 1}}, TilePair{{2, 1}, {3, 1}},
+                                                    TilePair{{1, 3}, {4, 3}}};
+    expected.resize(88, 0);
+    EXPECT_EQ(e.output.events, expected) << NameOf(a);
+    EXPECT_EQ(e.engine.TilesLeft(), 0);
+  }
+}
+
+TEST(ClearLoop, EightyEightPairsFillOneTickAndTheNextStops) {
+  for (BoardAlgorithms a : kBoth) {
+    Engine e(a);
+    std::vector<TilePair> expected;
+    for (int32_t pair = 0; pair < 88; ++pair) {
+      const int32_t row = pair / 9 + 1, column = pair % 9 * 2 + 1;
+      e.engine.Cell(CellIndex(column, row)).tileClass = pair + 1;
+      e.engine.Cell(CellIndex(column + 1, row)).tileClass = pair + 1;
+      expected.push_back({{column, row}, {column + 1, row}});
+    }
+    e.engine.OnClearTimerTick();
+    EXPECT_EQ(e.output.Pairs(), expected) << NameOf(a);
+    EXPECT_EQ(e.output.events.size(), 88u) << "no interval write while every step found a pair";
+    EXPECT_EQ(e.engine.TilesLeft(), 0);
+    e.output.events.clear();
+    e.engine.OnClearTimerTick();
+    EXPECT_EQ(e.output.events, std::vector<RecordingOutput::Event>(88, 0));
+  }
+}
+
+TEST(ClearLoop, DeadEndStopsWithTilesLeftAndARecaptureStartsAgain) {
+  for (BoardAlgorithms a : kBoth) {
+    Engine e(a);
+    DibImage window = NewWindowImage();
+    // a b / b a cannot be joined inside the grid; c c can.
+    PaintTile(window, 2, 1, 1);
+    PaintTile(window, 3, 1, 2);
+    PaintTile(window, 2, 2, 2);
+    PaintTile(window, 3, 2, 1);
+    PaintTile(window, 5, 5, 3);
+    PaintTile(window, 6, 5, 3);
+    const ByteSet snapshot = window.GetData();
+    e.engine.CaptureBoard(snapshot);
+    const std::vector<ByteSet> images = [&] {
+      std::vector<ByteSet> all;
+      for (int32_t k = 1; k <= kBoardCells; ++k) all.push_back(e.engine.Cell(k).image);
+      return all;
+    }();
+    e.engine.OnClearTimerTick();
+    std::vector<RecordingOutput::Event> expected = {TilePair{{5, 5}, {6, 5}}};
+    expected.resize(88, 0);
+    EXPECT_EQ(e.output.events, expected) << NameOf(a);
+    EXPECT_EQ(e.engine.TilesLeft(), 4);
+    for (int32_t k = 1; k <= kBoardCells; ++k) ASSERT_EQ(e.engine.Cell(k).image, images[k - 1]) << "cleared cells keep their images";
+    EXPECT_EQ(e.engine.Cell(CellIndex(5, 5)).tileClass, 0);
+
+    e.output.events.clear();
+    e.engine.CaptureBoard(snapshot);
+    e.engine.ClearStep();
+    EXPECT_EQ(e.output.Pairs(), (std::vector<TilePair>{{{5, 5}, {6, 5}}}));
+  }
+}
+
+TEST(ClearLoop, FastAndLiteralClearGeneratedBoardsAlike) {
+  for (int32_t deal = 0; deal < 6; ++deal) {
+    const ByteSet snapshot =
+        boardgen::RenderBoardBmp(boardgen::GenerateBoard({.seed = 4, .kinds = 2 + deal * 5, .pairs = 104, .clearable = deal % 2 == 0}, deal));
+    Engine fast(BoardAlgorithms::kFast), literal(BoardAlgorithms::kLiteral);
+    for (Engine* e : {&fast, &literal}) {
+      e->engine.CaptureBoard(snapshot);
+      for (int32_t tick = 0; tick < 3; ++tick) e->engine.OnClearTimerTick();
+    }
+    EXPECT_EQ(fast.output.events, literal.output.events) << "deal " << deal;
+    EXPECT_GT(fast.output.Pairs().size(), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace tavi
