@@ -1,0 +1,123 @@
+// WindowSnapshot: window DC -> compatible bitmap -> (stretch) -> 24-bit DIB
+// rows -> BMP file bytes. Every GDI object is owned by a wrapper, so each
+// early return releases what was taken.
+#include "services/window_snapshot_win32.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <limits>
+
+#include "host/unique_handle_win32.h"
+
+namespace tavi {
+namespace {
+
+constexpr uint32_t kFileHeaderSize = 14;
+constexpr uint32_t kInfoHeaderSize = 40;
+constexpr uint32_t kPixelOffset = kFileHeaderSize + kInfoHeaderSize;
+
+// 0 keeps the source size, -p is p percent (at least 10), a positive size
+// stays as given.
+int32_t TargetSize(int32_t requested, int32_t source) {
+  if (requested == 0) return source;
+  if (requested > 0) return requested;
+  const int64_t percent = -static_cast<int64_t>(requested);
+  const int32_t bounded = percent > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
+                                                                         : static_cast<int32_t>(percent);
+  return MulDiv(source, bounded < 10 ? 10 : bounded, 100);
+}
+
+void PutLittleEndian(ByteSet& bytes, size_t at, uint32_t value, size_t width) {
+  for (size_t i = 0; i < width; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+struct Source {
+  WindowDc dc;
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+std::optional<Source> OpenSource(int32_t window) {
+  if (window == 0) {
+    return Source{WindowDc(nullptr, GetDC(nullptr)), GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  }
+  const HWND handle = IntToHandle(window);
+  if (!IsWindow(handle)) return std::nullopt;
+  RECT rect{};
+  if (!GetWindowRect(handle, &rect)) return std::nullopt;
+  return Source{WindowDc(handle, GetWindowDC(handle)), rect.right - rect.left, rect.bottom - rect.top};
+}
+
+// A bitmap compatible with the source DC holding its pixels at the
+// target size.
+UniqueHbitmap CopyPixels(const Source& source, int32_t width, int32_t height) {
+  const HDC sourceDc = source.dc.get();
+  UniqueHdc copyDc(CreateCompatibleDC(sourceDc));
+  UniqueHbitmap copy(CreateCompatibleBitmap(sourceDc, source.width, source.height));
+  if (!copyDc || !copy) return {};
+  {
+    SelectedObject selected(copyDc.get(), copy.get());
+    if (!BitBlt(copyDc.get(), 0, 0, source.width, source.height, sourceDc, 0, 0, SRCCOPY)) return {};
+  }
+  if (width == source.width && height == source.height) return copy;
+
+  UniqueHdc fromDc(CreateCompatibleDC(sourceDc));
+  UniqueHdc toDc(CreateCompatibleDC(sourceDc));
+  UniqueHbitmap stretched(CreateCompatibleBitmap(sourceDc, width, height));
+  if (!fromDc || !toDc || !stretched) return {};
+  SelectedObject from(fromDc.get(), copy.get());
+  SelectedObject to(toDc.get(), stretched.get());
+  // Whole source pixels, no blending: the same image always gives the same bytes.
+  SetStretchBltMode(toDc.get(), COLORONCOLOR);
+  if (!StretchBlt(toDc.get(), 0, 0, width, height, fromDc.get(), 0, 0, source.width, source.height, SRCCOPY)) {
+    return {};
+  }
+  return stretched;
+}
+
+}  // namespace
+
+ByteSet WindowSnapshot(std::optional<int32_t> window, std::optional<int32_t> width, std::optional<int32_t> height) {
+  std::optional<Source> source = OpenSource(window.value_or(0));
+  if (!source || !source->dc) return {};
+  const int32_t targetWidth = TargetSize(width.value_or(0), source->width);
+  const int32_t targetHeight = TargetSize(height.value_or(0), source->height);
+  if (targetWidth <= 0 || targetHeight <= 0 || source->width <= 0 || source->height <= 0) return {};
+
+  const uint64_t stride = (static_cast<uint64_t>(targetWidth) * 3 + 3) / 4 * 4;
+  const uint64_t pixelBytes = stride * static_cast<uint64_t>(targetHeight);
+  // The file size must fit the header's 32-bit field.
+  if (pixelBytes > std::numeric_limits<uint32_t>::max() - kPixelOffset) return {};
+
+  UniqueHbitmap bitmap = CopyPixels(*source, targetWidth, targetHeight);
+  if (!bitmap) return {};
+
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = kInfoHeaderSize;
+  info.bmiHeader.biWidth = targetWidth;
+  info.bmiHeader.biHeight = targetHeight;  // positive: rows bottom-up
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  ByteSet file(static_cast<size_t>(kPixelOffset + pixelBytes));
+  // GetDIBits wants the bitmap selected into no DC: CopyPixels has let go of it.
+  if (GetDIBits(source->dc.get(), bitmap.get(), 0, static_cast<UINT>(targetHeight), file.data() + kPixelOffset, &info,
+                DIB_RGB_COLORS) != targetHeight) {
+    return {};
+  }
+
+  file[0] = 'B';
+  file[1] = 'M';
+  PutLittleEndian(file, 2, static_cast<uint32_t>(file.size()), 4);
+  PutLittleEndian(file, 10, kPixelOffset, 4);
+  PutLittleEndian(file, 14, kInfoHeaderSize, 4);
+  PutLittleEndian(file, 18, static_cast<uint32_t>(targetWidth), 4);
+  PutLittleEndian(file, 22, static_cast<uint32_t>(targetHeight), 4);
+  PutLittleEndian(file, 26, 1, 2);
+  PutLittleEndian(file, 28, 24, 2);
+  // Compression, image size, resolutions and colour counts stay 0.
+  return file;
+}
+
+}  // namespace tavi
