@@ -1,0 +1,318 @@
+// boardsim.exe: a window that plays like the game for the tool, to test it
+// and to try it without the game. It draws the generator's pixels unchanged,
+// so a snapshot of the window is byte for byte the board's BMP.
+#include <windows.h>
+#include <shellapi.h>
+#include <windowsx.h>
+
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/unique_handle_win32.h"
+#include "tools/boardsim/boardsim_options.h"
+
+namespace tavi::boardgen {
+namespace {
+
+constexpr wchar_t kClassName[] = L"TaviBoardSim";
+// "连连看角色 模拟棋盘": the tool looks for the first five characters in titles.
+constexpr wchar_t kTitle[] = L"\u8FDE\u8FDE\u770B\u89D2\u8272 \u6A21\u62DF\u68CB\u76D8";
+constexpr int kExitBadArguments = 2;
+constexpr DWORD kMaxBoardFileBytes = 1 << 20;
+
+std::wstring Wide(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+  return wide;
+}
+
+std::string Utf8(const wchar_t* wide) {
+  int n = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (n <= 1) return {};
+  std::string utf8(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), n, nullptr, nullptr);
+  utf8.resize(static_cast<size_t>(n - 1));
+  return utf8;
+}
+
+std::vector<std::string> CommandLineArguments() {
+  std::vector<std::string> args;
+  int count = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (argv == nullptr) return args;
+  for (int i = 1; i < count; ++i) args.push_back(Utf8(argv[i]));
+  LocalFree(argv);
+  return args;
+}
+
+// A GUI program has no console of its own: write to the inherited standard
+// handle, else to the console of the parent, else show a message box.
+void Tell(const std::string& text, DWORD stdHandle) {
+  HANDLE out = GetStdHandle(stdHandle);
+  if (out == nullptr || out == INVALID_HANDLE_VALUE || GetFileType(out) == FILE_TYPE_UNKNOWN) {
+    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+      std::wstring wide = Wide(text);
+      DWORD written = 0;
+      WriteConsoleW(GetStdHandle(stdHandle), wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+      return;
+    }
+    MessageBoxW(nullptr, Wide(text).c_str(), kTitle, MB_OK);
+    return;
+  }
+  DWORD written = 0;
+  WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+bool WriteWholeFile(const std::string& path, const ByteSet& bytes) {
+  UniqueFileHandle file(CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+  DWORD written = 0;
+  return file && WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+         written == bytes.size();
+}
+
+std::optional<BoardLayout> ReadBoardFile(const std::string& path, std::string& error) {
+  UniqueFileHandle file(CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  LARGE_INTEGER size{};
+  if (!file || !GetFileSizeEx(file.get(), &size)) {
+    error = path + ": cannot open the file";
+    return std::nullopt;
+  }
+  if (size.QuadPart > kMaxBoardFileBytes) {
+    error = path + ": too large for a board file";
+    return std::nullopt;
+  }
+  std::string text(static_cast<size_t>(size.QuadPart), '\0');
+  DWORD read = 0;
+  if (!text.empty() && (!ReadFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &read, nullptr) ||
+                        read != text.size())) {
+    error = path + ": cannot read the file";
+    return std::nullopt;
+  }
+  std::optional<BoardLayout> layout = ParseBoardText(text, error);
+  if (!layout) error = path + ": " + error;
+  return layout;
+}
+
+// The QueryPerformanceCounter clock in microseconds: every process of one
+// machine (and of one Wine server) reads the same clock, so a test can time
+// a key press in its process against a click received here.
+int64_t NowMicroseconds() {
+  LARGE_INTEGER counter{}, frequency{};
+  QueryPerformanceCounter(&counter);
+  QueryPerformanceFrequency(&frequency);
+  const int64_t f = frequency.QuadPart;
+  return counter.QuadPart / f * 1000000 + counter.QuadPart % f * 1000000 / f;
+}
+
+// One line per event, each written through at once, so that a test reading
+// the file while the simulator runs sees every line as soon as it happened.
+class EventLog {
+ public:
+  bool Open(const std::string& path) {
+    file_.reset(CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return static_cast<bool>(file_);
+  }
+
+  void Line(const std::string& text) {
+    if (!file_) return;
+    std::string line = std::to_string(NowMicroseconds()) + " " + text + "\n";
+    DWORD written = 0;
+    WriteFile(file_.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  }
+
+ private:
+  UniqueFileHandle file_;
+};
+
+std::string PairText(const CellPair& pair) {
+  return "pair " + std::to_string(pair.first.x) + " " + std::to_string(pair.first.y) + " " +
+         std::to_string(pair.second.x) + " " + std::to_string(pair.second.y);
+}
+
+class BoardSimWindow {
+ public:
+  BoardSimWindow(const BoardSimOptions& options, std::optional<BoardLayout> fileBoard, EventLog& log)
+      : options_(options), fileBoard_(std::move(fileBoard)), log_(log), game_(BoardLayout{}) {}
+
+  // Deals the first board and saves its picture; false when the picture
+  // cannot be written.
+  bool DealFirst() { return Deal(); }
+
+  HWND Create(HINSTANCE instance) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = &BoardSimWindow::Proc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.lpszClassName = kClassName;
+    if (!RegisterClassExW(&wc)) return nullptr;
+    // A frameless popup: its outer rectangle is its client area, so the
+    // tool's sample rectangles (outer) and click points (client) agree.
+    return CreateWindowExW(0, kClassName, kTitle, WS_POPUP | WS_VISIBLE, options_.x, options_.y, kWindowWidth,
+                           kWindowHeight, nullptr, nullptr, instance, this);
+  }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+      auto* self = static_cast<BoardSimWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+      self->hwnd_ = hwnd;
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<BoardSimWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (self == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+    try {
+      return self->Handle(message, wParam, lParam);
+    } catch (const std::exception& e) {
+      self->log_.Line(std::string("error ") + e.what());
+    } catch (...) {
+      self->log_.Line("error");
+    }
+    PostQuitMessage(1);
+    return 0;
+  }
+
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) return OnMouse(message, wParam, lParam);
+    switch (message) {
+      case WM_PAINT: return OnPaint();
+      case WM_ERASEBKGND: return 1;  // WM_PAINT covers every pixel
+      case WM_KEYDOWN: return OnKeyDown(wParam);
+      case WM_DESTROY: return OnDestroy();
+      default: return DefWindowProcW(hwnd_, message, wParam, lParam);
+    }
+  }
+
+  LRESULT OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
+    log_.Line("mouse " + std::to_string(message) + " " + std::to_string(static_cast<unsigned long long>(wParam)) + " " +
+              std::to_string(static_cast<long long>(lParam)));
+    if (message != WM_LBUTTONDOWN) return 0;
+    BoardGame::Outcome outcome = game_.Click(CellAtClientPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+    if (outcome.removed) log_.Line(PairText(*outcome.removed));
+    if (outcome.emptied) log_.Line("empty");
+    // The picture is made again only when the window is painted, which
+    // waits until the posted clicks in the queue are all handled.
+    if (outcome.changed) Invalidate();
+    return 0;
+  }
+
+  LRESULT OnKeyDown(WPARAM key) {
+    if (key == 'N' && Deal()) Invalidate();
+    return 0;
+  }
+
+  LRESULT OnPaint() {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd_, &ps);
+    if (picturedSelection_ != game_.Selected() || !(pictured_ == game_.Layout())) Picture();
+    // The BMP's own information header describes its pixel rows.
+    const auto* info = reinterpret_cast<const BITMAPINFO*>(picture_.data() + 14);
+    SetDIBitsToDevice(dc, 0, 0, kWindowWidth, kWindowHeight, 0, 0, 0, kWindowHeight, picture_.data() + kBmpHeaderSize,
+                      info, DIB_RGB_COLORS);
+    EndPaint(hwnd_, &ps);
+    // "board" tells a reader of the log that the dealt board is on screen.
+    if (announce_) log_.Line("board " + std::to_string(deal_ - 1) + " " + std::to_string(pictured_.TileCount()));
+    announce_ = false;
+    return 0;
+  }
+
+  LRESULT OnDestroy() {
+    PostQuitMessage(0);
+    return 0;
+  }
+
+  void Invalidate() {
+    if (hwnd_ != nullptr) InvalidateRect(hwnd_, nullptr, FALSE);
+  }
+
+  void Picture() {
+    picture_ = RenderBoardBmp(game_.Layout(), game_.Selected());
+    pictured_ = game_.Layout();
+    picturedSelection_ = game_.Selected();
+  }
+
+  // A file board is dealt again on every N; a seed deals its next board.
+  bool Deal() {
+    const BoardLayout layout = fileBoard_ ? *fileBoard_ : GenerateBoard(options_.spec, deal_);
+    game_ = BoardGame(layout);
+    Picture();
+    bool saved = options_.saveBmpFile.empty() || WriteWholeFile(options_.saveBmpFile, picture_);
+    if (!saved) log_.Line("error cannot write " + options_.saveBmpFile);
+    ++deal_;
+    announce_ = true;
+    return saved;
+  }
+
+  BoardSimOptions options_;
+  std::optional<BoardLayout> fileBoard_;
+  EventLog& log_;
+  BoardGame game_;
+  HWND hwnd_ = nullptr;
+  int32_t deal_ = 0;
+  ByteSet picture_;
+  BoardLayout pictured_;
+  int32_t picturedSelection_ = 0;
+  bool announce_ = false;
+};
+
+int Run(HINSTANCE instance) {
+  std::string error;
+  std::optional<BoardSimOptions> options = ParseBoardSimArgs(CommandLineArguments(), error);
+  if (!options) {
+    Tell("boardsim: " + error + "\n" + kBoardSimUsage, STD_ERROR_HANDLE);
+    return kExitBadArguments;
+  }
+  if (options->help) {
+    Tell(kBoardSimUsage, STD_OUTPUT_HANDLE);
+    return 0;
+  }
+  std::optional<BoardLayout> fileBoard;
+  if (!options->boardFile.empty()) {
+    fileBoard = ReadBoardFile(options->boardFile, error);
+    if (!fileBoard) {
+      Tell("boardsim: " + error + "\n", STD_ERROR_HANDLE);
+      return kExitBadArguments;
+    }
+  }
+  EventLog log;
+  if (!options->logFile.empty() && !log.Open(options->logFile)) {
+    Tell("boardsim: " + options->logFile + ": cannot write the log\n", STD_ERROR_HANDLE);
+    return kExitBadArguments;
+  }
+  BoardSimWindow window(*options, fileBoard, log);
+  if (!window.DealFirst()) {
+    Tell("boardsim: " + options->saveBmpFile + ": cannot write the picture\n", STD_ERROR_HANDLE);
+    return kExitBadArguments;
+  }
+  if (window.Create(instance) == nullptr) {
+    Tell("boardsim: cannot create the window\n", STD_ERROR_HANDLE);
+    return 1;
+  }
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return static_cast<int>(msg.wParam);
+}
+
+}  // namespace
+}  // namespace tavi::boardgen
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  try {
+    return tavi::boardgen::Run(instance);
+  } catch (const std::exception& e) {
+    tavi::boardgen::Tell(std::string("boardsim: ") + e.what() + "\n", STD_ERROR_HANDLE);
+    return 1;
+  }
+}

@@ -1,0 +1,135 @@
+// The simulator's command line and its play rules.
+#include "tools/boardsim/boardsim_options.h"
+
+#include <set>
+
+namespace tavi::boardgen {
+
+const char* const kBoardSimUsage =
+    "usage: boardsim [--seed N] [--kinds K] [--fill F] [--clearable] | [--board FILE]\n"
+    "                [--pos X Y] [--save-bmp FILE] [--log FILE]\n"
+    "  --seed N       board sequence seed (default 1); key N deals the next board\n"
+    "  --kinds K      tile kinds, 1 to 104 (default 26)\n"
+    "  --fill F       tile pairs, 0 to 104 (default 104: a full board, one empty cell)\n"
+    "  --clearable    deal only boards that Tavi's pair order clears completely\n"
+    "  --board FILE   the board from a file: 11 lines of 19 numbers, 0 empty, k a kind\n"
+    "                 (key N then deals that board again)\n"
+    "  --pos X Y      window position on the screen (default 360 20)\n"
+    "  --save-bmp FILE  write the window's picture as a 24-bit BMP at each deal\n"
+    "  --log FILE     log mouse messages, removed pairs and the emptied board\n";
+
+namespace {
+
+// Decimal digits with an optional leading minus, within [low, high].
+bool ParseNumber(const std::string& text, int64_t low, int64_t high, int64_t& value) {
+  size_t i = text.size() > 1 && text[0] == '-' ? 1 : 0;
+  if (i == text.size()) return false;
+  uint64_t magnitude = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    magnitude = magnitude * 10 + static_cast<uint64_t>(text[i] - '0');
+    if (magnitude > (uint64_t{1} << 62)) return false;
+  }
+  value = text[0] == '-' ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+  return value >= low && value <= high;
+}
+
+// The seed takes the whole unsigned 64-bit range.
+bool ParseSeed(const std::string& text, uint64_t& value) {
+  if (text.empty() || text.size() > 20) return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    uint64_t digit = static_cast<uint64_t>(c - '0');
+    if (value > (UINT64_MAX - digit) / 10) return false;
+    value = value * 10 + digit;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<BoardSimOptions> ParseBoardSimArgs(const std::vector<std::string>& args, std::string& error) {
+  BoardSimOptions options;
+  std::set<std::string> seen;
+  bool fromSeed = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& name = args[i];
+    static const std::set<std::string> kKnown = {"--help", "--clearable", "--seed", "--kinds", "--fill",
+                                                 "--board", "--save-bmp", "--log", "--pos"};
+    if (kKnown.count(name) == 0) {
+      error = "unknown argument \"" + name + "\"";
+      return std::nullopt;
+    }
+    const size_t wanted = name == "--pos" ? 2 : (name == "--clearable" || name == "--help") ? 0 : 1;
+    if (!seen.insert(name).second) {
+      error = name + " given twice";
+      return std::nullopt;
+    }
+    if (i + wanted >= args.size()) {
+      error = name + " needs " + (wanted == 2 ? "two values" : "a value");
+      return std::nullopt;
+    }
+    auto value = [&](size_t k) -> const std::string& { return args[i + k]; };
+    auto bad = [&](const std::string& what) {
+      error = name + ": " + what;
+      return std::nullopt;
+    };
+    int64_t n = 0;
+    if (name == "--help") {
+      options.help = true;
+    } else if (name == "--clearable") {
+      options.spec.clearable = true;
+      fromSeed = true;
+    } else if (name == "--seed") {
+      if (!ParseSeed(value(1), options.spec.seed)) return bad("\"" + value(1) + "\" is not a number from 0 to 18446744073709551615");
+      fromSeed = true;
+    } else if (name == "--kinds") {
+      if (!ParseNumber(value(1), 1, kMaxKinds, n)) return bad("\"" + value(1) + "\" is not a number from 1 to 104");
+      options.spec.kinds = static_cast<int32_t>(n);
+      fromSeed = true;
+    } else if (name == "--fill") {
+      if (!ParseNumber(value(1), 0, kMaxPairs, n)) return bad("\"" + value(1) + "\" is not a number from 0 to 104");
+      options.spec.pairs = static_cast<int32_t>(n);
+      fromSeed = true;
+    } else if (name == "--board" || name == "--save-bmp" || name == "--log") {
+      if (value(1).empty()) return bad("the file name is empty");
+      (name == "--board" ? options.boardFile : name == "--save-bmp" ? options.saveBmpFile : options.logFile) = value(1);
+    } else {  // --pos
+      int64_t y = 0;
+      if (!ParseNumber(value(1), -32000, 32000, n) || !ParseNumber(value(2), -32000, 32000, y))
+        return bad("\"" + value(1) + " " + value(2) + "\" is not a screen position");
+      options.x = static_cast<int32_t>(n);
+      options.y = static_cast<int32_t>(y);
+    }
+    i += wanted;
+  }
+  if (fromSeed && !options.boardFile.empty()) {
+    error = "--board cannot be combined with --seed, --kinds, --fill or --clearable";
+    return std::nullopt;
+  }
+  return options;
+}
+
+BoardGame::Outcome BoardGame::Click(int32_t cell) {
+  Outcome outcome;
+  if (cell < 1 || cell > kBoardCells) return outcome;
+  const int32_t kind = layout_.kinds[static_cast<size_t>(cell - 1)];
+  const int32_t before = selected_;
+  if (kind == 0 || cell == selected_) {
+    selected_ = 0;
+  } else if (selected_ != 0 && layout_.kinds[static_cast<size_t>(selected_ - 1)] == kind &&
+             PathJoins(layout_, CellPoint(selected_), CellPoint(cell), true)) {
+    outcome.removed = CellPair{CellPoint(selected_), CellPoint(cell)};
+    layout_.kinds[static_cast<size_t>(selected_ - 1)] = 0;
+    layout_.kinds[static_cast<size_t>(cell - 1)] = 0;
+    selected_ = 0;
+    outcome.emptied = layout_.IsEmpty();
+  } else {
+    selected_ = cell;
+  }
+  outcome.changed = outcome.removed.has_value() || selected_ != before;
+  return outcome;
+}
+
+}  // namespace tavi::boardgen
