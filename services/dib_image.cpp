@@ -340,17 +340,9 @@ uint8_t DibImage::NearestIndex(int32_t colour) {
   return palette_.lastIndex;
 }
 
-int32_t DibImage::GetPixel(int32_t x, int32_t y) {
-  lastError_.clear();
-  if (!HasImage()) {
-    Fail(texts::kNoImage);
-    return 0;
-  }
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) {
-    Fail(texts::kPixelOutOfRange);
-    return 0;
-  }
-  const uint8_t* row = RowOf(y);
+void DibImage::FailPixel() noexcept { Fail(HasImage() ? texts::kPixelOutOfRange : texts::kNoImage); }
+
+int32_t DibImage::ReadPixel(const uint8_t* row, int32_t x) const {
   const size_t ux = static_cast<size_t>(x);
   switch (bitDepth_) {
     case 24:
@@ -404,20 +396,6 @@ void DibImage::WritePixel(uint8_t* row, int32_t x, int32_t colour) {
       return;
     }
   }
-}
-
-bool DibImage::SetPixel(int32_t x, int32_t y, int32_t colour) {
-  lastError_.clear();
-  if (!HasImage()) {
-    Fail(texts::kNoImage);
-    return false;
-  }
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) {
-    Fail(texts::kPixelOutOfRange);
-    return false;
-  }
-  WritePixel(RowOf(y), x, colour);
-  return true;
 }
 
 }  // namespace tavi

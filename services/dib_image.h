@@ -55,12 +55,21 @@ class DibImage {
 
   void Drop() noexcept;
   void Fail(const char* message) noexcept;
+  // Records why a pixel call at (x, y) failed: no image, or outside it.
+  void FailPixel() noexcept;
+  bool Inside(int32_t x, int32_t y) const {
+    // One unsigned compare per axis also refuses negatives; without image
+    // both sizes are 0, so nothing is inside.
+    return static_cast<uint32_t>(x) < static_cast<uint32_t>(width_) &&
+           static_cast<uint32_t>(y) < static_cast<uint32_t>(height_);
+  }
   // Takes a block of header, colour table and pixel rows whose header has
   // been checked, and caches its fields.
   void Adopt(ByteSet block, uint32_t tableEntries) noexcept;
   uint8_t* RowOf(int32_t y) const { return pixels_ + static_cast<size_t>(height_ - 1 - y) * stride_; }
   int32_t TableColour(uint32_t index) const;
   uint8_t NearestIndex(int32_t colour);
+  int32_t ReadPixel(const uint8_t* row, int32_t x) const;
   void WritePixel(uint8_t* row, int32_t x, int32_t colour);
 
   ByteSet block_;  // 40-byte header, colour table, pixel rows
@@ -75,5 +84,38 @@ class DibImage {
   uint8_t* pixels_ = nullptr;
   Palette palette_;
 };
+
+// The pixel calls run hundreds of thousands of times per board capture, so
+// their 24-bit path (the depth of every window snapshot) is inline and the
+// other depths take the calls out of line.
+inline int32_t DibImage::GetPixel(int32_t x, int32_t y) {
+  if (!lastError_.empty()) lastError_.clear();
+  if (!Inside(x, y)) {
+    FailPixel();
+    return 0;
+  }
+  const uint8_t* row = RowOf(y);
+  if (bitDepth_ != 24) return ReadPixel(row, x);
+  const uint8_t* p = row + 3 * static_cast<size_t>(x);
+  return p[2] | p[1] << 8 | p[0] << 16;
+}
+
+inline bool DibImage::SetPixel(int32_t x, int32_t y, int32_t colour) {
+  if (!lastError_.empty()) lastError_.clear();
+  if (!Inside(x, y)) {
+    FailPixel();
+    return false;
+  }
+  uint8_t* row = RowOf(y);
+  if (bitDepth_ != 24) {
+    WritePixel(row, x, colour);
+    return true;
+  }
+  uint8_t* p = row + 3 * static_cast<size_t>(x);
+  p[0] = static_cast<uint8_t>(colour >> 16);
+  p[1] = static_cast<uint8_t>(colour >> 8);
+  p[2] = static_cast<uint8_t>(colour);
+  return true;
+}
 
 }  // namespace tavi
