@@ -1,0 +1,215 @@
+// RegisterHotKeyEvent with real keys: Home and modifier combinations pressed
+// with SendInput reach the label as 0x8075, the window still sees its hot
+// key, and a key held by another process is refused while ids move on.
+// ctest: desktop
+#include "services/hot_key_win32.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "host/unique_handle_win32.h"
+#include "testing/child_roles_win32.h"
+
+namespace tavi {
+namespace {
+
+struct Received {
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+// Records the messages a test cares about: 0x8075 for labels, WM_HOTKEY for
+// the registering window.
+class RecordingWindow {
+ public:
+  explicit RecordingWindow(UINT recorded) : recorded_(recorded) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = &Procedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"TaviHotKeyTestWindow";
+    RegisterClassExW(&windowClass);
+    window_.reset(CreateWindowExW(0, windowClass.lpszClassName, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), this));
+  }
+  HWND get() const { return window_.get(); }
+  int32_t handle() const { return HandleToInt(window_.get()); }
+  std::vector<Received> received;
+
+  void OnRecorded(UINT message, WPARAM wParam, LPARAM lParam) { received.push_back({message, wParam, lParam}); }
+
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+      SetWindowLongPtrW(window, GWLP_USERDATA,
+                        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<RecordingWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self && message == self->recorded_) self->OnRecorded(message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+
+ private:
+  UINT recorded_;
+  UniqueHwnd window_;
+};
+
+// The hot-key filter goes on the first window only, for the whole process:
+// every test of this program shares these windows.
+struct HotKeyWindows {
+  RecordingWindow target{WM_HOTKEY};
+  RecordingWindow label1{kHotKeyFeedbackMessage};
+  RecordingWindow label2{kHotKeyFeedbackMessage};
+  void Clear() {
+    target.received.clear();
+    label1.received.clear();
+    label2.received.clear();
+  }
+};
+
+HotKeyWindows& Windows() {
+  static HotKeyWindows* windows = new HotKeyWindows;
+  return *windows;
+}
+
+void PumpUntil(const std::vector<Received>& watched, DWORD milliseconds) {
+  const ULONGLONG end = GetTickCount64() + milliseconds;
+  MSG message;
+  while (GetTickCount64() < end && watched.empty()) {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    Sleep(10);
+  }
+  // A little longer, to see a second delivery if there is one.
+  const ULONGLONG settle = GetTickCount64() + 200;
+  while (GetTickCount64() < settle) {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    Sleep(10);
+  }
+}
+
+INPUT KeyInput(WORD key, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+  input.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (key == VK_HOME ? KEYEVENTF_EXTENDEDKEY : 0);
+  return input;
+}
+
+// Presses the keys in order and lets them go in reverse order.
+void PressKeys(const std::vector<WORD>& keys) {
+  std::vector<INPUT> inputs;
+  for (WORD key : keys) inputs.push_back(KeyInput(key, false));
+  for (auto it = keys.rbegin(); it != keys.rend(); ++it) inputs.push_back(KeyInput(*it, true));
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+TEST(RegisterHotKeyEvent, HomeReachesTheLatestLabelAsFeedbackAndStillReachesTheWindow) {
+  HotKeyWindows& windows = Windows();
+  windows.Clear();
+  const int32_t home = RegisterHotKeyEvent(windows.target.handle(), windows.label1.handle(), 0, VK_HOME);
+  ASSERT_GE(home, kFirstHotKeyId);
+  // A later registration moves every notification to its label.
+  const int32_t next = RegisterHotKeyEvent(windows.target.handle(), windows.label2.handle(), 1, VK_F9);
+  EXPECT_EQ(next, home + 1);
+
+  PressKeys({VK_HOME});
+  PumpUntil(windows.label2.received, 5000);
+  ASSERT_EQ(windows.label2.received.size(), 1u);
+  EXPECT_EQ(windows.label2.received[0].wParam, static_cast<WPARAM>(home));
+  EXPECT_EQ(windows.label2.received[0].lParam, 0);
+  EXPECT_TRUE(windows.label1.received.empty());
+  ASSERT_EQ(windows.target.received.size(), 1u) << "the window's own procedure gets the hot key after the label";
+  EXPECT_EQ(windows.target.received[0].wParam, static_cast<WPARAM>(home));
+
+  UnregisterHotKey(windows.target.get(), home);
+  UnregisterHotKey(windows.target.get(), next);
+}
+
+TEST(RegisterHotKeyEvent, ModifierCodesMeanTheirKeyCombinations) {
+  HotKeyWindows& windows = Windows();
+  const struct {
+    int32_t code;
+    std::vector<WORD> keys;
+  } cases[] = {
+      {1, {VK_CONTROL, VK_F8}},
+      {2, {VK_SHIFT, VK_F8}},
+      {3, {VK_CONTROL, VK_SHIFT, VK_F8}},
+      {4, {VK_MENU, VK_F8}},
+      {5, {VK_CONTROL, VK_MENU, VK_F8}},
+      {6, {VK_SHIFT, VK_MENU, VK_F8}},
+      {MOD_CONTROL | MOD_SHIFT | MOD_ALT, {VK_CONTROL, VK_SHIFT, VK_MENU, VK_F8}},  // other codes are MOD_* bits
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("modifier code " + std::to_string(c.code));
+    windows.Clear();
+    const int32_t id = RegisterHotKeyEvent(windows.target.handle(), windows.label1.handle(), c.code, VK_F8);
+    ASSERT_NE(id, 0);
+    PressKeys({VK_F8});  // the bare key is not the registered combination
+    PressKeys(c.keys);
+    PumpUntil(windows.label1.received, 5000);
+    ASSERT_EQ(windows.label1.received.size(), 1u);
+    EXPECT_EQ(windows.label1.received[0].wParam, static_cast<WPARAM>(id));
+    UnregisterHotKey(windows.target.get(), id);
+  }
+}
+
+TEST(RegisterHotKeyEvent, FilterAnswersOnlyTheIdsThisProcessIssued) {
+  HotKeyWindows& windows = Windows();
+  const int32_t id = RegisterHotKeyEvent(windows.target.handle(), windows.label1.handle(), 0, VK_F7);
+  ASSERT_NE(id, 0);
+  UnregisterHotKey(windows.target.get(), id);
+  windows.Clear();
+  for (WPARAM foreign : {WPARAM{5}, WPARAM{kFirstHotKeyId - 1}, static_cast<WPARAM>(id + 1)}) {
+    SendMessageW(windows.target.get(), WM_HOTKEY, foreign, 0);
+  }
+  SendMessageW(windows.target.get(), WM_HOTKEY, static_cast<WPARAM>(kFirstHotKeyId), 0);
+  SendMessageW(windows.target.get(), WM_HOTKEY, static_cast<WPARAM>(id), 0);
+  ASSERT_EQ(windows.label1.received.size(), 2u);
+  EXPECT_EQ(windows.label1.received[0].wParam, static_cast<WPARAM>(kFirstHotKeyId));
+  EXPECT_EQ(windows.label1.received[1].wParam, static_cast<WPARAM>(id));
+  EXPECT_EQ(windows.target.received.size(), 5u) << "every message goes on to the window";
+}
+
+// argv: the event to set once Home is held, the event that lets go.
+TAVI_CHILD_ROLE(hot_key_holder) {
+  RecordingWindow window(WM_HOTKEY);
+  RecordingWindow label(kHotKeyFeedbackMessage);
+  const std::string heldName = argv[0], releaseName = argv[1];
+  UniqueHandle held(OpenEventA(EVENT_MODIFY_STATE, FALSE, heldName.c_str()));
+  UniqueHandle release(OpenEventA(SYNCHRONIZE, FALSE, releaseName.c_str()));
+  if (!held || !release) return 2;
+  if (RegisterHotKeyEvent(window.handle(), label.handle(), 0, VK_HOME) != kFirstHotKeyId) return 3;
+  SetEvent(held.get());
+  WaitForSingleObject(release.get(), 30000);
+  return 0;
+}
+
+TEST(RegisterHotKeyEvent, KeyHeldByAnotherProcessIsRefusedAndItsIdStaysUsed) {
+  HotKeyWindows& windows = Windows();
+  const std::string suffix = std::to_string(GetCurrentProcessId());
+  const std::string heldName = "TaviHotKeyHeld-" + suffix, releaseName = "TaviHotKeyRelease-" + suffix;
+  UniqueHandle held(CreateEventA(nullptr, TRUE, FALSE, heldName.c_str()));
+  UniqueHandle release(CreateEventA(nullptr, TRUE, FALSE, releaseName.c_str()));
+  auto child = testing::StartChildRole(
+      "hot_key_holder", {std::wstring(heldName.begin(), heldName.end()), std::wstring(releaseName.begin(), releaseName.end())});
+  ASSERT_TRUE(child.Started());
+  ASSERT_EQ(WaitForSingleObject(held.get(), 20000), WAIT_OBJECT_0) << "child exit code " << child.Wait(0);
+
+  const int32_t before = RegisterHotKeyEvent(windows.target.handle(), windows.label1.handle(), 0, VK_F6);
+  EXPECT_NE(before, 0);
+  EXPECT_EQ(RegisterHotKeyEvent(windows.target.handle(), windows.label1.handle(), 0, VK_HOME), 0);
+  const int32_t after = RegisterHotKeyEvent(windows.target.handle(), windows.label1.handle(), 0, VK_F5);
+  EXPECT_EQ(after, before + 2);
+
+  UnregisterHotKey(windows.target.get(), before);
+  UnregisterHotKey(windows.target.get(), after);
+  SetEvent(release.get());
+  EXPECT_EQ(child.Wait(20000), 0u);
+}
+
+}  // namespace
+}  // namespace tavi
