@@ -1,0 +1,164 @@
+// Posted clicks as a window receives them, and the handles that must receive
+// nothing: -1 (HWND_TOPMOST, a broadcast for posted messages) and a window
+// that is gone, watched by a bystander window in another process.
+// ctest: desktop
+#include "gamewin/click_injection_win32.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gamewin/click_messages.h"
+#include "gamewin/window_discovery_win32.h"
+#include "host/gbk_win32.h"
+#include "host/unique_handle_win32.h"
+#include "testing/child_roles_win32.h"
+
+namespace tavi {
+namespace {
+
+struct Received {
+  UINT id;
+  WPARAM wParam;
+  LPARAM lParam;
+  friend bool operator==(const Received&, const Received&) = default;
+};
+
+// A top-level window that records the mouse messages it is sent or posted.
+class ClickRecorder {
+ public:
+  ClickRecorder(const std::wstring& title, int x, int y, bool visible = true) {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = &ClickRecorder::WindowProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = kClassName;
+    RegisterClassW(&windowClass);  // fails harmlessly when already registered
+    window_.reset(CreateWindowExW(WS_EX_NOACTIVATE, kClassName, title.c_str(), WS_POPUP | (visible ? WS_VISIBLE : 0), x, y,
+                                  80, 60, nullptr, nullptr, GetModuleHandleW(nullptr), this));
+  }
+  ClickRecorder(const ClickRecorder&) = delete;
+  ClickRecorder& operator=(const ClickRecorder&) = delete;
+
+  HWND Handle() const { return window_.get(); }
+  int32_t Handle32() const { return HandleToInt(window_.get()); }
+  const std::vector<Received>& Messages() const { return messages_; }
+  void Destroy() { window_.reset(); }
+
+ private:
+  static constexpr wchar_t kClassName[] = L"TaviClickRecorder";
+
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+      SetWindowLongPtrW(window, GWLP_USERDATA,
+                        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<ClickRecorder*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    switch (message) {
+      case WM_MOUSEMOVE:
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONUP: if (self) self->Record(message, wParam, lParam); return 0;
+      case WM_CLOSE: DestroyWindow(window); return 0;
+      case WM_NCDESTROY: SetWindowLongPtrW(window, GWLP_USERDATA, 0); break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+
+  void Record(UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    try {
+      messages_.push_back({message, wParam, lParam});
+    } catch (...) {
+    }
+  }
+
+  UniqueHwnd window_;
+  std::vector<Received> messages_;
+};
+
+void DispatchPending() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+}
+
+std::vector<Received> ClickOf(int32_t x, int32_t y) {
+  const LPARAM position = static_cast<LPARAM>(MessagePosition(x, y));
+  return {{WM_MOUSEMOVE, 2, position}, {WM_LBUTTONDOWN, MK_LBUTTON, position}, {WM_LBUTTONUP, 0, position}};
+}
+
+// The click that reaches the bystander directly, to show its channel works;
+// every other posted point is a stray.
+constexpr int32_t kControlX = 33;
+constexpr int32_t kControlY = 44;
+
+// A bystander in a process of its own: records until its window is closed,
+// then exits with 100 x stray messages + control messages.
+TAVI_CHILD_ROLE(click_bystander) {
+  if (argc < 1) return 90;
+  ClickRecorder bystander(GbkToWide(argv[0]), 2440, 40);
+  if (!bystander.Handle()) return 91;
+  MSG message;
+  while (IsWindow(bystander.Handle()) && GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+  const LPARAM control = static_cast<LPARAM>(MessagePosition(kControlX, kControlY));
+  int strays = 0;
+  int controls = 0;
+  for (const Received& r : bystander.Messages()) (r.lParam == control ? controls : strays)++;
+  return 100 * strays + controls;
+}
+
+TEST(PostLeftClickWin32, APairArrivesAsSixMessagesInOrderWithoutMovingTheCursor) {
+  ClickRecorder game(L"game", 2300, 1150);
+  ASSERT_TRUE(game.Handle());
+  DispatchPending();
+  POINT cursorBefore{};
+  GetCursorPos(&cursorBefore);
+  const HWND foregroundBefore = GetForegroundWindow();
+
+  ClickTilePair(game.Handle32(), BoardPoint{1, 1}, BoardPoint{19, 11});
+  DispatchPending();
+
+  std::vector<Received> expected = ClickOf(29, 197);
+  for (const Received& r : ClickOf(587, 537)) expected.push_back(r);
+  EXPECT_EQ(game.Messages(), expected);
+  EXPECT_EQ(expected[0].lParam, 197 * 65536 + 29);
+  POINT cursorAfter{};
+  GetCursorPos(&cursorAfter);
+  EXPECT_EQ(cursorAfter.x, cursorBefore.x);
+  EXPECT_EQ(cursorAfter.y, cursorBefore.y);
+  EXPECT_EQ(GetForegroundWindow(), foregroundBefore);
+}
+
+TEST(PostLeftClickWin32, NoWindowOrAGoneWindowGetsNothingAndNeitherDoesAnyoneElse) {
+  const std::string title = "bystander " + std::to_string(GetCurrentProcessId());
+  testing::ChildProcess child = testing::StartChildRole("click_bystander", {GbkToWide(title)});
+  ASSERT_TRUE(child.Started());
+  int32_t bystander = -1;
+  for (int tries = 0; tries < 200 && bystander == -1; ++tries) {
+    bystander = FindTopLevelWindow("", "", "'" + title + "'");
+    if (bystander == -1) Sleep(25);
+  }
+  ASSERT_NE(bystander, -1) << "the bystander never showed its window";
+
+  ClickRecorder local(L"local bystander", 2300, 1150);
+  // Hidden: a visible window takes Wine about 2 s to destroy without a window manager.
+  ClickRecorder gone(L"gone", 2300, 1050, false);
+  const int32_t goneHandle = gone.Handle32();
+  gone.Destroy();
+  ASSERT_FALSE(IsWindow(IntToHandle(goneHandle)));
+
+  PostLeftClick(-1, 11, 22);
+  ClickTilePair(-1, BoardPoint{1, 1}, BoardPoint{19, 11});
+  PostLeftClick(goneHandle, 11, 22);
+  PostLeftClick(0, 11, 22);
+  PostLeftClick(bystander, kControlX, kControlY);
+  // Posted after everything else, so the bystander has seen all of it first.
+  PostMessageW(IntToHandle(bystander), WM_CLOSE, 0, 0);
+  DispatchPending();
+
+  EXPECT_EQ(child.Wait(10000), 3u) << "100 x strays + controls";
+  EXPECT_TRUE(local.Messages().empty());
+}
+
+}  // namespace
+}  // namespace tavi

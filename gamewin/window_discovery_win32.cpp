@@ -1,0 +1,105 @@
+// The process snapshot and the z-order walk behind window discovery.
+#include "gamewin/window_discovery_win32.h"
+
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <cwchar>
+
+#include "host/dll_command_win32.h"
+#include "host/gbk_win32.h"
+#include "host/unique_handle_win32.h"
+
+namespace tavi {
+namespace {
+
+// TH32CS_SNAPALL: heaps, processes, threads and modules.
+constexpr DWORD kSnapshotFlags = 15;
+
+// Windows documents that a GetWindow walk can run in circles when windows are
+// reordered during it; the walk ends after more steps than a desktop can
+// hold windows (the USER handle table has 65536 entries).
+constexpr int kMaxWindowWalkSteps = 65536 * 2;
+
+// Wide characters read per title or class name. Enough for 254 GBK bytes
+// however the characters convert, so the byte limit alone decides the cut.
+constexpr int kWindowTextChars = 512;
+
+struct SystemFunctions {
+  DllCommand<decltype(&::CreateToolhelp32Snapshot)> createToolhelp32Snapshot{"CreateToolhelp32Snapshot"};
+  DllCommand<decltype(&::Process32FirstW)> process32First{"Process32FirstW"};
+  DllCommand<decltype(&::Process32NextW)> process32Next{"Process32NextW"};
+  DllCommand<decltype(&::GetDesktopWindow)> getDesktopWindow{"GetDesktopWindow"};
+  DllCommand<decltype(&::GetWindow)> getWindow{"GetWindow"};
+  DllCommand<decltype(&::IsWindowVisible)> isWindowVisible{"IsWindowVisible"};
+  DllCommand<decltype(&::GetWindowTextW)> getWindowText{"GetWindowTextW"};
+  DllCommand<decltype(&::GetClassNameW)> getClassName{"GetClassNameW"};
+  DllCommand<decltype(&::GetWindowThreadProcessId)> getWindowThreadProcessId{"GetWindowThreadProcessId"};
+};
+
+SystemFunctions& System() {
+  static SystemFunctions functions;
+  return functions;
+}
+
+// GetWindowTextW or GetClassNameW, converted and cut to the byte limit.
+template <typename Reader>
+TextValue ReadWindowText(HWND window, Reader& read) {
+  wchar_t buffer[kWindowTextChars] = {};
+  const int length = read(window, buffer, kWindowTextChars);
+  if (length <= 0) return {};
+  return WideToGbkLimited(std::wstring_view(buffer, static_cast<size_t>(length)), kMaxWindowTextBytes);
+}
+
+}  // namespace
+
+int32_t ListProcesses(std::vector<ProcessEntry>& processes) {
+  SystemFunctions& system = System();
+  std::vector<ProcessEntry> collected;
+  UniqueFileHandle snapshot(system.createToolhelp32Snapshot(kSnapshotFlags, 0));
+  if (snapshot) {
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = system.process32First(snapshot.get(), &entry); more;
+         more = system.process32Next(snapshot.get(), &entry)) {
+      if (entry.th32ProcessID == 0) continue;
+      const size_t length = wcsnlen(entry.szExeFile, MAX_PATH);
+      collected.push_back({entry.th32ProcessID, WideToGbkLimited(std::wstring_view(entry.szExeFile, length),
+                                                                  kMaxExecutableNameBytes)});
+    }
+  }
+  processes = std::move(collected);
+  return static_cast<int32_t>(processes.size());
+}
+
+int32_t ListTopLevelWindows(std::vector<WindowEntry>& windows, bool visibleOnly) {
+  SystemFunctions& system = System();
+  std::vector<WindowEntry> collected;
+  HWND window = system.getWindow(system.getDesktopWindow(), GW_CHILD);
+  for (int step = 0; window && step < kMaxWindowWalkSteps; ++step) {
+    if (!visibleOnly || system.isWindowVisible(window)) {
+      DWORD processId = 0;
+      system.getWindowThreadProcessId(window, &processId);
+      collected.push_back({HandleToInt(window), processId, ReadWindowText(window, system.getClassName),
+                           ReadWindowText(window, system.getWindowText)});
+    }
+    window = system.getWindow(window, GW_HWNDNEXT);
+  }
+  windows = std::move(collected);
+  return static_cast<int32_t>(windows.size());
+}
+
+int32_t SystemWindowLister::ListProcesses(std::vector<ProcessEntry>& processes) {
+  return tavi::ListProcesses(processes);
+}
+
+int32_t SystemWindowLister::ListTopLevelWindows(std::vector<WindowEntry>& windows, bool visibleOnly) {
+  return tavi::ListTopLevelWindows(windows, visibleOnly);
+}
+
+int32_t FindTopLevelWindow(std::string_view processName, std::string_view className, std::string_view titleFragment) {
+  SystemWindowLister lister;
+  return FindTopLevelWindow(lister, processName, className, titleFragment);
+}
+
+}  // namespace tavi

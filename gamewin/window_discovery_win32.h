@@ -1,0 +1,38 @@
+// Window discovery on the real desktop: the process snapshot and the walk
+// over the top-level windows, read through the W functions and converted to
+// GBK with code page 936, so Chinese titles survive on any system locale.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "gamewin/window_discovery.h"
+
+namespace tavi {
+
+// Replaces `processes` with the processes of a fresh snapshot (process id 0
+// left out) and returns their number; an empty list when no snapshot can be
+// taken.
+int32_t ListProcesses(std::vector<ProcessEntry>& processes);
+
+// Replaces `windows` with the desktop's top-level windows in z-order, the
+// topmost first, only the visible ones unless visibleOnly is false, and
+// returns their number.
+int32_t ListTopLevelWindows(std::vector<WindowEntry>& windows, bool visibleOnly = true);
+
+class SystemWindowLister final : public WindowLister {
+ public:
+  int32_t ListProcesses(std::vector<ProcessEntry>& processes) override;
+  int32_t ListTopLevelWindows(std::vector<WindowEntry>& windows, bool visibleOnly) override;
+};
+
+// The handle of the first top-level window in z-order, hidden ones included,
+// that passes every non-empty criterion, else -1 (see FirstMatchingWindow):
+// the owning process's executable name without ASCII case, the exact class
+// name, a fragment of the title ("'abc" for a title beginning with abc,
+// "'abc'" for the title abc). All three empty: -1 without looking. Every
+// call reads the desktop afresh. The texts are GBK.
+int32_t FindTopLevelWindow(std::string_view processName, std::string_view className, std::string_view titleFragment);
+
+}  // namespace tavi

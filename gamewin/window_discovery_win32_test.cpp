@@ -1,0 +1,176 @@
+// Discovery on a real desktop: windows made here, titled through the W
+// functions, found by title, class and process in z-order.
+// ctest: desktop
+#include "gamewin/window_discovery_win32.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "app/app_texts.h"
+#include "host/gbk_win32.h"
+#include "host/unique_handle_win32.h"
+
+namespace tavi {
+namespace {
+
+constexpr wchar_t kTestClass[] = L"TaviDiscoveryProbe";
+
+// Every title carries this process's id, so windows of other test processes
+// on the same desktop never match.
+std::wstring Tag() { return L" [gamewin " + std::to_wstring(GetCurrentProcessId()) + L"]"; }
+std::string GbkTag() { return WideToGbk(Tag()); }
+
+void RegisterTestClass() {
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = DefWindowProcW;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = kTestClass;
+  RegisterClassW(&windowClass);  // fails harmlessly when already registered
+}
+
+enum class Shown { kVisible, kHidden };
+
+// A small window in the screen's bottom-right corner, away from other tests'
+// windows and the centre. New windows start at the top of the z-order.
+// Hidden windows are candidates like the others and are much quicker to
+// destroy: without a window manager, Wine waits about 2 s for each visible
+// window to be unmapped.
+UniqueHwnd MakeWindow(const std::wstring& title, Shown shown) {
+  const bool visible = shown == Shown::kVisible;
+  RegisterTestClass();
+  const DWORD style = WS_POPUP | (visible ? WS_VISIBLE : 0);
+  return UniqueHwnd(CreateWindowExW(WS_EX_NOACTIVATE, kTestClass, title.c_str(), style, 2480, 1200, 60, 40, nullptr,
+                                    nullptr, GetModuleHandleW(nullptr), nullptr));
+}
+
+void RaiseToTop(HWND window) {
+  SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+int32_t H(const UniqueHwnd& window) { return HandleToInt(window.get()); }
+
+// Position of the window in a list, or -1.
+std::ptrdiff_t IndexOf(const std::vector<WindowEntry>& windows, const UniqueHwnd& window) {
+  auto it = std::find_if(windows.begin(), windows.end(), [&](const WindowEntry& e) { return e.handle == H(window); });
+  return it == windows.end() ? -1 : it - windows.begin();
+}
+
+TEST(FindTopLevelWindowWin32, FindsTheGameTitleFragmentInAWideTitle) {
+  // 房间 3 - 连连看角色 [tag]: under a non-Chinese ANSI code page the A
+  // functions would read every Chinese character as '?'.
+  const UniqueHwnd game = MakeWindow(L"\u623f\u95f4 3 - \u8fde\u8fde\u770b\u89d2\u8272" + Tag(), Shown::kVisible);
+  ASSERT_TRUE(game);
+  const std::string gbkTitle = std::string("\xb7\xbf\xbc\xe4 3 - ") + texts::kGameTitleFragment + GbkTag();
+
+  std::vector<WindowEntry> windows;
+  ListTopLevelWindows(windows, false);
+  const std::ptrdiff_t index = IndexOf(windows, game);
+  ASSERT_GE(index, 0);
+  EXPECT_EQ(windows[static_cast<size_t>(index)].title, gbkTitle);
+  EXPECT_EQ(windows[static_cast<size_t>(index)].className, "TaviDiscoveryProbe");
+  EXPECT_EQ(windows[static_cast<size_t>(index)].processId, GetCurrentProcessId());
+
+  // The newest window is above every other non-topmost one, so the plain
+  // fragment, as the tool searches it, finds it first.
+  EXPECT_EQ(FindTopLevelWindow("", "", texts::kGameTitleFragment), H(game));
+  EXPECT_EQ(FindTopLevelWindow("", "", std::string(texts::kGameTitleFragment) + GbkTag() + "'"), H(game));
+  EXPECT_EQ(FindTopLevelWindow("", "", "'" + gbkTitle + "'"), H(game));
+  EXPECT_EQ(FindTopLevelWindow("", "", "'" + std::string(texts::kGameTitleFragment) + GbkTag()), -1);
+}
+
+TEST(FindTopLevelWindowWin32, TheHighestMatchInZOrderWinsHiddenWindowsIncluded) {
+  const std::wstring title = L"\u8fde\u8fde\u770b\u89d2\u8272" + Tag();
+  const std::string fragment = texts::kGameTitleFragment + GbkTag();
+  const UniqueHwnd lower = MakeWindow(title, Shown::kVisible);
+  const UniqueHwnd upper = MakeWindow(title, Shown::kVisible);
+  ASSERT_TRUE(lower && upper);
+  EXPECT_EQ(FindTopLevelWindow("", "", fragment), H(upper));
+
+  RaiseToTop(lower.get());
+  EXPECT_EQ(FindTopLevelWindow("", "", fragment), H(lower));
+
+  const UniqueHwnd hidden = MakeWindow(title, Shown::kHidden);
+  ASSERT_TRUE(hidden);
+  RaiseToTop(hidden.get());
+  ASSERT_FALSE(IsWindowVisible(hidden.get()));
+  EXPECT_EQ(FindTopLevelWindow("", "", fragment), H(hidden));
+
+  // The lists themselves: z-order, and hidden windows only on request.
+  std::vector<WindowEntry> all;
+  const int32_t count = ListTopLevelWindows(all, false);
+  EXPECT_EQ(count, static_cast<int32_t>(all.size()));
+  EXPECT_GE(IndexOf(all, hidden), 0);
+  EXPECT_LT(IndexOf(all, hidden), IndexOf(all, lower));
+  EXPECT_LT(IndexOf(all, lower), IndexOf(all, upper));
+  std::vector<WindowEntry> visible = {WindowEntry{1, 2, "stale", "entry"}};
+  ListTopLevelWindows(visible);
+  EXPECT_EQ(IndexOf(visible, hidden), -1);
+  EXPECT_GE(IndexOf(visible, lower), 0);
+  EXPECT_GE(IndexOf(visible, upper), 0);
+  EXPECT_TRUE(std::none_of(visible.begin(), visible.end(), [](const WindowEntry& e) { return e.title == "entry"; }));
+}
+
+TEST(FindTopLevelWindowWin32, LongTitlesAreCutTo254BytesOnACharacterBoundaryBeforeTheTest) {
+  struct Case {
+    std::wstring title;  // 300 characters
+    std::string kept;
+  };
+  const Case cases[] = {
+      {std::wstring(300, L'x'), std::string(254, 'x')},
+      // 253 bytes of 'a' leave room for one byte only: the first 连 (two
+      // bytes) is dropped whole, never halved.
+      {std::wstring(253, L'a') + std::wstring(47, L'\u8fde'), std::string(253, 'a')},
+      {std::wstring(252, L'a') + std::wstring(48, L'\u8fde'), std::string(252, 'a') + "\xc1\xac"},
+  };
+  for (const Case& c : cases) {
+    const UniqueHwnd window = MakeWindow(c.title, Shown::kHidden);
+    ASSERT_TRUE(window);
+    std::vector<WindowEntry> windows;
+    ListTopLevelWindows(windows, false);
+    const std::ptrdiff_t index = IndexOf(windows, window);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(windows[static_cast<size_t>(index)].title, c.kept);
+    EXPECT_EQ(FindTopLevelWindow("", "", "'" + c.kept + "'"), H(window));
+    // The bytes after the cut are gone: one more character no longer matches.
+    const std::string longer = WideToGbk(c.title.substr(0, c.kept.size() + 1));
+    EXPECT_EQ(FindTopLevelWindow("", "TaviDiscoveryProbe", "'" + longer), -1) << c.kept.size();
+  }
+}
+
+TEST(FindTopLevelWindowWin32, ProcessAndClassCriteriaOnRealWindows) {
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring exe = path;
+  exe = exe.substr(exe.find_last_of(L"\\/") + 1);
+  std::wstring upperExe = exe;
+  for (wchar_t& c : upperExe) {
+    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+  }
+  ASSERT_NE(upperExe, exe);
+
+  const UniqueHwnd window = MakeWindow(L"probe" + Tag(), Shown::kHidden);
+  ASSERT_TRUE(window);
+  const std::string title = "probe" + GbkTag();
+  EXPECT_EQ(FindTopLevelWindow(WideToGbk(upperExe), "", title), H(window));
+  EXPECT_EQ(FindTopLevelWindow(WideToGbk(upperExe), "TaviDiscoveryProbe", title), H(window));
+  EXPECT_EQ(FindTopLevelWindow(WideToGbk(exe), "TaviDiscoveryProbe", "'" + title + "'"), H(window));
+  EXPECT_EQ(FindTopLevelWindow("explorer.exe", "", title), -1);
+  EXPECT_EQ(FindTopLevelWindow(WideToGbk(upperExe).substr(1), "", title), -1);
+  EXPECT_EQ(FindTopLevelWindow("", "TAVIDISCOVERYPROBE", title), -1);
+
+  // The process list knows this process under its own name, and never id 0.
+  std::vector<ProcessEntry> processes = {ProcessEntry{0, "stale"}};
+  const int32_t count = ListProcesses(processes);
+  EXPECT_EQ(count, static_cast<int32_t>(processes.size()));
+  EXPECT_TRUE(std::any_of(processes.begin(), processes.end(), [&](const ProcessEntry& p) {
+    return p.processId == GetCurrentProcessId() && p.executableName == WideToGbk(exe);
+  }));
+  EXPECT_TRUE(std::none_of(processes.begin(), processes.end(), [](const ProcessEntry& p) { return p.processId == 0; }));
+}
+
+}  // namespace
+}  // namespace tavi
