@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <new>
-#include <sstream>
+#include <string>
 
 #include "host/dll_command_win32.h"
 #include "host/gbk_win32.h"
@@ -54,6 +54,20 @@ std::wstring TemporaryPath(const wchar_t* stem) {
 }
 
 std::string Narrow(const std::wstring& ascii) { return std::string(ascii.begin(), ascii.end()); }
+
+// The file a child's exit routine appends to; removed when the test is done.
+class RoutineLog {
+ public:
+  RoutineLog() : path_(TemporaryPath(L"tavi-routine-")) {}
+  ~RoutineLog() { DeleteFileW(path_.c_str()); }
+  RoutineLog(const RoutineLog&) = delete;
+  RoutineLog& operator=(const RoutineLog&) = delete;
+  const std::wstring& path() const { return path_; }
+  std::string Text() const { return ReadFileText(Narrow(path_)); }
+
+ private:
+  std::wstring path_;
+};
 
 DWORD WINAPI RaiseIndexBelowOne(void*) { ReportRuntimeError(kErrorIndexBelowOne); }
 DWORD WINAPI EndWith42(void*) { EndProgram(42); }
@@ -143,8 +157,9 @@ TEST(HostEnd, RuntimeErrorShowsTheReportThenExitsMinusOneWithoutTheExitRoutine) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.failure);
-    const std::wstring log = TemporaryPath(L"tavi-routine-");
-    auto child = testing::StartChildRole("host_runtime_error", {std::wstring(c.failure, c.failure + strlen(c.failure)), log});
+    RoutineLog log;
+    auto child = testing::StartChildRole("host_runtime_error",
+                                         {std::wstring(c.failure, c.failure + std::strlen(c.failure)), log.path()});
     ASSERT_TRUE(child.Started());
     const testing::MessageBoxView box = testing::WaitForMessageBox(child.Id(), GbkToWide(texts::kErrorCaption));
     ASSERT_NE(box.box, nullptr) << "no error box; child exit code " << child.Wait(0);
@@ -154,29 +169,31 @@ TEST(HostEnd, RuntimeErrorShowsTheReportThenExitsMinusOneWithoutTheExitRoutine) 
     EXPECT_EQ(child.Wait(0), STILL_ACTIVE) << "the process waits for the box";
     ASSERT_TRUE(testing::PressMessageBoxButton(box.box, IDOK));
     EXPECT_EQ(child.Wait(10000), 0xFFFFFFFFu);
-    EXPECT_EQ(ReadFileText(Narrow(log)), "");
-    DeleteFileW(log.c_str());
+    EXPECT_EQ(log.Text(), "");
   }
 }
 
-TEST(HostEnd, NormalEndRunsTheLastExitRoutineOnceAndExitsZero) {
-  const std::wstring log = TemporaryPath(L"tavi-routine-");
-  auto child = testing::StartChildRole("host_normal_end", {log});
-  ASSERT_TRUE(child.Started());
-  EXPECT_EQ(child.Wait(30000), 0u);
-  EXPECT_EQ(ReadFileText(Narrow(log)), "B\n");
-  DeleteFileW(log.c_str());
-}
-
-TEST(HostEnd, EndProgramOnAnotherThreadEndsThroughTheUserInterfaceThread) {
-  const std::wstring log = TemporaryPath(L"tavi-routine-");
-  auto child = testing::StartChildRole("host_end_from_thread", {log});
-  ASSERT_TRUE(child.Started());
-  EXPECT_EQ(child.Wait(30000), 42u);
-  // Only the user-interface thread runs the exit routine: it ran, so the
-  // request went through HostWindow.
-  EXPECT_EQ(ReadFileText(Narrow(log)), "A\n");
-  DeleteFileW(log.c_str());
+TEST(HostEnd, EndRunsTheLastExitRoutineOnceAndExitsWithTheCode) {
+  const struct {
+    const char* role;
+    DWORD exitCode;
+    const char* routinesRun;
+  } cases[] = {
+      // The later SetExitRoutine replaced the first; ending again inside the
+      // routine does not run it twice.
+      {"host_normal_end", 0, "B\n"},
+      // Only the user-interface thread runs the exit routine: that it ran
+      // shows the request went through HostWindow.
+      {"host_end_from_thread", 42, "A\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.role);
+    RoutineLog log;
+    auto child = testing::StartChildRole(c.role, {log.path()});
+    ASSERT_TRUE(child.Started());
+    EXPECT_EQ(child.Wait(30000), c.exitCode);
+    EXPECT_EQ(log.Text(), c.routinesRun);
+  }
 }
 
 TEST(AllocationFailure, EveryFailedAllocationIsReportedWithItsByteCount) {
