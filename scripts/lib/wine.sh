@@ -31,16 +31,21 @@ tavi_pick_windows_tree() {
   export WINEDLLOVERRIDES="mscoree=;mshtml="
 }
 
-# Creates the prefix once, with font links so that Chinese texts are drawn.
+# Creates the prefix once, with font links so that Chinese texts are drawn:
+# the C locale's user-interface fonts have no Chinese glyphs of their own.
 tavi_prepare_prefix() {
-  local root=$1
-  if [ ! -f "$WINEPREFIX/.tavi-ready" ]; then
+  local marker=$WINEPREFIX/.tavi-ready-2
+  if [ ! -f "$marker" ]; then
     rm -rf "$WINEPREFIX"
     mkdir -p "$WINEPREFIX"
     "$TAVI_WINE" wineboot -i >/dev/null 2>&1 || true
-    "$TAVI_WINE" regedit "$(winepath_of "$root/scripts/lib/fontlinks.reg")" >/dev/null 2>&1 || true
+    local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
+    local face
+    for face in "Tahoma" "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif"; do
+      "$TAVI_WINE" reg add "$key" /v "$face" /t REG_MULTI_SZ /d "wqy-microhei.ttc" /f >/dev/null 2>&1 || true
+    done
     wineserver_wait
-    touch "$WINEPREFIX/.tavi-ready"
+    touch "$marker"
   fi
 }
 
