@@ -431,10 +431,18 @@ TEST_F(VisualStyleWin32, ButtonsAndEditBoxesShowTheLookOfTheirState) {
 // shows it at (20, 20) with the styling on, for the given time (default 5 s).
 TAVI_CHILD_ROLE(VisualStyleShowcase) {
   RegisterParentClass();
-  HWND window = CreateWindowExW(0, kParentClass, L"Tavi", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 20, 20,
-                                336, 196, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  HWND window = CreateWindowExW(0, kParentClass, L"Tavi", WS_POPUP | WS_CAPTION | WS_VISIBLE, 20, 20,
+                                336, 182, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!window) return 1;
-  const auto font = reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT));
+  // The message font is the system's user-interface font.
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof(metrics);
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+  // Under Wine this face carries the Chinese glyphs; elsewhere the font
+  // mapper picks the nearest.
+  wcscpy_s(metrics.lfMessageFont.lfFaceName, L"WenQuanYi Micro Hei");
+  UniqueHfont messageFont(CreateFontIndirectW(&metrics.lfMessageFont));
+  const auto font = reinterpret_cast<WPARAM>(messageFont.get());
   // 注意：这是自动识图版本，非内存修改版。\r\n 进入游戏后按【Home键】即可。
   HWND notes = Child(window, L"Edit",
                      L"\u6ce8\u610f\uff1a\u8fd9\u662f\u81ea\u52a8\u8bc6\u56fe\u7248\u672c\uff0c\u975e\u5185\u5b58"
