@@ -3,8 +3,6 @@
 
 #include <array>
 #include <cstring>
-#include <functional>
-#include <string_view>
 
 #include "services/text_commands.h"
 
@@ -59,9 +57,10 @@ bool SnapshotRows(const ByteSet& file, DibImage& bitmap, PixelRows& rows) {
   return true;
 }
 
-// Writes the cell image of the sample rectangle at (left, top) into `image`,
-// which already holds a 26 x 30 24-bit BMP file with zero padding: the same
-// bytes as setting each pixel of a new image, outside pixels reading black.
+// Writes the pixel rows of the cell image of the sample rectangle at
+// (left, top) into `image`, a 26 x 30 24-bit BMP file: the same bytes as
+// setting each pixel of a new image, outside pixels reading black and the
+// row padding zero.
 void CopyCellPixels(const PixelRows& rows, int32_t left, int32_t top, size_t pixelOffset, ByteSet& image) {
   for (int32_t v = 0; v < kCellSampleHeight; ++v) {
     uint8_t* out = image.data() + pixelOffset + static_cast<size_t>(kCellSampleHeight - 1 - v) * kCellPixelRowBytes;
@@ -71,7 +70,7 @@ void CopyCellPixels(const PixelRows& rows, int32_t left, int32_t top, size_t pix
       inside = rows.width - left < kCellSampleWidth ? rows.width - left : kCellSampleWidth;
       std::memcpy(out, rows.Row(y) + 3 * static_cast<size_t>(left), 3 * static_cast<size_t>(inside));
     }
-    std::memset(out + 3 * inside, 0, 3 * static_cast<size_t>(kCellSampleWidth - inside));
+    std::memset(out + 3 * inside, 0, static_cast<size_t>(kCellPixelRowBytes - 3 * inside));
   }
 }
 
@@ -80,16 +79,16 @@ void CopyCellPixels(const PixelRows& rows, int32_t left, int32_t top, size_t pix
 class ImageIndex {
  public:
   // The CellIndex of the first recorded cell whose image equals `image`, or 0.
-  int32_t Find(const BoardCells& grid, const ByteSet& image, size_t hash) const {
-    for (size_t slot = hash % kSlots;; slot = (slot + 1) % kSlots) {
+  int32_t Find(const BoardCells& grid, const ByteSet& image, uint64_t hash) const {
+    for (size_t slot = static_cast<size_t>(hash % kSlots);; slot = (slot + 1) % kSlots) {
       const Slot& s = slots_[slot];
       if (s.cellIndex == 0) return 0;
       if (s.hash == hash && grid.At(s.cellIndex).image == image) return s.cellIndex;
     }
   }
 
-  void Add(size_t hash, int32_t cellIndex) {
-    size_t slot = hash % kSlots;
+  void Add(uint64_t hash, int32_t cellIndex) {
+    size_t slot = static_cast<size_t>(hash % kSlots);
     while (slots_[slot].cellIndex != 0) slot = (slot + 1) % kSlots;
     slots_[slot] = {hash, cellIndex};
   }
@@ -97,14 +96,29 @@ class ImageIndex {
  private:
   static constexpr size_t kSlots = 512;  // more than twice the 209 cells
   struct Slot {
-    size_t hash = 0;
+    uint64_t hash = 0;
     int32_t cellIndex = 0;
   };
   std::array<Slot, kSlots> slots_{};
 };
 
-size_t HashImage(const ByteSet& image) {
-  return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
+// A hash of a few dozen words spread over the image: equal images hash
+// equal, and images that differ only elsewhere are told apart by their bytes.
+uint64_t HashImage(const ByteSet& image) {
+  constexpr size_t kWords = 48;
+  uint64_t hash = image.size();
+  if (image.size() < 8) {
+    for (uint8_t b : image) hash = (hash ^ b) * 0x100000001B3ull;
+    return hash;
+  }
+  const size_t step = (image.size() - 8) / (kWords - 1);
+  for (size_t i = 0; i < kWords; ++i) {
+    uint64_t word;
+    std::memcpy(&word, image.data() + i * step, 8);
+    hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+    hash ^= hash >> 29;
+  }
+  return hash;
 }
 
 }  // namespace
@@ -234,8 +248,9 @@ void BoardEngine::ClassifyBoardFast(const ByteSet* snapshot) {
       const int32_t k = CellIndex(column, row);
       BoardCell& cell = grid_.At(k);
       if (direct) {
-        // assign keeps the buffer the cell already has.
-        cell.image.assign(blankCell.begin(), blankCell.end());
+        // resize keeps the buffer the cell already has; every byte is written.
+        cell.image.resize(blankCell.size());
+        std::memcpy(cell.image.data(), blankCell.data(), cellPixelOffset);
         const PixelPoint origin = CellSampleOrigin(column, row);
         CopyCellPixels(rows, origin.x, origin.y, cellPixelOffset, cell.image);
       } else if (bitmap_.HasImage()) {
@@ -244,7 +259,7 @@ void BoardEngine::ClassifyBoardFast(const ByteSet* snapshot) {
         cell.image.clear();
       }
       LearnEmptyCellImage(cell.image);
-      const size_t hash = HashImage(cell.image);
+      const uint64_t hash = HashImage(cell.image);
       const int32_t earlier = index.Find(grid_, cell.image, hash);
       if (earlier == 0) index.Add(hash, k);
       if (cell.image == emptyCellImage_) {

@@ -1,0 +1,130 @@
+// The board engine's speed, each figure beside its baseline:
+//   classify a snapshot with the empty cell learned  vs  one memcpy of its bytes (at most 5x)
+//   classify a board with nothing near-uniform       vs  its 209 compressions alone (at most 1.5x)
+//   one timer tick of 88 clear steps                 at most 1 ms, the literal search beside it
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+
+#include "board/board_test_support.h"
+#include "services/text_commands.h"
+#include "tools/boardsim/board_generator.h"
+
+namespace tavi {
+namespace {
+
+using testing::RecordingOutput;
+
+struct NullOutput final : BoardOutput {
+  void ClickTilePair(const BoardPoint&, const BoardPoint&) override {}
+  void WriteClearTimerInterval(int32_t) override {}
+};
+
+ByteSet GeneratedSnapshot() {
+  return boardgen::RenderBoardBmp(boardgen::GenerateBoard({.seed = 2026, .kinds = 30, .pairs = 90}));
+}
+
+// Every cell a tile: no cell image compresses like an empty one.
+ByteSet CrowdedSnapshot() {
+  DibImage window = testing::NewWindowImage();
+  for (int32_t k = 1; k <= kBoardCells; ++k) testing::PaintTile(window, (k - 1) % 19 + 1, (k - 1) / 19 + 1, k % 40);
+  return window.GetData();
+}
+
+void BM_CopySnapshot(benchmark::State& state) {
+  const ByteSet snapshot = GeneratedSnapshot();
+  std::unique_ptr<uint8_t[]> buffer(new uint8_t[snapshot.size()]);
+  for (auto _ : state) {
+    std::memcpy(buffer.get(), snapshot.data(), snapshot.size());
+    benchmark::DoNotOptimize(buffer.get());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_CopySnapshot);
+
+void BM_CaptureLearned(benchmark::State& state) {
+  const ByteSet snapshot = GeneratedSnapshot();
+  NullOutput output;
+  BoardEngine engine(output, static_cast<BoardAlgorithms>(state.range(0)));
+  engine.InitBoardState();
+  engine.CaptureBoard(snapshot);  // learns the empty cell
+  for (auto _ : state) {
+    engine.CaptureBoard(snapshot);
+    benchmark::DoNotOptimize(engine.TileClassCount());
+  }
+}
+BENCHMARK(BM_CaptureLearned)->ArgName("literal")->Arg(0)->Arg(1);
+
+void BM_CompressCellsAlone(benchmark::State& state) {
+  NullOutput output;
+  BoardEngine engine(output);
+  engine.InitBoardState();
+  engine.CaptureBoard(CrowdedSnapshot());
+  std::vector<ByteSet> images;
+  for (int32_t k = 1; k <= kBoardCells; ++k) images.push_back(engine.Cell(k).image);
+  for (auto _ : state) {
+    for (const ByteSet& image : images) benchmark::DoNotOptimize(CompressData(image));
+  }
+}
+BENCHMARK(BM_CompressCellsAlone)->Unit(benchmark::kMicrosecond);
+
+void BM_CaptureNothingUniform(benchmark::State& state) {
+  const ByteSet snapshot = CrowdedSnapshot();
+  NullOutput output;
+  BoardEngine engine(output, static_cast<BoardAlgorithms>(state.range(0)));
+  engine.InitBoardState();
+  for (auto _ : state) {
+    engine.CaptureBoard(snapshot);  // nothing is learned, so every capture compresses all cells
+    benchmark::DoNotOptimize(engine.TileClassCount());
+  }
+  if (!engine.EmptyCellImage().empty()) state.SkipWithError("a cell was taken for empty");
+}
+BENCHMARK(BM_CaptureNothingUniform)->ArgName("literal")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Full: no two neighbours share a class (only neighbours can link on a full
+// board) except one pair at the very end of the scan.
+BoardCells FullLateBoard() {
+  BoardCells grid = NewBoardCells();
+  for (int32_t y = 1; y <= kBoardRows; ++y) {
+    for (int32_t x = 1; x <= kBoardColumns; ++x) grid.At(CellIndex(x, y)).tileClass = (x + 3 * y) % 7 + 1;
+  }
+  grid.At(CellIndex(18, 11)).tileClass = 9;
+  grid.At(CellIndex(19, 11)).tileClass = 9;
+  return grid;
+}
+
+// About half full with few classes: many candidates, long two-corner walks.
+BoardCells HalfFullBoard(int32_t kinds) {
+  const boardgen::BoardLayout layout = boardgen::GenerateBoard({.seed = 99, .kinds = kinds, .pairs = 52});
+  BoardCells grid = NewBoardCells();
+  for (int32_t k = 1; k <= kBoardCells; ++k) grid.At(k).tileClass = layout.kinds[k - 1];
+  return grid;
+}
+
+void TickBenchmark(benchmark::State& state, const BoardCells& board) {
+  NullOutput output;
+  BoardEngine engine(output, static_cast<BoardAlgorithms>(state.range(0)));
+  engine.InitBoardState();
+  for (auto _ : state) {
+    testing::CopyClasses(board, engine.BoardGrid());  // 209 writes, next to nothing
+    engine.OnClearTimerTick();
+  }
+  state.counters["left"] = engine.TilesLeft();
+}
+
+void BM_TickFullLate(benchmark::State& state) { TickBenchmark(state, FullLateBoard()); }
+BENCHMARK(BM_TickFullLate)->ArgName("literal")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_TickHalfFull(benchmark::State& state) {
+  TickBenchmark(state, HalfFullBoard(static_cast<int32_t>(state.range(1))));
+}
+BENCHMARK(BM_TickHalfFull)
+    ->ArgNames({"literal", "classes"})
+    ->ArgsProduct({{0, 1}, {2, 3, 4}})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace tavi
+
+BENCHMARK_MAIN();
