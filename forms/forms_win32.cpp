@@ -1,0 +1,445 @@
+// The loaded windows: creation from a template, the top-level window's
+// procedure, event dispatch, property writes and the message loop.
+#include "forms/forms_win32.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "forms/loaded_window_win32.h"
+#include "host/gbk_win32.h"
+#include "host/host_texts.h"
+#include "host/runtime_error.h"
+
+namespace tavi {
+namespace forms {
+namespace {
+
+constexpr wchar_t kFormClass[] = L"TaviForm";
+constexpr int kFirstControlId = 101;  // clear of IDOK and IDCANCEL, which the dialog manager sends
+
+std::vector<std::unique_ptr<LoadedWindow>> loadedWindows;
+bool loopEntered = false;
+std::exception_ptr heldBackException;
+
+LoadedWindow* FindLoadedWindow(std::string_view name) {
+  for (auto& window : loadedWindows) {
+    if (window->description->name == name) return window.get();
+  }
+  return nullptr;
+}
+
+LoadedControl* FindControl(LoadedWindow& window, std::string_view name) {
+  for (auto& control : window.controls) {
+    if (control->description->name == name) return control.get();
+  }
+  return nullptr;
+}
+
+LoadedControl* ControlOfHandle(LoadedWindow& window, HWND hwnd) {
+  for (auto& control : window.controls) {
+    if (hwnd && control->hwnd == hwnd) return control.get();
+  }
+  return nullptr;
+}
+
+bool IsProgramWindow(HWND hwnd) {
+  return std::any_of(loadedWindows.begin(), loadedWindows.end(),
+                     [hwnd](const auto& window) { return window->hwnd == hwnd; });
+}
+
+UniqueHfont MessageFont() {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof(metrics);
+  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0)) {
+    // Systems before Vista know the structure without its last field.
+    metrics.cbSize = sizeof(metrics) - sizeof(metrics.iPaddedBorderWidth);
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0)) return {};
+  }
+  return UniqueHfont(CreateFontIndirectW(&metrics.lfMessageFont));
+}
+
+DWORD FrameStyle(const WindowDescription& description) {
+  DWORD style = WS_CLIPCHILDREN;
+  switch (description.frame) {
+    case FrameKind::kNone:
+      style |= WS_POPUP;
+      break;
+    case FrameKind::kSizable:
+      style |= WS_THICKFRAME;
+      [[fallthrough]];
+    case FrameKind::kFixed:
+      style |= WS_CAPTION | WS_SYSMENU;
+      if (description.minimiseBox) style |= WS_MINIMIZEBOX;
+      if (description.maximiseBox) style |= WS_MAXIMIZEBOX;
+      break;
+  }
+  return style;
+}
+
+class FormWindow {
+ public:
+  static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+ private:
+  explicit FormWindow(LoadedWindow& window) : window_(window), hwnd_(window.hwnd) {}
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam) { return DefWindowProcW(hwnd_, message, wParam, lParam); }
+
+  LRESULT OnCommand(WPARAM wParam, LPARAM lParam);
+  LRESULT OnControlColour(HDC dc, HWND control, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnEraseBackground(HDC dc);
+  LRESULT OnNcActivate(WPARAM active, LPARAM lParam);
+  LRESULT OnEnable(WPARAM enabled);
+  LRESULT OnActivate(WPARAM wParam, LPARAM lParam);
+  LRESULT OnSetFocus();
+  LRESULT OnNextDialogControl(WPARAM wParam, LPARAM lParam);
+  LRESULT OnGetDefaultId();
+  LRESULT OnSystemCommand(WPARAM wParam, LPARAM lParam);
+  LRESULT OnClose();
+  LRESULT OnDestroy();
+
+  LoadedWindow& window_;
+  HWND hwnd_;
+};
+
+LRESULT CALLBACK FormWindow::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* window = static_cast<LoadedWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    window->hwnd = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
+  }
+  auto* window = reinterpret_cast<LoadedWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!window) return DefWindowProcW(hwnd, message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    std::erase_if(loadedWindows, [window](const auto& loaded) { return loaded.get() == window; });
+    if (loadedWindows.empty() && loopEntered) PostQuitMessage(0);
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+  return GuardedWindowCall([&] { return FormWindow(*window).Handle(message, wParam, lParam); });
+}
+
+LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND: return OnCommand(wParam, lParam);
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT: return OnControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), message, wParam, lParam);
+    case WM_ERASEBKGND: return OnEraseBackground(reinterpret_cast<HDC>(wParam));
+    case WM_NCACTIVATE: return OnNcActivate(wParam, lParam);
+    case WM_ENABLE: return OnEnable(wParam);
+    case WM_ACTIVATE: return OnActivate(wParam, lParam);
+    case WM_SETFOCUS: return OnSetFocus();
+    case WM_NEXTDLGCTL: return OnNextDialogControl(wParam, lParam);
+    case DM_GETDEFID: return OnGetDefaultId();
+    case WM_SYSCOMMAND: return OnSystemCommand(wParam, lParam);
+    case WM_CLOSE: return OnClose();
+    case WM_DESTROY: return OnDestroy();
+    default: return Default(message, wParam, lParam);
+  }
+}
+
+LRESULT FormWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
+  LoadedControl* control = ControlOfHandle(window_, reinterpret_cast<HWND>(lParam));
+  if (control && control->description->type == UnitType::kButton && HIWORD(wParam) == BN_CLICKED) {
+    FireUnitEvent(window_, control, UnitEvent::kClicked);
+  }
+  return 0;
+}
+
+LRESULT FormWindow::OnControlColour(HDC dc, HWND child, UINT message, WPARAM wParam, LPARAM lParam) {
+  LoadedControl* control = ControlOfHandle(window_, child);
+  if (!control) return Default(message, wParam, lParam);
+  const ControlDescription& description = *control->description;
+  SetTextColor(dc, TextColour(description.textColour));
+  SetBkColor(dc, description.background == kDefaultColour ? GetSysColor(COLOR_BTNFACE) : description.background);
+  return reinterpret_cast<LRESULT>(BackgroundBrush(control->background));
+}
+
+LRESULT FormWindow::OnEraseBackground(HDC dc) {
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  FillRect(dc, &client, BackgroundBrush(window_.background));
+  return 1;
+}
+
+// The title bar stays drawn active while the window is enabled, so that the
+// tool looks ready beside the game that has the focus; a disabled window
+// (behind its own modal box) shows its real state.
+LRESULT FormWindow::OnNcActivate(WPARAM active, LPARAM lParam) {
+  if (window_.description->alwaysActiveTitle && IsWindowEnabled(hwnd_)) active = TRUE;
+  return Default(WM_NCACTIVATE, active, lParam);
+}
+
+LRESULT FormWindow::OnEnable(WPARAM enabled) {
+  if (window_.description->alwaysActiveTitle) {
+    Default(WM_NCACTIVATE, enabled || GetActiveWindow() == hwnd_, 0);
+  }
+  return 0;
+}
+
+// A window that is no dialog keeps the focus of its controls itself: the
+// control that had it when the window was left gets it back.
+LRESULT FormWindow::OnActivate(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == WA_INACTIVE) {
+    HWND focus = GetFocus();
+    if (focus && IsChild(hwnd_, focus)) window_.focus = focus;
+  }
+  return Default(WM_ACTIVATE, wParam, lParam);
+}
+
+LRESULT FormWindow::OnSetFocus() {
+  HWND target = window_.focus && IsChild(hwnd_, window_.focus) ? window_.focus : GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+  if (target && target != hwnd_) SetFocus(target);
+  return 0;
+}
+
+// Sent by the dialog manager for Tab, and by a multi-line edit box that
+// passes Tab and Enter on.
+LRESULT FormWindow::OnNextDialogControl(WPARAM wParam, LPARAM lParam) {
+  HWND target = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam) : GetNextDlgTabItem(hwnd_, GetFocus(), wParam != 0);
+  if (target && IsChild(hwnd_, target)) SetFocus(target);
+  return 0;
+}
+
+LRESULT FormWindow::OnGetDefaultId() {
+  for (const auto& control : window_.controls) {
+    if (control->description->type == UnitType::kButton && control->description->defaultButton) {
+      return MAKELRESULT(control->id, DC_HASDEFID);
+    }
+  }
+  return 0;
+}
+
+LRESULT FormWindow::OnSystemCommand(WPARAM wParam, LPARAM lParam) {
+  if ((wParam & 0xFFF0) == SC_MOVE && !window_.description->movable) return 0;
+  return Default(WM_SYSCOMMAND, wParam, lParam);
+}
+
+LRESULT FormWindow::OnClose() {
+  int32_t result = 1;
+  HWND hwnd = hwnd_;  // the handler may destroy the window and this object with it
+  FireUnitEvent(window_, nullptr, UnitEvent::kCloseQuery, {}, &result);
+  if (result != 0) DestroyWindow(hwnd);
+  return 0;
+}
+
+LRESULT FormWindow::OnDestroy() {
+  FireUnitEvent(window_, nullptr, UnitEvent::kDestroying);
+  return 0;
+}
+
+void RegisterFormClass() {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof(windowClass);
+  if (GetClassInfoExW(GetModuleHandleW(nullptr), kFormClass, &windowClass)) return;
+  windowClass.lpfnWndProc = &FormWindow::Procedure;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  windowClass.lpszClassName = kFormClass;
+  RegisterClassExW(&windowClass);
+}
+
+[[noreturn]] void StartWindowFailed() { ReportRuntimeError(0, texts::kStartWindowFailed); }
+
+// Creates the window and its controls; false when any of them fails, with
+// nothing left behind.
+bool CreateLoadedWindow(LoadedWindow& window) {
+  const WindowDescription& description = *window.description;
+  RegisterFormClass();
+  window.font = MessageFont();
+  if (description.background != kDefaultColour) window.background = MakeBackgroundBrush(description.background);
+  const int left = (GetSystemMetrics(SM_CXSCREEN) - description.width) / 2;
+  const int top = (GetSystemMetrics(SM_CYSCREEN) - description.height) / 2;
+  HWND hwnd = CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, GbkToWide(description.caption).c_str(),
+                              FrameStyle(description), left, top, description.width, description.height, nullptr,
+                              nullptr, GetModuleHandleW(nullptr), &window);
+  if (!hwnd) return false;
+  if (description.topmost) SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (!description.movable) RemoveMenu(GetSystemMenu(hwnd, FALSE), SC_MOVE, MF_BYCOMMAND);
+  for (auto& control : window.controls) {
+    if (!CreateControl(*control)) {
+      DestroyWindow(hwnd);
+      return false;
+    }
+  }
+  if (description.visible) ShowWindow(hwnd, SW_SHOW);
+  return true;
+}
+
+bool StillLoaded(const LoadedWindow* window, HWND hwnd) {
+  return IsWindow(hwnd) && std::any_of(loadedWindows.begin(), loadedWindows.end(),
+                                       [window](const auto& loaded) { return loaded.get() == window; });
+}
+
+void MoveUnit(HWND hwnd, UnitProperty property, int32_t value) {
+  RECT rect;
+  GetWindowRect(hwnd, &rect);
+  if (HWND parent = GetParent(hwnd); parent && (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD)) {
+    MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&rect), 2);
+  }
+  int left = rect.left, top = rect.top, width = rect.right - rect.left, height = rect.bottom - rect.top;
+  switch (property) {
+    case UnitProperty::kLeft: left = value; break;
+    case UnitProperty::kTop: top = value; break;
+    case UnitProperty::kWidth: width = value; break;
+    case UnitProperty::kHeight: height = value; break;
+    case UnitProperty::kInterval: return;
+  }
+  SetWindowPos(hwnd, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
+int32_t& StoredField(UnitRect& rect, UnitProperty property) {
+  switch (property) {
+    case UnitProperty::kLeft: return rect.left;
+    case UnitProperty::kTop: return rect.top;
+    case UnitProperty::kWidth: return rect.width;
+    default: return rect.height;
+  }
+}
+
+}  // namespace
+
+int32_t FireUnitEvent(const LoadedWindow& window, const LoadedControl* control, UnitEvent event,
+                      std::span<const int32_t> arguments, int32_t* result) {
+  EventRecord record{{window.description->name, control ? control->description->name : std::string_view{}},
+                     event, arguments};
+  const int32_t fired = FireEvent(record);
+  if (result && record.hasResult) *result = record.result;
+  return fired;
+}
+
+HBRUSH BackgroundBrush(const UniqueHbrush& own) { return own ? own.get() : GetSysColorBrush(COLOR_BTNFACE); }
+
+UniqueHbrush MakeBackgroundBrush(Colour colour) {
+  return colour == kDefaultColour ? UniqueHbrush() : UniqueHbrush(CreateSolidBrush(colour));
+}
+
+HFONT TextFont(const LoadedWindow& window) {
+  return window.font ? window.font.get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+COLORREF TextColour(Colour colour) { return colour == kDefaultColour ? GetSysColor(COLOR_WINDOWTEXT) : colour; }
+
+void HoldBackException(std::exception_ptr exception) {
+  if (!heldBackException) heldBackException = std::move(exception);
+}
+
+void RethrowHeldBackException() {
+  if (heldBackException) std::rethrow_exception(std::exchange(heldBackException, nullptr));
+}
+
+}  // namespace forms
+
+using namespace forms;
+
+void LoadStartWindow(std::string_view name) {
+  if (LoadedWindow* loaded = FindLoadedWindow(name)) {
+    ShowWindow(loaded->hwnd, SW_SHOW);
+    SetForegroundWindow(loaded->hwnd);
+    return;
+  }
+  const WindowTemplate* windowTemplate = FindWindowTemplate(name);
+  if (!windowTemplate) StartWindowFailed();
+
+  auto owned = std::make_unique<LoadedWindow>();
+  LoadedWindow* window = owned.get();
+  window->description = windowTemplate->description;
+  window->handlers = windowTemplate->handlers;
+  int id = kFirstControlId;
+  for (const ControlTemplate& controlTemplate : windowTemplate->controls) {
+    auto control = std::make_unique<LoadedControl>();
+    control->window = window;
+    control->description = controlTemplate.description;
+    control->handlers = controlTemplate.handlers;
+    control->id = id++;
+    control->rect = controlTemplate.description->rect;
+    window->controls.push_back(std::move(control));
+  }
+  // Loaded before it is created: the window procedure finds it from its
+  // first message, and a failed creation removes it again at WM_NCDESTROY.
+  loadedWindows.push_back(std::move(owned));
+  if (!CreateLoadedWindow(*window)) {
+    std::erase_if(loadedWindows, [window](const auto& loaded) { return loaded.get() == window; });
+    RethrowHeldBackException();
+    StartWindowFailed();
+  }
+  RethrowHeldBackException();
+
+  const HWND hwnd = window->hwnd;
+  FireUnitEvent(*window, nullptr, UnitEvent::kCreated);
+  if (StillLoaded(window, hwnd)) FireUnitEvent(*window, nullptr, UnitEvent::kLoadCompleted);
+  if (StillLoaded(window, hwnd)) FireUnitEvent(*window, nullptr, UnitEvent::kFirstShown);
+  RethrowHeldBackException();
+}
+
+void RunMessageLoop() {
+  loopEntered = true;
+  struct LeaveLoop {
+    ~LeaveLoop() { loopEntered = false; }
+  } leave;
+  if (loadedWindows.empty()) return;
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    if (!(root && IsProgramWindow(root) && IsDialogMessageW(root, &message))) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    RethrowHeldBackException();
+  }
+}
+
+void WriteProperty(const UnitReference& unit, UnitProperty property, int32_t value) {
+  LoadedWindow* window = FindLoadedWindow(unit.window);
+  if (!window) ReportRuntimeError(0, texts::kWindowNotLoaded);
+  LoadedControl* control = unit.control.empty() ? nullptr : FindControl(*window, unit.control);
+  if (!unit.control.empty() && !control) return;
+
+  if (property == UnitProperty::kInterval) {
+    if (!control || control->description->type != UnitType::kTimer) return;
+    if (!window->hwnd || !control->hwnd) ReportRuntimeError(0, texts::kWindowNotCreated);
+    WriteTimerInterval(*control, value);
+    return;
+  }
+  const bool edge = property == UnitProperty::kLeft || property == UnitProperty::kTop;
+  const int32_t clamped = edge ? ClampEdge(value) : ClampSize(value);
+  HWND hwnd = control ? control->hwnd : window->hwnd;
+  if (control) StoredField(control->rect, property) = clamped;
+  if (hwnd) MoveUnit(hwnd, property, clamped);
+}
+
+int32_t FireEvent(EventRecord& record) {
+  record.result = 0;
+  record.hasResult = false;
+  LoadedWindow* window = FindLoadedWindow(record.unit.window);
+  if (!window) return 0;
+  const EventHandlers* handlers = &window->handlers;
+  if (!record.unit.control.empty()) {
+    LoadedControl* control = FindControl(*window, record.unit.control);
+    if (!control) return 0;
+    handlers = &control->handlers;
+  }
+  const auto slot = static_cast<size_t>(record.event);
+  if (slot >= handlers->size() || !(*handlers)[slot]) return 0;
+  // Copied out: the handler may destroy the window that holds the table.
+  const EventHandler handler = (*handlers)[slot];
+  if (std::optional<int32_t> result = handler(record.arguments)) {
+    record.result = *result;
+    record.hasResult = true;
+  }
+  return 1;
+}
+
+int32_t GetUnitHandle(const UnitReference& unit) {
+  LoadedWindow* window = FindLoadedWindow(unit.window);
+  if (!window) return 0;
+  if (unit.control.empty()) return HandleToInt(window->hwnd);
+  LoadedControl* control = FindControl(*window, unit.control);
+  return control ? HandleToInt(control->hwnd) : 0;
+}
+
+}  // namespace tavi
