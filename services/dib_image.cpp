@@ -60,7 +60,7 @@ constexpr int32_t kVgaColours[16] = {
 // 4-bit colours keep their indexes, then a 6 x 6 x 6 cube at steps of 51
 // without its corners (the VGA set has them), then 32 greys that fall
 // between the greys already held.
-std::array<int32_t, 256> MakeDefault256() {
+constexpr std::array<int32_t, 256> MakeDefault256() {
   std::array<int32_t, 256> table{};
   size_t i = 0;
   for (int32_t c : kVgaColours) table[i++] = c;
@@ -75,7 +75,7 @@ std::array<int32_t, 256> MakeDefault256() {
 }
 
 void WriteDefaultTable(uint8_t* table, int32_t bits) {
-  static const std::array<int32_t, 256> kDefault256 = MakeDefault256();
+  static constexpr std::array<int32_t, 256> kDefault256 = MakeDefault256();
   static constexpr int32_t kBlackWhite[2] = {Rgb(0, 0, 0), Rgb(255, 255, 255)};
   const int32_t* colours = bits == 1 ? kBlackWhite : bits == 4 ? kVgaColours : kDefault256.data();
   for (uint32_t i = 0; i < DefaultTableEntries(bits); ++i) {
@@ -225,8 +225,10 @@ bool DibImage::Create(int32_t width, int32_t height, int16_t bitDepth, std::opti
     Fail(texts::kBadBitDepth);
     return false;
   }
-  // No pixels, too large for a BMP file, or out of memory: the bit depth was
-  // fine, so the message is the one that says no image was made.
+  // A width or height below 1 (no pixel at all), a size beyond the 32-bit
+  // lengths of a BMP file, or a failed allocation: no image is made, and as
+  // the bit depth was good, the message is the one saying the bitmap was not
+  // created rather than a bit-depth message that would mislead.
   const uint32_t entries = DefaultTableEntries(bitDepth);
   const int64_t stride = width < 1 || height < 1 ? -1 : CheckedStride(bitDepth, width, height, entries);
   if (stride < 0) {
@@ -346,9 +348,10 @@ int32_t DibImage::ReadPixel(const uint8_t* row, int32_t x) const {
   const size_t ux = static_cast<size_t>(x);
   switch (bitDepth_) {
     case 24:
-      return Rgb(row[3 * ux + 2], row[3 * ux + 1], row[3 * ux]);
-    case 32:
-      return Rgb(row[4 * ux + 2], row[4 * ux + 1], row[4 * ux]);
+    case 32: {
+      const uint8_t* p = row + ux * static_cast<size_t>(bitDepth_ / 8);
+      return Rgb(p[2], p[1], p[0]);
+    }
     case 16: {
       const uint32_t w = ReadU16(row + 2 * ux);
       return Rgb(static_cast<int32_t>(w >> 10 & 31) * 8, static_cast<int32_t>(w >> 5 & 31) * 8,

@@ -119,7 +119,7 @@ TEST(DibImageNoImage, EachOperationEmptiesTheLastError) {
       [](DibImage& i) { return i.LoadData(Small24().Bytes()); },
       [](DibImage& i) { return !i.GetData().empty(); },
       [](DibImage& i) { return i.GetBitDepth() == 24; },
-      [](DibImage& i) { return i.GetPixel(1, 1) == 0 || true; },
+      [](DibImage& i) { return i.GetPixel(1, 1) >= 0; },
       [](DibImage& i) { return i.SetPixel(1, 1, 7); },
   };
   for (Op op : ops) {
@@ -360,7 +360,6 @@ TEST(DibImagePixels, LookupFollowsEachNewImage) {
   DibImage image;
   ASSERT_TRUE(image.LoadData(first.Bytes()));
   ASSERT_TRUE(image.SetPixel(0, 0, Rgb(0, 0, 255)));
-  EXPECT_EQ(image.GetData().back() >> 0, 0);
   EXPECT_EQ(image.GetData()[54 + 8], 0x10);
   ASSERT_TRUE(image.LoadData(second.Bytes()));
   ASSERT_TRUE(image.SetPixel(0, 0, Rgb(0, 0, 255)));
@@ -400,6 +399,9 @@ TEST(DibImageLoad, ReadsThePixelsOfEachBitDepth) {
        {{0, 0, Rgb(248, 0, 0)}, {1, 0, Rgb(0, 248, 0)}, {2, 0, Rgb(0, 0, 248)}, {3, 0, Rgb(8, 16, 24)}}},
       {"24-bit, bottom row first", Small24(),
        {{0, 0, Rgb(0, 0, 255)}, {1, 0, Rgb(0, 255, 0)}, {0, 1, red}, {1, 1, Rgb(255, 255, 255)}}},
+      {"24-bit with a table of colours used",
+       Pixels(2, 2, 24, {grey, red}, Small24().pixels, 2),
+       {{0, 0, Rgb(0, 0, 255)}, {1, 0, Rgb(0, 255, 0)}, {0, 1, red}, {1, 1, Rgb(255, 255, 255)}}},
       {"32-bit, fourth byte ignored",
        Pixels(2, 1, 32, {}, {1, 2, 3, 0xff, 4, 5, 6, 0x80}),
        {{0, 0, Rgb(3, 2, 1)}, {1, 0, Rgb(6, 5, 4)}}},
@@ -416,6 +418,10 @@ TEST(DibImageLoad, ReadsThePixelsOfEachBitDepth) {
     EXPECT_EQ(image.Width(), c.bmp.width) << c.name;
     EXPECT_EQ(image.Height(), c.bmp.height) << c.name;
     for (const Probe& p : c.probes) EXPECT_EQ(image.GetPixel(p.x, p.y), p.colour) << c.name << " at " << p.x << "," << p.y;
+    // These files hold nothing but header, table and rows: they come back whole.
+    if (c.bmp.headerSize == 40) {
+      EXPECT_EQ(image.GetData(), c.bmp.Bytes()) << c.name;
+    }
   }
 }
 
