@@ -134,20 +134,31 @@ bool BuildBlockFromFile(const ByteSet& bytes, ByteSet& block, uint32_t& tableEnt
   const size_t pixelBytes = static_cast<size_t>(stride * height);
   if (length - pixelOffset < pixelBytes) return false;
 
-  block.assign(kInfoHeaderSize + 4 * entries + pixelBytes, 0);
-  uint8_t* out = block.data();
+  // Appended rather than zero-filled and copied over: a window snapshot is
+  // megabytes, and is loaded on every capture.
+  uint8_t wide[kInfoHeaderSize] = {};
   if (headerSize == kInfoHeaderSize) {
-    std::memcpy(out, header, kInfoHeaderSize);
+    std::memcpy(wide, header, kInfoHeaderSize);
   } else {
-    WriteU32(out, kInfoHeaderSize);
-    WriteU32(out + 4, static_cast<uint32_t>(width));
-    WriteU32(out + 8, static_cast<uint32_t>(height));
-    WriteU16(out + 12, static_cast<uint16_t>(planes));
-    WriteU16(out + 14, static_cast<uint16_t>(bits));
+    WriteU32(wide, kInfoHeaderSize);
+    WriteU32(wide + 4, static_cast<uint32_t>(width));
+    WriteU32(wide + 8, static_cast<uint32_t>(height));
+    WriteU16(wide + 12, static_cast<uint16_t>(planes));
+    WriteU16(wide + 14, static_cast<uint16_t>(bits));
   }
-  for (uint64_t i = 0; i < entries; ++i)
-    std::memcpy(out + kInfoHeaderSize + 4 * i, data + tableStart + entrySize * i, entrySize);
-  std::memcpy(out + kInfoHeaderSize + 4 * entries, data + pixelOffset, pixelBytes);
+  block.clear();
+  block.reserve(kInfoHeaderSize + 4 * entries + pixelBytes);
+  block.insert(block.end(), wide, wide + kInfoHeaderSize);
+  const uint8_t* table = data + tableStart;
+  if (entrySize == 4) {
+    block.insert(block.end(), table, table + 4 * entries);
+  } else {
+    for (uint64_t i = 0; i < entries; ++i, table += entrySize) {
+      const uint8_t entry[4] = {table[0], table[1], table[2], 0};
+      block.insert(block.end(), entry, entry + 4);
+    }
+  }
+  block.insert(block.end(), data + pixelOffset, data + pixelOffset + pixelBytes);
   tableEntries = static_cast<uint32_t>(entries);
   return true;
 }
