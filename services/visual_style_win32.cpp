@@ -55,6 +55,23 @@ StyledControl* Find(HWND window) {
   return it == controls.end() ? nullptr : &it->second;
 }
 
+// One message on its way through the styling's procedure.
+struct Message {
+  HWND window;
+  UINT id;
+  WPARAM wParam;
+  LPARAM lParam;
+  WNDPROC oldProc;
+  LRESULT Forward() const { return CallWindowProcW(oldProc, window, id, wParam, lParam); }
+};
+
+// The old procedure handles the message first; the look follows its result.
+LRESULT ForwardThen(const Message& message, void (*after)(const Message&)) {
+  const LRESULT result = message.Forward();
+  after(message);
+  return result;
+}
+
 bool IsButtonKind(ControlKind kind) {
   return kind == ControlKind::kPushButton || kind == ControlKind::kCheckBox || kind == ControlKind::kRadioButton ||
          kind == ControlKind::kGroupBox;
@@ -70,12 +87,12 @@ void ReadState(HWND window, StyledControl& control) {
 }
 
 // After the old procedure has handled a message that may change the state.
-void NoteState(HWND window, UINT message) {
-  StyledControl* control = Find(window);
+void NoteState(const Message& message) {
+  StyledControl* control = Find(message.window);
   if (!control) return;
-  if (message == WM_SETFOCUS) control->focused = true;
-  if (message == WM_KILLFOCUS) control->focused = false;
-  ReadState(window, *control);
+  if (message.id == WM_SETFOCUS) control->focused = true;
+  if (message.id == WM_KILLFOCUS) control->focused = false;
+  ReadState(message.window, *control);
 }
 
 void Redraw(HWND window) { RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME); }
@@ -143,7 +160,14 @@ LRESULT OnButtonPaint(HWND window, WPARAM wParam) {
   return 0;
 }
 
-void OnButtonMouseMove(HWND window, LPARAM lParam) {
+LRESULT OnButtonPrint(HWND window, WPARAM wParam) {
+  PaintButton(window, reinterpret_cast<HDC>(wParam));
+  return 0;
+}
+
+void OnButtonMouseMove(const Message& message) {
+  const HWND window = message.window;
+  const LPARAM lParam = message.lParam;
   StyledControl* control = Find(window);
   if (!control) return;
   // While the button holds the capture the mouse may be outside it.
@@ -160,28 +184,26 @@ void OnButtonMouseMove(HWND window, LPARAM lParam) {
   RepaintButtonNow(window);
 }
 
-void OnButtonMouseLeave(HWND window) {
-  StyledControl* control = Find(window);
+void OnButtonMouseLeave(const Message& message) {
+  StyledControl* control = Find(message.window);
   if (!control) return;
   control->trackingLeave = false;
   control->hot = false;
-  RepaintButtonNow(window);
+  RepaintButtonNow(message.window);
 }
 
-LRESULT PushButtonMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, WNDPROC oldProc) {
-  LRESULT result = 0;
-  switch (message) {
-    case WM_PAINT: return OnButtonPaint(window, wParam);
-    case WM_PRINTCLIENT: PaintButton(window, reinterpret_cast<HDC>(wParam)); return 0;
+void OnButtonStateChanged(const Message& message) {
+  NoteState(message);
+  RepaintButtonNow(message.window);
+}
+
+LRESULT PushButtonMessage(const Message& message) {
+  switch (message.id) {
+    case WM_PAINT: return OnButtonPaint(message.window, message.wParam);
+    case WM_PRINTCLIENT: return OnButtonPrint(message.window, message.wParam);
     case WM_ERASEBKGND: return 1;  // WM_PAINT covers every pixel
-    case WM_MOUSEMOVE:
-      result = CallWindowProcW(oldProc, window, message, wParam, lParam);
-      OnButtonMouseMove(window, lParam);
-      return result;
-    case WM_MOUSELEAVE:
-      result = CallWindowProcW(oldProc, window, message, wParam, lParam);
-      OnButtonMouseLeave(window);
-      return result;
+    case WM_MOUSEMOVE: return ForwardThen(message, &OnButtonMouseMove);
+    case WM_MOUSELEAVE: return ForwardThen(message, &OnButtonMouseLeave);
     case BM_SETSTATE:
     case BM_SETSTYLE:
     case BM_SETCHECK:
@@ -189,12 +211,8 @@ LRESULT PushButtonMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_KILLFOCUS:
     case WM_ENABLE:
     case WM_SETTEXT:
-    case WM_UPDATEUISTATE:
-      result = CallWindowProcW(oldProc, window, message, wParam, lParam);
-      NoteState(window, message);
-      RepaintButtonNow(window);
-      return result;
-    default: return CallWindowProcW(oldProc, window, message, wParam, lParam);
+    case WM_UPDATEUISTATE: return ForwardThen(message, &OnButtonStateChanged);
+    default: return message.Forward();
   }
 }
 
@@ -213,7 +231,8 @@ HBRUSH EditBackground(HWND window, HDC dc, bool staticLook) {
 
 // Draws over the border the old procedure drew (sunken client edge or plain
 // border): a 1-pixel line, the rest of the border in the text area's colour.
-void PaintEditFrameNow(HWND window) {
+void PaintEditFrameNow(const Message& message) {
+  const HWND window = message.window;
   const StyledControl* control = Find(window);
   if (!control || !IsWindowVisible(window)) return;
   const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
@@ -233,55 +252,54 @@ void PaintEditFrameNow(HWND window) {
   PaintEditFrame(dc.get(), outer, thickness, frame, background);
 }
 
-LRESULT EditMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, WNDPROC oldProc) {
-  LRESULT result = 0;
-  switch (message) {
-    case WM_NCPAINT:
-      result = CallWindowProcW(oldProc, window, message, wParam, lParam);
-      PaintEditFrameNow(window);
-      return result;
+void OnEditStateChanged(const Message& message) {
+  NoteState(message);
+  PaintEditFrameNow(message);
+}
+
+LRESULT EditMessage(const Message& message) {
+  switch (message.id) {
+    case WM_NCPAINT: return ForwardThen(message, &PaintEditFrameNow);
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
     case WM_ENABLE:
-    case WM_STYLECHANGED:
-      result = CallWindowProcW(oldProc, window, message, wParam, lParam);
-      NoteState(window, message);
-      PaintEditFrameNow(window);
-      return result;
-    default: return CallWindowProcW(oldProc, window, message, wParam, lParam);
+    case WM_STYLECHANGED: return ForwardThen(message, &OnEditStateChanged);
+    default: return message.Forward();
   }
 }
 
 // --- the other kinds keep their drawing; only their state is recorded ---
 
-LRESULT OtherControlMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, WNDPROC oldProc) {
-  const LRESULT result = CallWindowProcW(oldProc, window, message, wParam, lParam);
-  if (message == WM_SETFOCUS || message == WM_KILLFOCUS || message == BM_SETCHECK || message == BM_SETSTYLE) {
-    NoteState(window, message);
+LRESULT OtherControlMessage(const Message& message) {
+  switch (message.id) {
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case BM_SETCHECK:
+    case BM_SETSTYLE: return ForwardThen(message, &NoteState);
+    default: return message.Forward();
   }
-  return result;
 }
 
 // --- taking over and giving back ---
 
-LRESULT ForgetOnNcDestroy(HWND window, WPARAM wParam, LPARAM lParam, WNDPROC oldProc) {
-  if (GetWindowLongPtrW(window, GWLP_WNDPROC) == kStyledProc) {
-    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldProc));
+LRESULT ForgetOnNcDestroy(const Message& message) {
+  if (GetWindowLongPtrW(message.window, GWLP_WNDPROC) == kStyledProc) {
+    SetWindowLongPtrW(message.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(message.oldProc));
   }
-  Style().controls.erase(window);
-  return CallWindowProcW(oldProc, window, WM_NCDESTROY, wParam, lParam);
+  Style().controls.erase(message.window);
+  return message.Forward();
 }
 
 LRESULT CALLBACK StyledControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   const StyledControl* control = Find(window);
   // Every window that runs this procedure has a record until WM_NCDESTROY.
   if (!control) return DefWindowProcW(window, message, wParam, lParam);
-  const WNDPROC oldProc = control->oldProc;
-  if (message == WM_NCDESTROY) return ForgetOnNcDestroy(window, wParam, lParam, oldProc);
-  if (control->retired) return CallWindowProcW(oldProc, window, message, wParam, lParam);
-  if (DrawsOwnButton(window, control->kind)) return PushButtonMessage(window, message, wParam, lParam, oldProc);
-  if (control->kind == ControlKind::kEdit) return EditMessage(window, message, wParam, lParam, oldProc);
-  return OtherControlMessage(window, message, wParam, lParam, oldProc);
+  const Message forwarded{window, message, wParam, lParam, control->oldProc};
+  if (message == WM_NCDESTROY) return ForgetOnNcDestroy(forwarded);
+  if (control->retired) return forwarded.Forward();
+  if (DrawsOwnButton(window, control->kind)) return PushButtonMessage(forwarded);
+  if (control->kind == ControlKind::kEdit) return EditMessage(forwarded);
+  return OtherControlMessage(forwarded);
 }
 
 void TakeOver(HWND window) {

@@ -392,7 +392,7 @@ TEST_F(VisualStyleWin32, ButtonsAndEditBoxesShowTheLookOfTheirState) {
     defaultState.isDefault = true;
     const PushButtonLook defaultLook = LookOfPushButton(palette, defaultState);
     EXPECT_EQ(PixelOfPrintedButton(ok_, 0, 0), defaultLook.edge);
-    EXPECT_EQ(PixelOfPrintedButton(ok_, 2, 2), defaultLook.fill);
+    EXPECT_EQ(PixelOfPrintedButton(ok_, 4, 4), defaultLook.fill);  // inside a focus ring, above the text
   }
 
   // The mouse over a normal button, and leaving it.
@@ -423,12 +423,17 @@ TEST_F(VisualStyleWin32, ButtonsAndEditBoxesShowTheLookOfTheirState) {
   UpdateWindow(parent_);
   PumpMessages();
   EXPECT_NE(PixelOnScreen(notes_, 0, 0), EditFrameColour(palette, true, false));
-  EXPECT_NE(PixelOfPrintedButton(ok_, 2, 2), LookOfPushButton(palette, {.isDefault = true}).fill);
+  EXPECT_NE(PixelOfPrintedButton(ok_, 4, 4), LookOfPushButton(palette, {.isDefault = true}).fill);
 }
 
 // A window to look at, for the picture of the look in docs/visual-style.png:
 //   tavi_win32_tests.exe --child VisualStyleShowcase [milliseconds]
 // shows it at (20, 20) with the styling on, for the given time (default 5 s).
+// The picture is taken under Xvfb inside a Wine virtual desktop, which draws
+// the title bar:
+//   xvfb-run -a -s "-screen 0 1280x800x24" sh -c 'wine64 explorer /desktop=shot,420x280
+//       tavi_win32_tests.exe --child VisualStyleShowcase 15000 & sleep 12; import -window root shot.png'
+//   convert shot.png -crop 336x182+20+20 +repage docs/visual-style.png
 TAVI_CHILD_ROLE(VisualStyleShowcase) {
   RegisterParentClass();
   HWND window = CreateWindowExW(0, kParentClass, L"Tavi", WS_POPUP | WS_CAPTION | WS_VISIBLE, 20, 20,
