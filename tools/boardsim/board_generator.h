@@ -52,6 +52,11 @@ inline constexpr uint32_t kSelectionColour = 0xFFD200;
 // its box outside the sample rectangle.
 ByteSet RenderBoardBmp(const BoardLayout& layout, int32_t selectedCell = 0);
 
+// Draws one cell's box again into a picture made by RenderBoardBmp, after
+// the cell changed or gained or lost the selection: the simulator updates a
+// few boxes per click instead of the whole window.
+void RedrawCell(ByteSet& bmp, const BoardLayout& layout, int32_t cell, int32_t selectedCell);
+
 // The kind whose picture this kind's picture repeats except for one pixel
 // inside the sample rectangle, or 0. A few kinds are such twins, so that a
 // classifier that merges nearly equal images is caught.

@@ -168,6 +168,20 @@ TEST(RenderBoardBmp, SelectionMarkStaysOutsideTheSampleRectangles) {
   }
 }
 
+TEST(RenderBoardBmp, RedrawnCellsGiveTheFreshPicture) {
+  BoardLayout layout = GenerateBoard({.seed = 8, .kinds = 26, .pairs = 104});
+  ByteSet picture = RenderBoardBmp(layout, 30);
+  // The selection moves from cell 30 to cell 31, then cells 40 and 41 are cleared.
+  RedrawCell(picture, layout, 30, 31);
+  RedrawCell(picture, layout, 31, 31);
+  EXPECT_EQ(picture, RenderBoardBmp(layout, 31));
+  layout.kinds[39] = layout.kinds[40] = 0;
+  RedrawCell(picture, layout, 40, 0);
+  RedrawCell(picture, layout, 41, 0);
+  RedrawCell(picture, layout, 31, 0);
+  EXPECT_EQ(picture, RenderBoardBmp(layout, 0));
+}
+
 TEST(RenderBoardBmp, EmptyCellIsOneFlatColourUnlikeTheBackground) {
   ByteSet bmp = RenderBoardBmp(BoardLayout{});
   auto pixel = [&](int32_t x, int32_t y) {

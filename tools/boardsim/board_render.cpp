@@ -104,6 +104,9 @@ class Canvas {
     p[2] = static_cast<uint8_t>(c.r);
   }
 
+  // Draws into an existing picture, handed back by Take.
+  explicit Canvas(ByteSet& bytes) : bytes_(std::move(bytes)) {}
+
   ByteSet Take() { return std::move(bytes_); }
 
  private:
@@ -118,30 +121,53 @@ class Canvas {
 
 int32_t TwinOf(int32_t kind) { return kind > 1 && kind <= kMaxKinds && kind % kTwinEvery == 0 ? kind - 1 : 0; }
 
+namespace {
+
+void DrawCell(Canvas& canvas, int32_t cell, int32_t selectedCell, const Picture* picture) {
+  const BoardPoint at = CellPoint(cell);
+  const PixelPoint origin = CellSampleOrigin(at.x, at.y);
+  if (picture == nullptr) {
+    canvas.Fill(origin.x, origin.y, kCellBoxWidth, kCellBoxHeight, FromHex(kEmptyCellColour));
+    return;
+  }
+  for (int32_t v = 0; v < kPictureHeight; ++v)
+    for (int32_t u = 0; u < kPictureWidth; ++u)
+      canvas.Set(origin.x + u, origin.y + v, (*picture)[static_cast<size_t>(v * kPictureWidth + u)]);
+  const Rgb strip = FromHex(cell == selectedCell ? kSelectionColour : kBackgroundColour);
+  canvas.Fill(origin.x + kPictureWidth, origin.y, kCellBoxWidth - kPictureWidth, kCellBoxHeight, strip);
+  canvas.Fill(origin.x, origin.y + kPictureHeight, kCellBoxWidth, kCellBoxHeight - kPictureHeight, strip);
+}
+
+bool HasTile(const BoardLayout& layout, int32_t cell) {
+  const int32_t kind = layout.kinds[static_cast<size_t>(cell - 1)];
+  return kind >= 1 && kind <= kMaxKinds;
+}
+
+}  // namespace
+
 ByteSet RenderBoardBmp(const BoardLayout& layout, int32_t selectedCell) {
   Canvas canvas;
   canvas.Fill(0, 0, kWindowWidth, kWindowHeight, FromHex(kBackgroundColour));
   std::array<std::optional<Picture>, kMaxKinds + 1> pictures;
   for (int32_t cell = 1; cell <= kBoardCells; ++cell) {
-    const BoardPoint at = CellPoint(cell);
-    const PixelPoint origin = CellSampleOrigin(at.x, at.y);
-    const int32_t kind = layout.kinds[static_cast<size_t>(cell - 1)];
-    if (kind <= 0 || kind > kMaxKinds) {
-      canvas.Fill(origin.x, origin.y, kCellBoxWidth, kCellBoxHeight, FromHex(kEmptyCellColour));
-      continue;
+    const Picture* picture = nullptr;
+    if (HasTile(layout, cell)) {
+      std::optional<Picture>& made = pictures[static_cast<size_t>(layout.kinds[static_cast<size_t>(cell - 1)])];
+      if (!made) made = MakePicture(layout.kinds[static_cast<size_t>(cell - 1)]);
+      picture = &*made;
     }
-    std::optional<Picture>& picture = pictures[static_cast<size_t>(kind)];
-    if (!picture) picture = MakePicture(kind);
-    for (int32_t v = 0; v < kPictureHeight; ++v)
-      for (int32_t u = 0; u < kPictureWidth; ++u)
-        canvas.Set(origin.x + u, origin.y + v, (*picture)[static_cast<size_t>(v * kPictureWidth + u)]);
-    if (cell == selectedCell) {
-      const Rgb mark = FromHex(kSelectionColour);
-      canvas.Fill(origin.x + kPictureWidth, origin.y, kCellBoxWidth - kPictureWidth, kCellBoxHeight, mark);
-      canvas.Fill(origin.x, origin.y + kPictureHeight, kCellBoxWidth, kCellBoxHeight - kPictureHeight, mark);
-    }
+    DrawCell(canvas, cell, selectedCell, picture);
   }
   return canvas.Take();
+}
+
+void RedrawCell(ByteSet& bmp, const BoardLayout& layout, int32_t cell, int32_t selectedCell) {
+  if (cell < 1 || cell > kBoardCells || bmp.size() != static_cast<size_t>(kBmpFileSize)) return;
+  Canvas canvas(bmp);
+  std::optional<Picture> picture;
+  if (HasTile(layout, cell)) picture = MakePicture(layout.kinds[static_cast<size_t>(cell - 1)]);
+  DrawCell(canvas, cell, selectedCell, picture ? &*picture : nullptr);
+  bmp = canvas.Take();
 }
 
 }  // namespace tavi::boardgen

@@ -196,12 +196,26 @@ class BoardSimWindow {
     log_.Line("mouse " + std::to_string(message) + " " + std::to_string(static_cast<unsigned long long>(wParam)) + " " +
               std::to_string(static_cast<long long>(lParam)));
     if (message != WM_LBUTTONDOWN) return 0;
+    const int32_t selectedBefore = game_.Selected();
     BoardGame::Outcome outcome = game_.Click(CellAtClientPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
     if (outcome.removed) log_.Line(PairText(*outcome.removed));
     if (outcome.emptied) log_.Line("empty");
-    // The picture is made again only when the window is painted, which
-    // waits until the posted clicks in the queue are all handled.
-    if (outcome.changed) Invalidate();
+    if (!outcome.changed) return 0;
+    // Only the boxes that changed are drawn again: a whole picture per click
+    // would make the simulator fall behind a burst of posted clicks.
+    std::vector<int32_t> cells = {selectedBefore, game_.Selected()};
+    if (outcome.removed) {
+      cells.push_back(CellIndex(outcome.removed->first.x, outcome.removed->first.y));
+      cells.push_back(CellIndex(outcome.removed->second.x, outcome.removed->second.y));
+    }
+    for (int32_t cell : cells) {
+      if (cell == 0) continue;
+      RedrawCell(picture_, game_.Layout(), cell, game_.Selected());
+      const BoardPoint at = CellPoint(cell);
+      const PixelPoint origin = CellSampleOrigin(at.x, at.y);
+      RECT box{origin.x, origin.y, origin.x + kCellBoxWidth, origin.y + kCellBoxHeight};
+      InvalidateRect(hwnd_, &box, FALSE);
+    }
     return 0;
   }
 
@@ -213,14 +227,16 @@ class BoardSimWindow {
   LRESULT OnPaint() {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd_, &ps);
-    if (picturedSelection_ != game_.Selected() || !(pictured_ == game_.Layout())) Picture();
-    // The BMP's own information header describes its pixel rows.
+    // The BMP's own information header describes its pixel rows; its rows
+    // run bottom-up, so the source rectangle is measured from the bottom.
     const auto* info = reinterpret_cast<const BITMAPINFO*>(picture_.data() + 14);
-    SetDIBitsToDevice(dc, 0, 0, kWindowWidth, kWindowHeight, 0, 0, 0, kWindowHeight, picture_.data() + kBmpHeaderSize,
-                      info, DIB_RGB_COLORS);
+    const RECT& r = ps.rcPaint;
+    SetDIBitsToDevice(dc, r.left, r.top, static_cast<DWORD>(r.right - r.left), static_cast<DWORD>(r.bottom - r.top),
+                      r.left, kWindowHeight - r.bottom, 0, kWindowHeight, picture_.data() + kBmpHeaderSize, info,
+                      DIB_RGB_COLORS);
     EndPaint(hwnd_, &ps);
     // "board" tells a reader of the log that the dealt board is on screen.
-    if (announce_) log_.Line("board " + std::to_string(deal_ - 1) + " " + std::to_string(pictured_.TileCount()));
+    if (announce_) log_.Line("board " + std::to_string(deal_ - 1) + " " + std::to_string(game_.Layout().TileCount()));
     announce_ = false;
     return 0;
   }
@@ -234,17 +250,11 @@ class BoardSimWindow {
     if (hwnd_ != nullptr) InvalidateRect(hwnd_, nullptr, FALSE);
   }
 
-  void Picture() {
-    picture_ = RenderBoardBmp(game_.Layout(), game_.Selected());
-    pictured_ = game_.Layout();
-    picturedSelection_ = game_.Selected();
-  }
-
   // A file board is dealt again on every N; a seed deals its next board.
   bool Deal() {
     const BoardLayout layout = fileBoard_ ? *fileBoard_ : GenerateBoard(options_.spec, deal_);
     game_ = BoardGame(layout);
-    Picture();
+    picture_ = RenderBoardBmp(layout);
     bool saved = options_.saveBmpFile.empty() || WriteWholeFile(options_.saveBmpFile, picture_);
     if (!saved) log_.Line("error cannot write " + options_.saveBmpFile);
     ++deal_;
@@ -258,9 +268,7 @@ class BoardSimWindow {
   BoardGame game_;
   HWND hwnd_ = nullptr;
   int32_t deal_ = 0;
-  ByteSet picture_;
-  BoardLayout pictured_;
-  int32_t picturedSelection_ = 0;
+  ByteSet picture_;  // what the window shows, kept up to date cell by cell
   bool announce_ = false;
 };
 
