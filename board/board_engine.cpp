@@ -239,7 +239,10 @@ void BoardEngine::ClassifyBoardFast(const ByteSet* snapshot) {
     DibImage blank;
     blank.Create(kCellSampleWidth, kCellSampleHeight, 24);
     blankCell = blank.GetData();
-    cellPixelOffset = ReadU32(blankCell.data() + 10);
+    cellPixelOffset = blankCell.size() >= kFileHeaderSize ? ReadU32(blankCell.data() + 10) : 0;
+    // Row copies fill exactly the 30 padded rows after the headers.
+    direct = cellPixelOffset != 0 &&
+             blankCell.size() == cellPixelOffset + static_cast<size_t>(kCellSampleHeight) * kCellPixelRowBytes;
   }
 
   ImageIndex index;
