@@ -1,0 +1,329 @@
+// The tool as a whole process: a child runs the real entry routine, and the
+// test looks at its window, its boxes and the clicks a fake game window of
+// its own receives.
+// ctest: desktop
+#include "app/application_win32.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/app_texts.h"
+#include "host/gbk_win32.h"
+#include "host/host_win32.h"
+#include "host/unique_handle_win32.h"
+#include "testing/child_roles_win32.h"
+#include "tools/boardsim/board_generator.h"
+
+namespace tavi {
+namespace {
+
+// The child: exactly what tavi.exe does, plus a record of the state the
+// message loop left, written to the file named by the first argument.
+TAVI_CHILD_ROLE(tavi_app) {
+  const int32_t code = ProgramEntry();
+  if (argc >= 1) {
+    std::ofstream state(argv[0]);
+    state << "GameWindow " << App().GameWindow << "\nHotKeyId " << App().HotKeyId << "\nTileClassCount "
+          << App().board.TileClassCount() << "\nTilesLeft " << App().board.TilesLeft() << "\n";
+  }
+  EndProgram(code);
+}
+
+// Runs this thread's messages for a while, so the test's own windows answer.
+void Pump(std::chrono::milliseconds duration) {
+  const auto end = std::chrono::steady_clock::now() + duration;
+  while (std::chrono::steady_clock::now() < end) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    Sleep(10);
+  }
+}
+
+template <typename Found>
+HWND WaitFor(Found found, std::chrono::milliseconds limit = std::chrono::seconds(15)) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (HWND window = found()) return window;
+    Pump(std::chrono::milliseconds(50));
+  }
+  return nullptr;
+}
+
+HWND FindBox(const char* gbkCaption) { return FindWindowW(L"#32770", GbkToWide(gbkCaption).c_str()); }
+HWND FindMainWindow() { return FindWindowW(nullptr, GbkToWide(texts::kMainWindowCaption).c_str()); }
+
+// WM_GETTEXT, not GetWindowText: across processes only the message reads
+// what a control holds (an edit box's contents included).
+std::string WindowTextGbk(HWND window) {
+  wchar_t buffer[1024] = {};
+  DWORD_PTR length = 0;
+  SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer), SMTO_NORMAL, 5000, &length);
+  return WideToGbk(buffer);
+}
+
+// The static text of a message box.
+std::string BoxText(HWND box) {
+  wchar_t buffer[1024] = {};
+  GetDlgItemTextW(box, 0xFFFF, buffer, 1024);
+  return WideToGbk(buffer);
+}
+
+void PressHome() {
+  INPUT inputs[2] = {};
+  inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
+  inputs[0].ki.wVk = inputs[1].ki.wVk = VK_HOME;
+  inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, inputs, sizeof(INPUT));
+}
+
+// A stand-in for the game: a frameless window titled with the game's title
+// fragment that shows a generated board and counts the clicks it receives.
+class FakeGame {
+ public:
+  FakeGame() {
+    boardgen::BoardSpec spec;
+    spec.seed = 5;
+    spec.kinds = 12;
+    spec.pairs = 20;
+    spec.clearable = true;
+    picture_ = boardgen::RenderBoardBmp(boardgen::GenerateBoard(spec));
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = &FakeGame::Procedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"TaviTestFakeGame";
+    RegisterClassW(&windowClass);
+    const std::wstring title = GbkToWide(texts::kGameTitleFragment) + L" test";
+    window_.reset(CreateWindowExW(0, L"TaviTestFakeGame", title.c_str(), WS_POPUP | WS_VISIBLE, 1500, 100,
+                                  boardgen::kWindowWidth, boardgen::kWindowHeight, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), this));
+    Pump(std::chrono::milliseconds(200));
+  }
+  HWND get() const { return window_.get(); }
+  int clicks = 0;
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+      SetWindowLongPtrW(window, GWLP_USERDATA,
+                        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<FakeGame*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    switch (message) {
+      case WM_LBUTTONDOWN: ++self->clicks; return 0;
+      case WM_PAINT: self->Paint(window); return 0;
+      default: return DefWindowProcW(window, message, wParam, lParam);
+    }
+  }
+  void Paint(HWND window) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    const auto* info = reinterpret_cast<const BITMAPINFO*>(picture_.data() + 14);
+    SetDIBitsToDevice(dc, 0, 0, boardgen::kWindowWidth, boardgen::kWindowHeight, 0, 0, 0, boardgen::kWindowHeight,
+                      picture_.data() + boardgen::kBmpHeaderSize, info, DIB_RGB_COLORS);
+    EndPaint(window, &paint);
+  }
+  ByteSet picture_;
+  UniqueHwnd window_;
+};
+
+std::map<std::string, int32_t> ReadState(const std::wstring& path) {
+  std::map<std::string, int32_t> state;
+  std::ifstream in(path.c_str());
+  std::string key;
+  int32_t value = 0;
+  while (in >> key >> value) state[key] = value;
+  return state;
+}
+
+class ToolProcess {
+ public:
+  ToolProcess() {
+    wchar_t directory[MAX_PATH];
+    GetTempPathW(MAX_PATH, directory);
+    wchar_t file[MAX_PATH];
+    GetTempFileNameW(directory, L"tav", 0, file);
+    statePath = file;
+    child = testing::StartChildRole("tavi_app", {statePath});
+  }
+  ~ToolProcess() { DeleteFileW(statePath.c_str()); }
+  // Closes the main window the way its close button does and waits for the end.
+  DWORD Close() {
+    if (HWND main = FindMainWindow()) PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return child.Wait(15000);
+  }
+  std::wstring statePath;
+  testing::ChildProcess child;
+};
+
+HWND DismissOpeningNotice() {
+  HWND box = WaitFor([] { return FindBox(texts::kOpeningCaption); });
+  if (box) PostMessageW(box, WM_COMMAND, IDOK, 0);
+  // Under Xvfb without a window manager, Wine takes a moment to take a box down.
+  WaitFor([] { return FindBox(texts::kOpeningCaption) ? nullptr : HWND(1); }, std::chrono::seconds(10));
+  return box;
+}
+
+TEST(MainWindow, IsTheDescribedPanelAtTwentyTwenty) {
+  ToolProcess tool;
+  ASSERT_TRUE(tool.child.Started());
+  HWND box = WaitFor([] { return FindBox(texts::kOpeningCaption); });
+  ASSERT_NE(box, nullptr);
+  HWND main = FindMainWindow();
+  ASSERT_NE(main, nullptr);
+
+  // The notice appears after the move, with its text and the information icon.
+  RECT outer{};
+  GetWindowRect(main, &outer);
+  EXPECT_EQ(outer.left, 20);
+  EXPECT_EQ(outer.top, 20);
+  EXPECT_EQ(outer.right - outer.left, 320);
+  EXPECT_EQ(outer.bottom - outer.top, 176);
+  EXPECT_EQ(BoxText(box), texts::kOpeningNotice);
+
+  EXPECT_EQ(WindowTextGbk(main), texts::kMainWindowCaption);
+  const LONG_PTR style = GetWindowLongPtrW(main, GWL_STYLE);
+  EXPECT_TRUE(style & WS_CAPTION);
+  EXPECT_TRUE(style & WS_SYSMENU);
+  EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
+  EXPECT_TRUE(GetWindowLongPtrW(main, GWL_EXSTYLE) & WS_EX_TOPMOST);
+
+  struct Expected {
+    const char* text;
+    RECT rect;
+  };
+  const Expected controls[] = {
+      {texts::kAuthorLinkCaption, {104, 128, 184, 144}}, {texts::kGamesLinkCaption, {8, 128, 88, 144}},
+      {texts::kUsageButtonCaption, {197, 128, 301, 147}}, {texts::kHintLabelCaption, {28, 3, 285, 27}},
+      {texts::kNotes, {8, 29, 304, 128}},
+  };
+  for (const Expected& expected : controls) {
+    HWND found = nullptr;
+    for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      if (WindowTextGbk(child) == expected.text) found = child;
+    }
+    ASSERT_NE(found, nullptr) << expected.text;
+    RECT rect{};
+    GetWindowRect(found, &rect);
+    MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&rect), 2);
+    EXPECT_EQ(rect.left, expected.rect.left) << expected.text;
+    EXPECT_EQ(rect.top, expected.rect.top) << expected.text;
+    EXPECT_EQ(rect.right, expected.rect.right) << expected.text;
+    EXPECT_EQ(rect.bottom, expected.rect.bottom) << expected.text;
+    EXPECT_TRUE(IsWindowVisible(found)) << expected.text;
+  }
+
+  // Five note lines separated by CR LF, the first of 27 spaces.
+  std::vector<std::string> lines;
+  std::string notes = texts::kNotes;
+  for (size_t start = 0;;) {
+    const size_t end = notes.find("\r\n", start);
+    lines.push_back(notes.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 2;
+  }
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], std::string(27, ' '));
+  EXPECT_EQ(lines[2], "");
+
+  EXPECT_EQ(DismissOpeningNotice(), box);
+  Pump(std::chrono::milliseconds(1000));
+  EXPECT_EQ(FindBox(texts::kOpeningCaption), nullptr) << "the notice is shown once";
+  EXPECT_EQ(tool.Close(), 0u);
+}
+
+TEST(MainWindow, HomeWhileTheNoticeIsOpenClearsTheGame) {
+  FakeGame game;
+  ToolProcess tool;
+  ASSERT_NE(WaitFor([] { return FindBox(texts::kOpeningCaption); }), nullptr);
+  PressHome();
+  // 20 pairs: 40 button-downs reach the game while the notice is still open.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (game.clicks < 40 && std::chrono::steady_clock::now() < end) Pump(std::chrono::milliseconds(50));
+  EXPECT_EQ(game.clicks, 40);
+  EXPECT_NE(FindBox(texts::kOpeningCaption), nullptr);
+  DismissOpeningNotice();
+  EXPECT_EQ(tool.Close(), 0u);
+  const auto state = ReadState(tool.statePath);
+  EXPECT_EQ(state.at("GameWindow"), HandleToInt(game.get()));
+  EXPECT_EQ(state.at("HotKeyId"), 33001);
+  EXPECT_EQ(state.at("TilesLeft"), 0);
+}
+
+TEST(MainWindow, FeedbackWithAnotherIdCapturesWithoutClearing) {
+  FakeGame game;
+  ToolProcess tool;
+  DismissOpeningNotice();
+  HWND main = FindMainWindow();
+  ASSERT_NE(main, nullptr);
+  HWND label = nullptr;
+  for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (WindowTextGbk(child) == texts::kHintLabelCaption) label = child;
+  }
+  ASSERT_NE(label, nullptr);
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutW(label, 0x8075, 33005, 0, SMTO_NORMAL, 10000, &answer);
+  Pump(std::chrono::milliseconds(1000));
+  EXPECT_EQ(game.clicks, 0);
+  EXPECT_EQ(tool.Close(), 0u);
+  const auto state = ReadState(tool.statePath);
+  EXPECT_EQ(state.at("GameWindow"), HandleToInt(game.get()));
+  EXPECT_GT(state.at("TileClassCount"), 0) << "the board was captured";
+  EXPECT_EQ(state.at("TilesLeft"), 40) << "but nothing was cleared";
+}
+
+TEST(MainWindow, UsageButtonShowsTheSameHintEveryTime) {
+  FakeGame game;
+  ToolProcess tool;
+  DismissOpeningNotice();
+  HWND main = FindMainWindow();
+  ASSERT_NE(main, nullptr);
+  HWND button = nullptr;
+  for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (WindowTextGbk(child) == texts::kUsageButtonCaption) button = child;
+  }
+  ASSERT_NE(button, nullptr);
+  for (int round = 0; round < 2; ++round) {
+    PostMessageW(button, BM_CLICK, 0, 0);
+    HWND hint = WaitFor([] { return FindBox(texts::kUsageCaption); });
+    ASSERT_NE(hint, nullptr) << round;
+    EXPECT_EQ(BoxText(hint), texts::kUsageHint);
+    PostMessageW(hint, WM_COMMAND, IDOK, 0);
+    WaitFor([] { return FindBox(texts::kUsageCaption) ? nullptr : HWND(1); }, std::chrono::seconds(5));
+  }
+  EXPECT_EQ(game.clicks, 0);
+  EXPECT_EQ(tool.Close(), 0u);
+  const auto state = ReadState(tool.statePath);
+  EXPECT_EQ(state.at("GameWindow"), 0) << "no discovery ran";
+  EXPECT_EQ(state.at("TileClassCount"), 0);
+}
+
+TEST(MainWindow, HomeTakenElsewhereLeavesTheToolWithoutHotKey) {
+  // This test process holds Home, as another program would.
+  ASSERT_TRUE(RegisterHotKey(nullptr, 0x3FFF, 0, VK_HOME));
+  FakeGame game;
+  ToolProcess tool;
+  EXPECT_NE(DismissOpeningNotice(), nullptr) << "the notice is shown anyway";
+  EXPECT_NE(FindMainWindow(), nullptr);
+  PressHome();
+  Pump(std::chrono::milliseconds(1000));
+  EXPECT_EQ(game.clicks, 0);
+  EXPECT_EQ(tool.Close(), 0u);
+  UnregisterHotKey(nullptr, 0x3FFF);
+  const auto state = ReadState(tool.statePath);
+  EXPECT_EQ(state.at("HotKeyId"), 0);
+  EXPECT_EQ(state.at("GameWindow"), 0);
+}
+
+}  // namespace
+}  // namespace tavi
