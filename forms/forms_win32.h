@@ -14,8 +14,8 @@ namespace tavi {
 // Names a loaded window (by its description's name) and one of its controls
 // (by stored name); an empty control names the window itself.
 struct UnitReference {
-  std::string_view window;
-  std::string_view control;
+  std::string_view window{};
+  std::string_view control{};
 };
 
 // Creates the window `window` from its template, centred on the screen and
@@ -53,9 +53,9 @@ void WriteProperty(const UnitReference& unit, UnitProperty property, int32_t val
 
 // What a unit hands over to fire one of its events.
 struct EventRecord {
-  UnitReference unit;
+  UnitReference unit{};
   UnitEvent event = UnitEvent::kCreated;
-  std::span<const int32_t> arguments;  // handed to the handler in order
+  std::span<const int32_t> arguments{};  // handed to the handler in order
   int32_t result = 0;                  // set, with hasResult, when the handler gives a result
   bool hasResult = false;
 };

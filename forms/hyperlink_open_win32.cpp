@@ -15,11 +15,11 @@ struct ArgvOwner {
   ~ArgvOwner() { LocalFree(argv); }
 };
 
-// A value of the merged class registry (the user's classes over the
-// machine's), environment strings expanded.
+// A text value of the merged class registry (the user's classes over the
+// machine's). RRF_RT_REG_SZ takes REG_EXPAND_SZ values too, expanded.
 std::optional<std::wstring> ClassesValue(const std::wstring& subKey) {
   DWORD bytes = 0;
-  constexpr DWORD kFlags = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ;
+  constexpr DWORD kFlags = RRF_RT_REG_SZ;
   if (RegGetValueW(HKEY_CLASSES_ROOT, subKey.c_str(), nullptr, kFlags, nullptr, nullptr, &bytes) != ERROR_SUCCESS) {
     return std::nullopt;
   }
