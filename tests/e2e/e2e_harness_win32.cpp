@@ -1,0 +1,346 @@
+// The end-to-end harness: processes, keys, windows, the simulator's log and
+// the judge of the clicks it received.
+#include "tests/e2e/e2e_harness_win32.h"
+
+#include <cstdio>
+#include <sstream>
+
+#include "host/unique_handle_win32.h"
+#include "testing/child_roles_win32.h"
+#include "tools/inspect/inspect.h"
+
+namespace tavi::e2e {
+
+namespace {
+
+// CMake hands over build paths; under Wine a Unix path is reached via Z:.
+std::wstring WindowsPath(const char* configured) {
+  std::string path(configured);
+  std::wstring wide(path.begin(), path.end());
+  for (wchar_t& c : wide) c = c == L'/' ? L'\\' : c;
+  if (!path.empty() && path[0] == '/') wide = L"Z:" + wide;
+  return wide;
+}
+
+std::string Narrow(const std::wstring& wide) { return std::string(wide.begin(), wide.end()); }
+
+}  // namespace
+
+std::wstring BoardSimExe() { return WindowsPath(TAVI_E2E_BOARDSIM); }
+std::wstring TaviExe() { return WindowsPath(TAVI_E2E_TAVI); }
+
+TempDir::TempDir() {
+  static int counter = 0;
+  wchar_t base[MAX_PATH];
+  GetTempPathW(MAX_PATH, base);
+  // Process ids come round again, and kept folders stay: take a free name.
+  do {
+    path_ = std::filesystem::path(base) /
+            ("tavi-e2e-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter));
+  } while (!CreateDirectoryW(path_.c_str(), nullptr) && GetLastError() == ERROR_ALREADY_EXISTS);
+}
+
+TempDir::~TempDir() {
+  // TAVI_E2E_KEEP=1 keeps the logs and pictures of every test for a look afterwards.
+  if (GetEnvironmentVariableW(L"TAVI_E2E_KEEP", nullptr, 0) != 0) {
+    std::printf("kept %s\n", path_.string().c_str());
+    return;
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+Process::Process(Process&& other) noexcept : info_(other.info_) { other.info_ = {}; }
+
+Process& Process::operator=(Process&& other) noexcept {
+  std::swap(info_, other.info_);
+  return *this;
+}
+
+Process::~Process() { End(); }
+
+bool Process::Start(const std::wstring& exe, const std::vector<std::wstring>& args,
+                    const std::filesystem::path& errorFile) {
+  End();
+  std::wstring commandLine = testing::QuoteArgument(exe);
+  for (const std::wstring& arg : args) commandLine += L" " + testing::QuoteArgument(arg);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  UniqueFileHandle error;
+  if (!errorFile.empty()) {
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    error.reset(CreateFileW(errorFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdError = error.get();
+    startup.hStdOutput = error.get();
+  }
+  return CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, errorFile.empty() ? FALSE : TRUE, 0, nullptr,
+                        nullptr, &startup, &info_) != FALSE;
+}
+
+bool Process::Running() const {
+  return info_.hProcess != nullptr && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+std::optional<DWORD> Process::WaitExit(DWORD milliseconds) const {
+  if (info_.hProcess == nullptr || WaitForSingleObject(info_.hProcess, milliseconds) != WAIT_OBJECT_0) return std::nullopt;
+  DWORD code = 0;
+  GetExitCodeProcess(info_.hProcess, &code);
+  return code;
+}
+
+void Process::End() {
+  if (info_.hProcess == nullptr) return;
+  if (Running()) {
+    TerminateProcess(info_.hProcess, 99);
+    WaitForSingleObject(info_.hProcess, 5000);
+  }
+  CloseHandle(info_.hProcess);
+  CloseHandle(info_.hThread);
+  info_ = {};
+}
+
+namespace {
+
+constexpr wchar_t kBystanderClass[] = L"TaviE2eBystander";
+
+struct Bystander {
+  UniqueFileHandle log;
+  void Line(const std::string& text) {
+    std::string line = text + "\n";
+    DWORD written = 0;
+    WriteFile(log.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  }
+};
+Bystander* bystander = nullptr;
+
+LRESULT CALLBACK BystanderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST && bystander != nullptr) {
+    bystander->Line("mouse " + std::to_string(message) + " " + std::to_string(static_cast<unsigned long long>(wParam)) +
+                    " " + std::to_string(static_cast<long long>(lParam)));
+    return 0;
+  }
+  if (message == WM_DESTROY) PostQuitMessage(0);
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+// A child role of this test program: argv[0] is the log file.
+TAVI_CHILD_ROLE(bystander) {
+  if (argc < 1) return 2;
+  Bystander state;
+  state.log.reset(CreateFileA(argv[0], GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!state.log) return 3;
+  bystander = &state;
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = BystanderProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+  wc.lpszClassName = kBystanderClass;
+  RegisterClassExW(&wc);
+  HWND window = CreateWindowExW(0, kBystanderClass, L"bystander", WS_POPUP | WS_VISIBLE, kBystanderX, kBystanderY, 300,
+                                200, nullptr, nullptr, wc.hInstance, nullptr);
+  if (window == nullptr) return 4;
+  state.Line("ready");
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+  bystander = nullptr;
+  return 0;
+}
+
+Process StartBystander(const std::filesystem::path& log) {
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  Process process;
+  process.Start(self, {L"--child", L"bystander", log.wstring()});
+  WaitUntil([&] { return ReadText(log).find("ready") != std::string::npos; }, 20000);
+  return process;
+}
+
+int64_t NowMicroseconds() {
+  LARGE_INTEGER counter{}, frequency{};
+  QueryPerformanceCounter(&counter);
+  QueryPerformanceFrequency(&frequency);
+  const int64_t f = frequency.QuadPart;
+  return counter.QuadPart / f * 1000000 + counter.QuadPart % f * 1000000 / f;
+}
+
+bool WaitUntil(const std::function<bool()>& done, DWORD milliseconds) {
+  const ULONGLONG end = GetTickCount64() + milliseconds;
+  for (;;) {
+    if (done()) return true;
+    if (GetTickCount64() >= end) return false;
+    Sleep(5);
+  }
+}
+
+int64_t PressKey(WORD virtualKey) {
+  INPUT inputs[2]{};
+  const DWORD extended = virtualKey == VK_HOME || virtualKey == VK_END ? KEYEVENTF_EXTENDEDKEY : 0;
+  for (INPUT& input : inputs) {
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = virtualKey;
+    input.ki.dwFlags = extended;
+  }
+  inputs[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+  const int64_t time = NowMicroseconds();
+  SendInput(2, inputs, sizeof(INPUT));
+  return time;
+}
+
+std::wstring WindowTitle(HWND window) {
+  wchar_t title[256] = {};
+  GetWindowTextW(window, title, 256);
+  return title;
+}
+
+namespace {
+
+struct WindowSearch {
+  DWORD processId;
+  const std::wstring* title;
+  HWND found = nullptr;
+};
+
+// A named CALLBACK function: a lambda has the wrong calling convention in
+// the 32-bit build.
+BOOL CALLBACK MatchProcessWindow(HWND window, LPARAM param) {
+  auto* s = reinterpret_cast<WindowSearch*>(param);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner != s->processId || !IsWindowVisible(window)) return TRUE;
+  wchar_t className[64] = {};
+  GetClassNameW(window, className, 64);
+  const bool dialog = std::wstring(className) == L"#32770";
+  if (s->title->empty() ? dialog : WindowTitle(window) != *s->title) return TRUE;
+  s->found = window;
+  return FALSE;
+}
+
+}  // namespace
+
+HWND FindProcessWindow(DWORD processId, const std::wstring& title) {
+  WindowSearch search{processId, &title};
+  EnumWindows(MatchProcessWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::string ReadText(const std::filesystem::path& file) {
+  UniqueFileHandle handle(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  std::string text;
+  if (!handle) return text;
+  char buffer[65536];
+  DWORD read = 0;
+  while (ReadFile(handle.get(), buffer, sizeof(buffer), &read, nullptr) && read > 0) text.append(buffer, read);
+  return text;
+}
+
+std::vector<LogLine> ReadLog(const std::filesystem::path& file) {
+  std::vector<LogLine> lines;
+  std::istringstream text(ReadText(file));
+  std::string line;
+  while (std::getline(text, line)) {
+    // A line still being written has no newline yet; getline hands it over
+    // anyway, and a half line would be misread: keep whole lines only.
+    if (text.eof()) break;
+    std::istringstream fields(line);
+    LogLine entry;
+    fields >> entry.time >> entry.word;
+    for (int64_t n; fields >> n;) entry.numbers.push_back(n);
+    lines.push_back(entry);
+  }
+  return lines;
+}
+
+size_t CountWord(const std::vector<LogLine>& log, const std::string& word) {
+  size_t count = 0;
+  for (const LogLine& line : log) count += line.word == word;
+  return count;
+}
+
+std::vector<boardgen::CellPair> ClickedPairs(const std::vector<LogLine>& log) {
+  std::vector<BoardPoint> cells;
+  for (const LogLine& line : log) {
+    if (line.word != "mouse" || line.numbers.size() != 3 || line.numbers[0] != WM_LBUTTONDOWN) continue;
+    const auto lParam = static_cast<uint32_t>(line.numbers[2]);
+    const int32_t cell = boardgen::CellAtClientPoint(static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>(lParam >> 16));
+    cells.push_back(cell == 0 ? BoardPoint{} : boardgen::CellPoint(cell));
+  }
+  std::vector<boardgen::CellPair> pairs;
+  for (size_t i = 0; i < cells.size(); i += 2) pairs.push_back({cells[i], i + 1 < cells.size() ? cells[i + 1] : BoardPoint{}});
+  return pairs;
+}
+
+std::vector<boardgen::CellPair> LoggedPairs(const std::vector<LogLine>& log) {
+  std::vector<boardgen::CellPair> pairs;
+  for (const LogLine& line : log) {
+    if (line.word != "pair" || line.numbers.size() != 4) continue;
+    auto n = [&](size_t i) { return static_cast<int32_t>(line.numbers[i]); };
+    pairs.push_back({{n(0), n(1)}, {n(2), n(3)}});
+  }
+  return pairs;
+}
+
+int64_t LastClickTime(const std::vector<LogLine>& log) {
+  int64_t last = 0;
+  for (const LogLine& line : log)
+    if (line.word == "mouse" && !line.numbers.empty() && line.numbers[0] == WM_LBUTTONUP) last = line.time;
+  return last;
+}
+
+std::string Describe(const std::vector<boardgen::CellPair>& pairs) {
+  std::string text;
+  for (const boardgen::CellPair& p : pairs) {
+    text += "(" + std::to_string(p.first.x) + "," + std::to_string(p.first.y) + ")-(" + std::to_string(p.second.x) +
+            "," + std::to_string(p.second.y) + ") ";
+  }
+  return text;
+}
+
+std::string ReplayLegally(boardgen::BoardLayout& layout, const std::vector<boardgen::CellPair>& pairs) {
+  auto onBoard = [](BoardPoint p) { return p.x >= 1 && p.x <= kBoardColumns && p.y >= 1 && p.y <= kBoardRows; };
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    const boardgen::CellPair& pair = pairs[i];
+    const std::string which = "pair " + std::to_string(i + 1) + " " + Describe({pair});
+    if (!onBoard(pair.first) || !onBoard(pair.second)) return which + "is not on the board";
+    if (layout.At(pair.first) == 0 || layout.At(pair.second) == 0) return which + "clicks an empty cell";
+    if (layout.At(pair.first) != layout.At(pair.second)) return which + "joins two kinds";
+    if (!boardgen::PathJoins(layout, pair.first, pair.second, true)) return which + "has no path of two turns";
+    layout.At(pair.first) = 0;
+    layout.At(pair.second) = 0;
+  }
+  return {};
+}
+
+std::vector<Prediction> Predict(const std::vector<std::filesystem::path>& bmpFiles) {
+  std::vector<inspect::Capture> captures;
+  for (const std::filesystem::path& file : bmpFiles) {
+    std::string bytes = ReadText(file);
+    captures.push_back({Narrow(file.filename().wstring()), ByteSet(bytes.begin(), bytes.end())});
+  }
+  std::istringstream report(inspect::InspectCaptures(captures, false));
+  std::vector<Prediction> predictions;
+  std::string line;
+  while (std::getline(report, line)) {
+    std::istringstream fields(line);
+    std::string word;
+    fields >> word;
+    if (word == "capture") predictions.emplace_back();
+    if (predictions.empty()) continue;
+    if (word == "pair") {
+      boardgen::CellPair pair;
+      fields >> pair.first.x >> pair.first.y >> pair.second.x >> pair.second.y;
+      predictions.back().pairs.push_back(pair);
+    } else if (word == "left") {
+      fields >> predictions.back().left;
+    }
+  }
+  return predictions;
+}
+
+}  // namespace tavi::e2e

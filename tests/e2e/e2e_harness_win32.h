@@ -1,0 +1,113 @@
+// What the end-to-end tests share: starting and ending the simulator, the
+// tool and a bystander window, pressing keys, reading the simulator's log,
+// and judging the clicks it received against the board it was given.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/boardsim/board_layout.h"
+
+namespace tavi::e2e {
+
+// Where the three programs sit on the 2600 x 1300 test screen. The tool puts
+// itself at (20, 20); a message box without owner is centred on the screen.
+// Nothing may overlap the simulator: a snapshot would capture it.
+inline constexpr int32_t kSimX = 1700;
+inline constexpr int32_t kSimY = 100;
+inline constexpr int32_t kBystanderX = 40;
+inline constexpr int32_t kBystanderY = 900;
+
+std::wstring BoardSimExe();
+std::wstring TaviExe();  // empty when the tool is not part of this build
+
+// A fresh directory under the temporary folder, removed with its files.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::filesystem::path File(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A started program, ended (if it still runs) when the object goes.
+class Process {
+ public:
+  Process() = default;
+  Process(Process&& other) noexcept;
+  Process& operator=(Process&& other) noexcept;
+  ~Process();
+
+  // Starts `exe` with the arguments; `errorFile`, when given, receives its
+  // standard error. Returns false when the program cannot be started.
+  bool Start(const std::wstring& exe, const std::vector<std::wstring>& args,
+             const std::filesystem::path& errorFile = {});
+  bool Started() const { return info_.hProcess != nullptr; }
+  DWORD Id() const { return info_.dwProcessId; }
+  bool Running() const;
+  // The exit code, or nothing when it did not end within the time.
+  std::optional<DWORD> WaitExit(DWORD milliseconds) const;
+  void End();
+
+ private:
+  PROCESS_INFORMATION info_{};
+};
+
+// A top-level window in another process that records every mouse message it
+// gets into its log. The tool must never reach it.
+Process StartBystander(const std::filesystem::path& log);
+
+int64_t NowMicroseconds();
+bool WaitUntil(const std::function<bool()>& done, DWORD milliseconds);
+
+// Presses and releases a key with SendInput; returns the time just before.
+int64_t PressKey(WORD virtualKey);
+
+// A visible top-level window of the process, with the given title when one
+// is given (else any such window whose class is not a dialog's).
+HWND FindProcessWindow(DWORD processId, const std::wstring& title = {});
+std::wstring WindowTitle(HWND window);
+
+// One line of the simulator's log: time, word, numbers.
+struct LogLine {
+  int64_t time = 0;
+  std::string word;
+  std::vector<int64_t> numbers;
+};
+std::vector<LogLine> ReadLog(const std::filesystem::path& file);
+std::string ReadText(const std::filesystem::path& file);
+size_t CountWord(const std::vector<LogLine>& log, const std::string& word);
+
+// The cells clicked, two button-down messages per pair, from the log's
+// mouse lines; a click outside every cell counts as cell 0.
+std::vector<boardgen::CellPair> ClickedPairs(const std::vector<LogLine>& log);
+std::vector<boardgen::CellPair> LoggedPairs(const std::vector<LogLine>& log);
+// The time of the last button-up message received, or 0.
+int64_t LastClickTime(const std::vector<LogLine>& log);
+
+// Our own judge: each pair must hold two tiles of one kind joined by a path
+// of at most two turns, the ring around the board allowed, as the game plays.
+// Removes the pairs from `layout`; returns an empty text or the first fault.
+std::string ReplayLegally(boardgen::BoardLayout& layout, const std::vector<boardgen::CellPair>& pairs);
+
+// What the tool's engine does with the window pictures, in order, one engine
+// for all (so the learned empty cell carries over).
+struct Prediction {
+  std::vector<boardgen::CellPair> pairs;
+  int32_t left = -1;
+};
+std::vector<Prediction> Predict(const std::vector<std::filesystem::path>& bmpFiles);
+
+std::string Describe(const std::vector<boardgen::CellPair>& pairs);
+
+}  // namespace tavi::e2e

@@ -1,0 +1,250 @@
+// The whole chain: a Home press anywhere, the tool finding the simulator by
+// its title, one real snapshot, real posted clicks, and a game that takes
+// them. Every pair is judged here, from the board given to the simulator.
+// ctest: desktop
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "tests/e2e/e2e_harness_win32.h"
+#include "tools/boardsim/board_generator.h"
+
+namespace tavi::e2e {
+namespace {
+
+using boardgen::BoardLayout;
+using boardgen::BoardSpec;
+using boardgen::CellPair;
+
+constexpr wchar_t kNoticeCaption[] = L"\u8FDC\u821F\u63D0\u793A";  // 远舟提示
+constexpr DWORD kWait = 30000;
+
+class TaviE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (TaviExe().empty()) GTEST_SKIP() << "tavi.exe is not part of this build";
+  }
+
+  static std::vector<std::wstring> SpecArgs(const BoardSpec& spec) {
+    std::vector<std::wstring> args = {L"--seed", std::to_wstring(spec.seed), L"--kinds", std::to_wstring(spec.kinds),
+                                      L"--fill", std::to_wstring(spec.pairs)};
+    if (spec.clearable) args.push_back(L"--clearable");
+    return args;
+  }
+
+  // Starts the simulator and waits until its board is on screen; keeps a
+  // copy of the dealt picture for the prediction.
+  void StartSim(const BoardSpec& spec) {
+    std::vector<std::wstring> args = SpecArgs(spec);
+    args.insert(args.end(), {L"--pos", std::to_wstring(kSimX), std::to_wstring(kSimY), L"--log", log_.wstring(),
+                             L"--save-bmp", bmp_.wstring()});
+    ASSERT_TRUE(sim_.Start(BoardSimExe(), args));
+    ASSERT_TRUE(WaitForBoards(1));
+    simWindow_ = FindProcessWindow(sim_.Id());
+    ASSERT_NE(simWindow_, nullptr);
+  }
+
+  bool WaitForBoards(size_t count) {
+    if (!WaitUntil([&] { return CountWord(ReadLog(log_), "board") >= count; }, kWait)) return false;
+    return CopyFileW(bmp_.c_str(), DealtBmp(count - 1).c_str(), FALSE) != FALSE;
+  }
+
+  std::filesystem::path DealtBmp(size_t deal) const { return dir_.File("deal-" + std::to_string(deal) + ".bmp"); }
+
+  // Starts the tool and waits for its opening notice, which shows once the
+  // hot key is registered.
+  void StartTavi() {
+    ASSERT_TRUE(tavi_.Start(TaviExe(), {}));
+    ASSERT_TRUE(WaitUntil([&] { return (notice_ = FindProcessWindow(tavi_.Id(), kNoticeCaption)) != nullptr; }, kWait))
+        << "no opening notice";
+  }
+
+  void DismissNotice() {
+    PostMessageW(notice_, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(notice_); }, kWait));
+    ASSERT_TRUE(WaitUntil([&] { return (taviWindow_ = FindProcessWindow(tavi_.Id())) != nullptr; }, kWait));
+  }
+
+  void StartBystanderWindow() {
+    bystander_ = StartBystander(bystanderLog_);
+    ASSERT_TRUE(bystander_.Running());
+  }
+
+  size_t BystanderMessages() const { return CountWord(ReadLog(bystanderLog_), "mouse"); }
+
+  // The log from the n-th dealt board on (0-based).
+  std::vector<LogLine> LogOfDeal(size_t deal) const {
+    std::vector<LogLine> log = ReadLog(log_), part;
+    size_t boards = 0;
+    for (const LogLine& line : log) {
+      if (line.word == "board") ++boards;
+      if (boards == deal + 1) part.push_back(line);
+    }
+    return part;
+  }
+
+  // The clicks received after the n-th deal are the predicted pairs, each
+  // legal on the board given; returns the board that is left.
+  BoardLayout CheckClear(const BoardLayout& given, const Prediction& prediction, size_t deal) {
+    std::vector<LogLine> log = LogOfDeal(deal);
+    const std::vector<CellPair> clicked = ClickedPairs(log);
+    EXPECT_EQ(Describe(clicked), Describe(prediction.pairs));
+    BoardLayout board = given;
+    EXPECT_EQ(ReplayLegally(board, clicked), "");
+    EXPECT_EQ(Describe(LoggedPairs(log)), Describe(clicked)) << "the simulator took every pair";
+    EXPECT_EQ(board.TileCount(), prediction.left);
+    return board;
+  }
+
+  void PrintHomeToLastClick(const char* what, int64_t home, size_t deal) {
+    const std::vector<LogLine> log = LogOfDeal(deal);
+    int64_t first = 0;
+    for (const LogLine& line : log)
+      if (first == 0 && line.word == "mouse") first = line.time;
+    const double ms = static_cast<double>(LastClickTime(log) - home) / 1000.0;
+    std::printf("%s: %.1f ms from Home to the last click received (%.1f ms to the first message)\n", what, ms,
+                static_cast<double>(first - home) / 1000.0);
+    RecordProperty("home_to_last_click_us", std::to_string(static_cast<long long>(ms * 1000)));
+  }
+
+  TempDir dir_;
+  std::filesystem::path log_ = dir_.File("sim.log");
+  std::filesystem::path bmp_ = dir_.File("board.bmp");
+  std::filesystem::path bystanderLog_ = dir_.File("bystander.log");
+  // Ended in reverse order: the tool first, so it never sees a half-gone world.
+  Process bystander_;
+  Process sim_;
+  Process tavi_;
+  HWND simWindow_ = nullptr;
+  HWND notice_ = nullptr;
+  HWND taviWindow_ = nullptr;
+};
+
+TEST_F(TaviE2e, HomeWithTheNoticeOpenClearsTheBoardInThePredictedOrder) {
+  const BoardSpec spec{.seed = 21, .kinds = 26, .pairs = 104, .clearable = true};
+  StartSim(spec);
+  StartTavi();
+  const int64_t home = PressKey(VK_HOME);
+  ASSERT_TRUE(WaitUntil([&] { return CountWord(ReadLog(log_), "empty") == 1; }, kWait)) << "the board was not emptied";
+  const std::vector<Prediction> predicted = Predict({DealtBmp(0)});
+  ASSERT_EQ(predicted.size(), 1u);
+  EXPECT_EQ(predicted[0].pairs.size(), 104u);
+  EXPECT_TRUE(CheckClear(boardgen::GenerateBoard(spec), predicted[0], 0).IsEmpty());
+  PrintHomeToLastClick("full board, notice open", home, 0);
+  EXPECT_TRUE(IsWindow(notice_));
+}
+
+TEST_F(TaviE2e, SecondHomeClearsTheNextBoardWithTheLearnedEmptyCell) {
+  const BoardSpec spec{.seed = 22, .kinds = 30, .pairs = 104, .clearable = true};
+  StartSim(spec);
+  StartTavi();
+  DismissNotice();
+  PressKey(VK_HOME);
+  ASSERT_TRUE(WaitUntil([&] { return CountWord(ReadLog(log_), "empty") == 1; }, kWait));
+  PostMessageW(simWindow_, WM_KEYDOWN, 'N', 0);
+  ASSERT_TRUE(WaitForBoards(2));
+  PressKey(VK_HOME);
+  ASSERT_TRUE(WaitUntil([&] { return CountWord(ReadLog(log_), "empty") == 2; }, kWait)) << "the next board stayed";
+
+  // One engine for both pictures: the second classification uses the empty
+  // cell learned from the first.
+  const std::vector<Prediction> predicted = Predict({DealtBmp(0), DealtBmp(1)});
+  ASSERT_EQ(predicted.size(), 2u);
+  EXPECT_TRUE(CheckClear(boardgen::GenerateBoard(spec, 0), predicted[0], 0).IsEmpty());
+  EXPECT_TRUE(CheckClear(boardgen::GenerateBoard(spec, 1), predicted[1], 1).IsEmpty());
+}
+
+TEST_F(TaviE2e, DeadEndBoardKeepsThePredictedTiles) {
+  // The first seed whose board the tool's order clears in part only.
+  BoardSpec spec{.seed = 0, .kinds = 26, .pairs = 90};
+  BoardLayout rest;
+  size_t cleared = 0;
+  do {
+    ++spec.seed;
+    rest = boardgen::GenerateBoard(spec);
+    cleared = boardgen::ClearInScanOrder(rest).size();
+  } while (rest.IsEmpty() || cleared == 0);
+
+  StartSim(spec);
+  StartTavi();
+  DismissNotice();
+  PressKey(VK_HOME);
+  ASSERT_TRUE(WaitUntil([&] { return LoggedPairs(ReadLog(log_)).size() >= cleared; }, kWait));
+  Sleep(1000);  // nothing more may come
+  const std::vector<Prediction> predicted = Predict({DealtBmp(0)});
+  ASSERT_EQ(predicted.size(), 1u);
+  EXPECT_EQ(predicted[0].pairs.size(), cleared);
+  EXPECT_EQ(CheckClear(boardgen::GenerateBoard(spec), predicted[0], 0), rest);
+  EXPECT_EQ(CountWord(ReadLog(log_), "empty"), 0u);
+}
+
+TEST_F(TaviE2e, HomeAfterTheGameClosedReachesNoOtherWindow) {
+  StartBystanderWindow();
+  StartSim({.seed = 23, .kinds = 10, .pairs = 20, .clearable = true});
+  StartTavi();
+  DismissNotice();
+  PressKey(VK_HOME);  // learns the empty cell
+  ASSERT_TRUE(WaitUntil([&] { return CountWord(ReadLog(log_), "empty") == 1; }, kWait));
+  PostMessageW(simWindow_, WM_CLOSE, 0, 0);
+  ASSERT_EQ(sim_.WaitExit(kWait), std::optional<DWORD>(0));
+
+  // Now the tool reads 209 cells of one class and pairs them, with no game
+  // window to send them to.
+  PressKey(VK_HOME);
+  Sleep(2000);
+  EXPECT_EQ(BystanderMessages(), 0u) << ReadText(bystanderLog_);
+  EXPECT_TRUE(tavi_.Running());
+  EXPECT_TRUE(bystander_.Running());
+}
+
+TEST_F(TaviE2e, TwentyHomesDuringAClearLeaveTheToolAlive) {
+  StartBystanderWindow();
+  StartSim({.seed = 24, .kinds = 26, .pairs = 104, .clearable = true});
+  StartTavi();
+  DismissNotice();
+  PressKey(VK_HOME);
+  ASSERT_TRUE(WaitUntil([&] { return CountWord(ReadLog(log_), "mouse") > 0; }, kWait));
+  for (int i = 1; i < 20; ++i) PressKey(VK_HOME);
+  // Each press takes a new snapshot (hundreds of milliseconds under Wine)
+  // and starts the clear again: wait until the clicks have stopped for
+  // longer than one snapshot takes.
+  size_t lines = 0;
+  ULONGLONG quietSince = GetTickCount64();
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const size_t now = ReadLog(log_).size();
+        if (now != lines) quietSince = GetTickCount64();
+        lines = now;
+        return GetTickCount64() - quietSince >= 5000;
+      },
+      180000));
+  EXPECT_TRUE(tavi_.Running());
+  DWORD_PTR result = 0;
+  EXPECT_NE(SendMessageTimeoutW(taviWindow_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &result), 0)
+      << "the tool stopped answering";
+  EXPECT_EQ(BystanderMessages(), 0u) << ReadText(bystanderLog_);
+  EXPECT_GT(LoggedPairs(ReadLog(log_)).size(), 0u);
+}
+
+TEST_F(TaviE2e, ClosingTheMainWindowEndsTheToolWithCodeZero) {
+  StartTavi();
+  DismissNotice();
+  PostMessageW(taviWindow_, WM_CLOSE, 0, 0);
+  EXPECT_EQ(tavi_.WaitExit(kWait), std::optional<DWORD>(0));
+}
+
+TEST_F(TaviE2e, FullBoardTimeFromHomeToTheLastClick) {
+  const BoardSpec spec{.seed = 1, .kinds = 26, .pairs = 104, .clearable = true};
+  StartSim(spec);
+  StartTavi();
+  DismissNotice();
+  const int64_t home = PressKey(VK_HOME);
+  ASSERT_TRUE(WaitUntil([&] { return CountWord(ReadLog(log_), "empty") == 1; }, kWait));
+  const std::vector<Prediction> predicted = Predict({DealtBmp(0)});
+  ASSERT_EQ(predicted.size(), 1u);
+  EXPECT_TRUE(CheckClear(boardgen::GenerateBoard(spec), predicted[0], 0).IsEmpty());
+  PrintHomeToLastClick("full board of 104 pairs", home, 0);
+}
+
+}  // namespace
+}  // namespace tavi::e2e
