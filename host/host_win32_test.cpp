@@ -81,6 +81,17 @@ TAVI_CHILD_ROLE(host_runtime_error) {
   SetExitRoutine(&RoutineA);
   const std::string failure = argv[0];
   if (failure == "index_ui") ReportRuntimeError(kErrorIndexAboveCount);
+  if (failure == "index_ui_active_window") {
+    // The usual case: the failing thread owns the active window while the
+    // box takes the activation away.
+    HWND window = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 200, 100, nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetForegroundWindow(window);
+    SetActiveWindow(window);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    ReportRuntimeError(kErrorIndexAboveCount);
+  }
   if (failure == "index_worker") {
     HANDLE thread = CreateThread(nullptr, 0, &RaiseIndexBelowOne, nullptr, 0, nullptr);
     WaitForSingleObject(thread, INFINITE);
@@ -151,6 +162,7 @@ TEST(HostEnd, RuntimeErrorShowsTheReportThenExitsMinusOneWithoutTheExitRoutine) 
     std::string report;
   } cases[] = {
       {"index_ui", RuntimeErrorReport(kErrorIndexAboveCount, texts::kIndexAboveCount)},
+      {"index_ui_active_window", RuntimeErrorReport(kErrorIndexAboveCount, texts::kIndexAboveCount)},
       {"index_worker", RuntimeErrorReport(kErrorIndexBelowOne, texts::kIndexBelowOne)},
       {"missing_dll", RuntimeErrorReport(0, MissingDllCommandMessage("TaviNoSuchExport"))},
       {"allocation", RuntimeErrorReport(0, AllocationFailureMessage(static_cast<int64_t>(kImpossibleAllocation)))},
