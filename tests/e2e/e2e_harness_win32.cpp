@@ -7,6 +7,7 @@
 
 #include "host/unique_handle_win32.h"
 #include "testing/child_roles_win32.h"
+#include "tools/boardsim/qpc_clock_win32.h"
 #include "tools/inspect/inspect.h"
 
 namespace tavi::e2e {
@@ -16,7 +17,9 @@ namespace {
 // CMake hands over build paths; under Wine a Unix path is reached via Z:.
 std::wstring WindowsPath(const char* configured) {
   std::string path(configured);
-  std::wstring wide(path.begin(), path.end());
+  std::wstring wide(path.size(), L'\0');
+  wide.resize(static_cast<size_t>(
+      MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), wide.data(), static_cast<int>(wide.size()))));
   for (wchar_t& c : wide) c = c == L'/' ? L'\\' : c;
   if (!path.empty() && path[0] == '/') wide = L"Z:" + wide;
   return wide;
@@ -161,13 +164,7 @@ Process StartBystander(const std::filesystem::path& log) {
   return process;
 }
 
-int64_t NowMicroseconds() {
-  LARGE_INTEGER counter{}, frequency{};
-  QueryPerformanceCounter(&counter);
-  QueryPerformanceFrequency(&frequency);
-  const int64_t f = frequency.QuadPart;
-  return counter.QuadPart / f * 1000000 + counter.QuadPart % f * 1000000 / f;
-}
+int64_t NowMicroseconds() { return boardgen::QpcMicroseconds(); }
 
 bool WaitUntil(const std::function<bool()>& done, DWORD milliseconds) {
   const ULONGLONG end = GetTickCount64() + milliseconds;

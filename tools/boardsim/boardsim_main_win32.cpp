@@ -14,6 +14,7 @@
 
 #include "host/unique_handle_win32.h"
 #include "tools/boardsim/boardsim_options.h"
+#include "tools/boardsim/qpc_clock_win32.h"
 
 namespace tavi::boardgen {
 namespace {
@@ -101,17 +102,6 @@ std::optional<BoardLayout> ReadBoardFile(const std::string& path, std::string& e
   return layout;
 }
 
-// The QueryPerformanceCounter clock in microseconds: every process of one
-// machine (and of one Wine server) reads the same clock, so a test can time
-// a key press in its process against a click received here.
-int64_t NowMicroseconds() {
-  LARGE_INTEGER counter{}, frequency{};
-  QueryPerformanceCounter(&counter);
-  QueryPerformanceFrequency(&frequency);
-  const int64_t f = frequency.QuadPart;
-  return counter.QuadPart / f * 1000000 + counter.QuadPart % f * 1000000 / f;
-}
-
 // One line per event, each written through at once, so that a test reading
 // the file while the simulator runs sees every line as soon as it happened.
 class EventLog {
@@ -124,7 +114,7 @@ class EventLog {
 
   void Line(const std::string& text) {
     if (!file_) return;
-    std::string line = std::to_string(NowMicroseconds()) + " " + text + "\n";
+    std::string line = std::to_string(QpcMicroseconds()) + " " + text + "\n";
     DWORD written = 0;
     WriteFile(file_.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
   }

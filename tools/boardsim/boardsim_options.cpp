@@ -16,7 +16,12 @@ const char* const kBoardSimUsage =
     "                 (key N then deals that board again)\n"
     "  --pos X Y      window position on the screen (default 360 20)\n"
     "  --save-bmp FILE  write the window's picture as a 24-bit BMP at each deal\n"
-    "  --log FILE     log mouse messages, removed pairs and the emptied board\n";
+    "  --log FILE     log mouse messages, removed pairs and the emptied board\n"
+    "log lines, TIME in microseconds of QueryPerformanceCounter:\n"
+    "  TIME board DEAL TILES          a dealt board is on screen (DEAL 0 first)\n"
+    "  TIME mouse MESSAGE WPARAM LPARAM  every mouse message received, in decimal\n"
+    "  TIME pair C1 R1 C2 R2          a removed pair: the selected tile, then the clicked one\n"
+    "  TIME empty                     the last pair of the board was removed\n";
 
 namespace {
 
