@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -23,8 +24,9 @@
 namespace tavi {
 namespace {
 
-// Far beyond any heap, on 32 and 64 bits alike.
-constexpr size_t kImpossibleAllocation = std::numeric_limits<size_t>::max() / 4;
+// Beyond any heap on 32 and 64 bits alike (half the address space), yet a
+// size an array may have.
+constexpr size_t kImpossibleAllocation = static_cast<size_t>(std::numeric_limits<ptrdiff_t>::max()) - 0xFFFF;
 
 // The exit routine of the children appends its name to this file, so the
 // test can count how often it ran.
