@@ -70,6 +70,16 @@ class TaviE2e : public ::testing::Test {
     ASSERT_TRUE(bystander_.Running());
   }
 
+  // Gives the tool time to take the pressed key, its snapshot and its clear
+  // loop: a message sent to its window is answered only between handlers.
+  void SettleTool() {
+    for (int round = 0; round < 3; ++round) {
+      Sleep(1000);
+      DWORD_PTR result = 0;
+      SendMessageTimeoutW(taviWindow_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &result);
+    }
+  }
+
   size_t BystanderMessages() const { return CountWord(ReadLog(bystanderLog_), "mouse"); }
 
   // The log from the n-th dealt board on (0-based).
@@ -191,7 +201,7 @@ TEST_F(TaviE2e, HomeAfterTheGameClosedReachesNoOtherWindow) {
   // Now the tool reads 209 cells of one class and pairs them, with no game
   // window to send them to.
   PressKey(VK_HOME);
-  Sleep(2000);
+  SettleTool();
   EXPECT_EQ(BystanderMessages(), 0u) << ReadText(bystanderLog_);
   EXPECT_TRUE(tavi_.Running());
   EXPECT_TRUE(bystander_.Running());

@@ -58,12 +58,15 @@ void Tell(const std::string& text, DWORD stdHandle) {
   HANDLE out = GetStdHandle(stdHandle);
   if (out == nullptr || out == INVALID_HANDLE_VALUE || GetFileType(out) == FILE_TYPE_UNKNOWN) {
     if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+      // Attaching leaves the standard handles as they were: open the console itself.
+      UniqueFileHandle console(
+          CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
       std::wstring wide = Wide(text);
       DWORD written = 0;
-      WriteConsoleW(GetStdHandle(stdHandle), wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
-      return;
+      if (console && WriteConsoleW(console.get(), wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr)) return;
     }
-    MessageBoxW(nullptr, Wide(text).c_str(), kTitle, MB_OK);
+    // Not the game's title: the tool must never take this box for the game.
+    MessageBoxW(nullptr, Wide(text).c_str(), L"boardsim", MB_OK);
     return;
   }
   DWORD written = 0;
