@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "forms/forms_testing_win32.h"
 #include "forms/forms_win32.h"
 #include "forms/hyperlink_open_win32.h"
 #include "forms/window_templates_win32.h"
@@ -180,7 +181,41 @@ std::wstring ReceiverCommand(const TemporaryFile& file, const std::wstring& tail
 // shell fails and the ".htm" program is what opens it.
 const std::wstring kUnregisteredScheme = L"tavi-unregistered-scheme:";
 
-TEST(HyperLinkerOpen, ShellFailureFallsBackToTheHtmProgramWithTheTargetAsOneArgument) {
+constexpr char kLinks[] = "FormsLinks";
+constexpr char kOpening[] = "opening";
+constexpr char kEmpty[] = "empty";
+constexpr ControlDescription kLinkControls[] = {
+    {.name = kOpening, .type = UnitType::kHyperLinker, .rect = {10, 10, 120, 16}, .text = "Opening",
+     .webAddress = "tavi-unregistered-scheme:two words"},
+    {.name = kEmpty, .type = UnitType::kHyperLinker, .rect = {10, 40, 120, 16}, .text = "Empty"},
+};
+constexpr WindowDescription kLinkWindows[] = {
+    {.name = kLinks, .width = 200, .height = 100, .controls = kLinkControls},
+};
+
+// One suite for everything that registers ".htm", so that no two processes
+// change it at once.
+class HyperLinkerOpen : public ::testing::Test {
+ protected:
+  void SetUp() override { testing::UseWindows(kLinkWindows, {}); }
+  void TearDown() override { testing::CloseWindows(kLinkWindows); }
+
+  static void Click(const char* link) {
+    SendMessageW(testing::UnitHandle(kLinks, link), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  }
+  // Which of the link colours the link's text is drawn in.
+  static bool DrawnIn(const char* link, COLORREF colour) {
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const testing::Rendering rendering = testing::RenderClient(testing::UnitHandle(kLinks, link));
+    int others = 0;
+    for (COLORREF other : {RGB(0, 0, 255), RGB(128, 0, 0), RGB(51, 153, 255)}) {
+      if (other != colour) others += rendering.CountTinted(other, face);
+    }
+    return rendering.CountTinted(colour, face) > 20 && others == 0;
+  }
+};
+
+TEST_F(HyperLinkerOpen, ShellFailureFallsBackToTheHtmProgramWithTheTargetAsOneArgument) {
   const std::wstring target = kUnregisteredScheme + L"open \"two words\" back\\\"slash & %1 \x9023 end\\";
   const struct {
     const wchar_t* tail;  // of the registered command
@@ -203,7 +238,7 @@ TEST(HyperLinkerOpen, ShellFailureFallsBackToTheHtmProgramWithTheTargetAsOneArgu
   }
 }
 
-TEST(HyperLinkerOpen, NothingOpensWhenTheHtmProgramCannotStart) {
+TEST_F(HyperLinkerOpen, NothingOpensWhenTheHtmProgramCannotStart) {
   const std::wstring commands[] = {
       L"\"C:\\no such dir\\browser.exe\" \"%1\"",
       L"   ",
@@ -213,6 +248,37 @@ TEST(HyperLinkerOpen, NothingOpensWhenTheHtmProgramCannotStart) {
     HtmRegistration registration(command);
     EXPECT_FALSE(forms::OpenLinkTarget(kUnregisteredScheme + L"x")) << WideToGbk(command);
   }
+}
+
+TEST_F(HyperLinkerOpen, VisitedColourFollowsTheLatestOpen) {
+  LoadStartWindow(kLinks);
+  const COLORREF unvisited = RGB(0, 0, 255);
+  const COLORREF visited = RGB(128, 0, 0);
+  EXPECT_TRUE(DrawnIn(kOpening, unvisited));
+  {
+    TemporaryFile file;
+    HtmRegistration registration(ReceiverCommand(file, L"\"%1\""));
+    Click(kOpening);
+    const auto arguments = file.WaitForArguments(20000);
+    ASSERT_TRUE(arguments);
+    EXPECT_EQ(*arguments, std::vector<std::wstring>{kUnregisteredScheme + L"two words"});
+    EXPECT_TRUE(DrawnIn(kOpening, visited));
+  }
+  {
+    // A later open that fails shows the link unvisited again.
+    HtmRegistration registration(L"\"C:\\no such dir\\browser.exe\" \"%1\"");
+    Click(kOpening);
+    EXPECT_TRUE(DrawnIn(kOpening, unvisited));
+  }
+}
+
+TEST_F(HyperLinkerOpen, EmptyTargetOpensNothing) {
+  LoadStartWindow(kLinks);
+  TemporaryFile file;
+  HtmRegistration registration(ReceiverCommand(file, L"\"%1\""));
+  Click(kEmpty);
+  EXPECT_FALSE(file.WaitForArguments(1000));
+  EXPECT_TRUE(DrawnIn(kEmpty, RGB(0, 0, 255)));
 }
 
 }  // namespace
