@@ -38,7 +38,15 @@ trap cleanup EXIT
 
 "$TAVI_WINE" explorer "$desktop" "$sim" --clearable --seed "${TAVI_DEMO_SEED:-11}" --kinds 26 --fill 104 \
   --pos 1500 60 --log "$simlog" >/dev/null 2>&1 &
-sleep 3
+# The simulator logs "board" once its board is on screen.
+for _ in $(seq 1 300); do
+  grep -q ' board ' out/boardsim.log 2>/dev/null && break
+  sleep 0.1
+done
+if ! grep -q ' board ' out/boardsim.log 2>/dev/null; then
+  echo "demo: the board simulator did not start" >&2
+  exit 1
+fi
 "$TAVI_WINE" explorer "$desktop" "$tool" >/dev/null 2>&1 &
 # The driver must live in the same desktop to see the tool's notice.
 "$TAVI_WINE" explorer "$desktop" "$driver" --log "$simlog" >out/driver.out 2>&1 &
@@ -49,7 +57,13 @@ for _ in $(seq 1 300); do
   sleep 0.1
 done
 import -window root -resize 50% out/before.png
-wait "$driver_pid" || true
+# The driver runs inside the desktop's own process tree, so its launcher may
+# be gone long before it: wait for its last line instead.
+for _ in $(seq 1 900); do
+  grep -qE '^(emptied|stopped)' out/driver.out 2>/dev/null && break
+  sleep 0.1
+done
+wait "$driver_pid" 2>/dev/null || true
 sleep 1
 import -window root -resize 50% out/after.png
 
