@@ -31,11 +31,12 @@ std::wstring LinkTarget(const ControlDescription& description) {
   return (description.mailMode ? L"mailto:" : L"") + GbkToWide(address);
 }
 
-// The procedure of the window layer's own control classes; the control
-// travels in GWLP_USERDATA from WM_NCCREATE.
+// The window layer's own control classes, one procedure for all three.
 class OwnControl {
  public:
-  static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT Dispatch(LoadedControl& control, UINT message, WPARAM wParam, LPARAM lParam) {
+    return OwnControl(control).Handle(message, wParam, lParam);
+  }
 
  private:
   explicit OwnControl(LoadedControl& control) : control_(control), hwnd_(control.hwnd) {}
@@ -60,21 +61,7 @@ class OwnControl {
   HWND hwnd_;
 };
 
-LRESULT CALLBACK OwnControl::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* control = static_cast<LoadedControl*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    control->hwnd = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
-  }
-  auto* control = reinterpret_cast<LoadedControl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!control) return DefWindowProcW(hwnd, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    control->hwnd = nullptr;
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-  }
-  return GuardedWindowCall([&] { return OwnControl(*control).Handle(message, wParam, lParam); });
-}
+void ForgetWindow(LoadedControl& control) { control.hwnd = nullptr; }
 
 LRESULT OwnControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -201,7 +188,7 @@ void RegisterOwnClass(const wchar_t* name, LPCWSTR cursor) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
   if (GetClassInfoExW(GetModuleHandleW(nullptr), name, &windowClass)) return;
-  windowClass.lpfnWndProc = &OwnControl::Procedure;
+  windowClass.lpfnWndProc = &ObjectWindowProcedure<LoadedControl, &OwnControl::Dispatch, &ForgetWindow>;
   windowClass.hInstance = GetModuleHandleW(nullptr);
   // The system's hand has its hot spot at the fingertip.
   windowClass.hCursor = LoadCursorW(nullptr, cursor);

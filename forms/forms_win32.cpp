@@ -79,7 +79,9 @@ DWORD FrameStyle(const WindowDescription& description) {
 
 class FormWindow {
  public:
-  static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT Dispatch(LoadedWindow& window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return FormWindow(window).Handle(message, wParam, lParam);
+  }
 
  private:
   explicit FormWindow(LoadedWindow& window) : window_(window), hwnd_(window.hwnd) {}
@@ -103,21 +105,11 @@ class FormWindow {
   HWND hwnd_;
 };
 
-LRESULT CALLBACK FormWindow::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* window = static_cast<LoadedWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    window->hwnd = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
-  }
-  auto* window = reinterpret_cast<LoadedWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!window) return DefWindowProcW(hwnd, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    std::erase_if(loadedWindows, [window](const auto& loaded) { return loaded.get() == window; });
-    if (loadedWindows.empty() && loopEntered) PostQuitMessage(0);
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-  }
-  return GuardedWindowCall([&] { return FormWindow(*window).Handle(message, wParam, lParam); });
+// The last message of the window: it leaves the list of loaded windows, and
+// the last one to go ends a running message loop.
+void Unload(LoadedWindow& window) {
+  std::erase_if(loadedWindows, [&window](const auto& loaded) { return loaded.get() == &window; });
+  if (loadedWindows.empty() && loopEntered) PostQuitMessage(0);
 }
 
 LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -233,7 +225,7 @@ void RegisterFormClass() {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
   if (GetClassInfoExW(GetModuleHandleW(nullptr), kFormClass, &windowClass)) return;
-  windowClass.lpfnWndProc = &FormWindow::Procedure;
+  windowClass.lpfnWndProc = &ObjectWindowProcedure<LoadedWindow, &FormWindow::Dispatch, &Unload>;
   windowClass.hInstance = GetModuleHandleW(nullptr);
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);

@@ -65,10 +65,25 @@ void WriteTimerInterval(LoadedControl& timer, int32_t value);
 void HoldBackException(std::exception_ptr exception);
 void RethrowHeldBackException();
 
-template <typename Call>
-LRESULT GuardedWindowCall(Call&& call) noexcept {
+// The window procedure of a class of the window layer: the object comes
+// from CreateWindowExW's parameter at WM_NCCREATE and rides in GWLP_USERDATA
+// until WM_NCDESTROY, where `Forget` lets go of it.
+template <typename Object, LRESULT (*Handle)(Object&, UINT, WPARAM, LPARAM), void (*Forget)(Object&)>
+LRESULT CALLBACK ObjectWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* object = static_cast<Object*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    object->hwnd = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(object));
+  }
+  auto* object = reinterpret_cast<Object*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!object) return DefWindowProcW(hwnd, message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    Forget(*object);
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
   try {
-    return call();
+    return Handle(*object, message, wParam, lParam);
   } catch (...) {
     HoldBackException(std::current_exception());
     return 0;
