@@ -56,7 +56,7 @@ for _ in $(seq 1 300); do
   grep -q ready out/driver.out 2>/dev/null && break
   sleep 0.1
 done
-import -window root -resize 50% out/before.png
+import -window root -crop 2320x680+0+0 +repage out/before.png
 # The driver runs inside the desktop's own process tree, so its launcher may
 # be gone long before it: wait for its last line instead.
 for _ in $(seq 1 900); do
@@ -65,7 +65,7 @@ for _ in $(seq 1 900); do
 done
 wait "$driver_pid" 2>/dev/null || true
 sleep 1
-import -window root -resize 50% out/after.png
+import -window root -crop 2320x680+0+0 +repage out/after.png
 
 cp out/boardsim.log out/run.log
 cat out/driver.out >>out/run.log
