@@ -1,0 +1,35 @@
+// The board engine on arbitrary snapshot bytes: its fast capture path reads
+// the BMP header itself, so lying sizes and offsets must neither crash it nor
+// make it read past the bytes, and the clear loop must end on whatever it got.
+#include <cstddef>
+#include <cstdint>
+
+#include "board/board_engine.h"
+
+namespace {
+
+class CountingOutput final : public tavi::BoardOutput {
+ public:
+  void ClickTilePair(const tavi::BoardPoint&, const tavi::BoardPoint&) override { ++pairs; }
+  void WriteClearTimerInterval(int32_t interval) override { stopped = stopped || interval == 0; }
+  int pairs = 0;
+  bool stopped = false;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  CountingOutput output;
+  tavi::BoardEngine engine(output);
+  engine.InitBoardState();
+  const tavi::ByteSet snapshot(data, data + size);
+  // Twice: the second capture runs with whatever empty cell the first learned.
+  for (int capture = 0; capture < 2; ++capture) {
+    engine.CaptureBoard(snapshot);
+    for (int tick = 0; tick < 3 && !output.stopped; ++tick) engine.OnClearTimerTick();
+    if (output.pairs > 104 * (capture + 1)) __builtin_trap();  // a pair empties two of 209 cells
+    output.stopped = false;
+  }
+  engine.ReleaseBoardState();
+  return 0;
+}
