@@ -92,12 +92,12 @@ void PressHome() {
 class FakeGame {
  public:
   FakeGame() {
-    boardgen::BoardSpec spec;
-    spec.seed = 5;
-    spec.kinds = 12;
-    spec.pairs = 20;
-    spec.clearable = true;
-    picture_ = boardgen::RenderBoardBmp(boardgen::GenerateBoard(spec));
+    boardgen::DealRequest request;
+    request.seed = 5;
+    request.kinds = 12;
+    request.pairs = 20;
+    request.clearable = true;
+    picture_ = boardgen::RenderBoardBmp(boardgen::GenerateBoard(request));
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = &FakeGame::Procedure;
     windowClass.hInstance = GetModuleHandleW(nullptr);

@@ -288,8 +288,8 @@ TEST(Classification, FastEqualsLiteralOverCaptureSequences) {
     BoardEngine fast(out1, BoardAlgorithms::kFast), literal(out2, BoardAlgorithms::kLiteral);
     fast.InitBoardState();
     literal.InitBoardState();
-    const boardgen::BoardSpec spec{.seed = 9, .kinds = 1 + deal * 9, .pairs = 104 - deal * 8};
-    const ByteSet snapshot = boardgen::RenderBoardBmp(boardgen::GenerateBoard(spec, deal), deal * 17);
+    const boardgen::DealRequest request{.seed = 9, .kinds = 1 + deal * 9, .pairs = 104 - deal * 8};
+    const ByteSet snapshot = boardgen::RenderBoardBmp(boardgen::GenerateBoard(request, deal), deal * 17);
     fast.CaptureBoard(snapshot);
     literal.CaptureBoard(snapshot);
     ExpectSameBoards(fast, literal, "deal " + std::to_string(deal));

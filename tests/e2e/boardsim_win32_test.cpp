@@ -71,7 +71,7 @@ class BoardSim : public ::testing::Test {
 };
 
 TEST_F(BoardSim, ShowsAFramelessGameWindowThatSnapshotsAsItsBmp) {
-  const boardgen::BoardSpec spec{.seed = 11, .kinds = 26, .pairs = 104};
+  const boardgen::DealRequest request{.seed = 11, .kinds = 26, .pairs = 104};
   HWND window = Start({L"--seed", L"11", L"--save-bmp", bmp_.wstring()});
   ASSERT_NE(window, nullptr);
   EXPECT_NE(WindowTitle(window).find(L"\u8FDE\u8FDE\u770B\u89D2\u8272"), std::wstring::npos);  // 连连看角色
@@ -89,7 +89,7 @@ TEST_F(BoardSim, ShowsAFramelessGameWindowThatSnapshotsAsItsBmp) {
   EXPECT_EQ(origin.x, outer.left);
   EXPECT_EQ(origin.y, outer.top);
 
-  const ByteSet expected = boardgen::RenderBoardBmp(boardgen::GenerateBoard(spec));
+  const ByteSet expected = boardgen::RenderBoardBmp(boardgen::GenerateBoard(request));
   EXPECT_TRUE(FileBytes(bmp_) == expected);
   EXPECT_TRUE(SnapshotBmp(window) == expected);
 }
@@ -146,10 +146,10 @@ TEST_F(BoardSim, PlaysPostedClicksByTheGamesRules) {
 }
 
 TEST_F(BoardSim, LogsTheEmptiedBoardAndDealsTheNextOnKeyN) {
-  const boardgen::BoardSpec spec{.seed = 4, .kinds = 3, .pairs = 6, .clearable = true};
+  const boardgen::DealRequest request{.seed = 4, .kinds = 3, .pairs = 6, .clearable = true};
   HWND window = Start({L"--seed", L"4", L"--kinds", L"3", L"--fill", L"6", L"--clearable", L"--save-bmp", bmp_.wstring()});
   ASSERT_NE(window, nullptr);
-  BoardLayout board = boardgen::GenerateBoard(spec);
+  BoardLayout board = boardgen::GenerateBoard(request);
   EXPECT_TRUE(FileBytes(bmp_) == boardgen::RenderBoardBmp(board));
   for (const CellPair& pair : boardgen::ClearInScanOrder(board)) {
     PostClick(window, pair.first);
@@ -160,10 +160,10 @@ TEST_F(BoardSim, LogsTheEmptiedBoardAndDealsTheNextOnKeyN) {
 
   PostMessageW(window, WM_KEYDOWN, 'N', 0);
   ASSERT_TRUE(WaitUntil([&] { return CountWord(ReadLog(log_), "board") == 2; }, 20000));
-  const ByteSet next = boardgen::RenderBoardBmp(boardgen::GenerateBoard(spec, 1));
+  const ByteSet next = boardgen::RenderBoardBmp(boardgen::GenerateBoard(request, 1));
   EXPECT_TRUE(FileBytes(bmp_) == next);
   EXPECT_TRUE(SnapshotBmp(window) == next);
-  EXPECT_NE(boardgen::GenerateBoard(spec, 1), boardgen::GenerateBoard(spec, 0));
+  EXPECT_NE(boardgen::GenerateBoard(request, 1), boardgen::GenerateBoard(request, 0));
 }
 
 TEST_F(BoardSim, RefusesBadArgumentsWithUsageAndStatusTwo) {

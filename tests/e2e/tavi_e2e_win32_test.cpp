@@ -13,7 +13,7 @@ namespace tavi::e2e {
 namespace {
 
 using boardgen::BoardLayout;
-using boardgen::BoardSpec;
+using boardgen::DealRequest;
 using boardgen::CellPair;
 
 constexpr wchar_t kNoticeCaption[] = L"\u8FDC\u821F\u63D0\u793A";  // 远舟提示
@@ -25,17 +25,17 @@ class TaviE2e : public ::testing::Test {
     if (TaviExe().empty()) GTEST_SKIP() << "tavi.exe is not part of this build";
   }
 
-  static std::vector<std::wstring> SpecArgs(const BoardSpec& spec) {
-    std::vector<std::wstring> args = {L"--seed", std::to_wstring(spec.seed), L"--kinds", std::to_wstring(spec.kinds),
-                                      L"--fill", std::to_wstring(spec.pairs)};
-    if (spec.clearable) args.push_back(L"--clearable");
+  static std::vector<std::wstring> DealArgs(const DealRequest& request) {
+    std::vector<std::wstring> args = {L"--seed", std::to_wstring(request.seed), L"--kinds", std::to_wstring(request.kinds),
+                                      L"--fill", std::to_wstring(request.pairs)};
+    if (request.clearable) args.push_back(L"--clearable");
     return args;
   }
 
   // Starts the simulator and waits until its board is on screen; keeps a
   // copy of the dealt picture for the prediction.
-  void StartSim(const BoardSpec& spec) {
-    std::vector<std::wstring> args = SpecArgs(spec);
+  void StartSim(const DealRequest& request) {
+    std::vector<std::wstring> args = DealArgs(request);
     args.insert(args.end(), {L"--pos", std::to_wstring(kSimX), std::to_wstring(kSimY), L"--log", log_.wstring(),
                              L"--save-bmp", bmp_.wstring()});
     ASSERT_TRUE(sim_.Start(BoardSimExe(), args));
@@ -131,22 +131,22 @@ class TaviE2e : public ::testing::Test {
 };
 
 TEST_F(TaviE2e, HomeWithTheNoticeOpenClearsTheBoardInThePredictedOrder) {
-  const BoardSpec spec{.seed = 21, .kinds = 26, .pairs = 104, .clearable = true};
-  StartSim(spec);
+  const DealRequest request{.seed = 21, .kinds = 26, .pairs = 104, .clearable = true};
+  StartSim(request);
   StartTavi();
   const int64_t home = PressKey(VK_HOME);
   ASSERT_TRUE(WaitUntil([&] { return CountWord(ReadLog(log_), "empty") == 1; }, kWait)) << "the board was not emptied";
   const std::vector<Prediction> predicted = Predict({DealtBmp(0)});
   ASSERT_EQ(predicted.size(), 1u);
   EXPECT_EQ(predicted[0].pairs.size(), 104u);
-  EXPECT_TRUE(CheckClear(boardgen::GenerateBoard(spec), predicted[0], 0).IsEmpty());
+  EXPECT_TRUE(CheckClear(boardgen::GenerateBoard(request), predicted[0], 0).IsEmpty());
   PrintHomeToLastClick("full board, notice open", home, 0);
   EXPECT_TRUE(IsWindow(notice_));
 }
 
 TEST_F(TaviE2e, SecondHomeClearsTheNextBoardWithTheLearnedEmptyCell) {
-  const BoardSpec spec{.seed = 22, .kinds = 30, .pairs = 104, .clearable = true};
-  StartSim(spec);
+  const DealRequest request{.seed = 22, .kinds = 30, .pairs = 104, .clearable = true};
+  StartSim(request);
   StartTavi();
   DismissNotice();
   PressKey(VK_HOME);
@@ -160,22 +160,22 @@ TEST_F(TaviE2e, SecondHomeClearsTheNextBoardWithTheLearnedEmptyCell) {
   // cell learned from the first.
   const std::vector<Prediction> predicted = Predict({DealtBmp(0), DealtBmp(1)});
   ASSERT_EQ(predicted.size(), 2u);
-  EXPECT_TRUE(CheckClear(boardgen::GenerateBoard(spec, 0), predicted[0], 0).IsEmpty());
-  EXPECT_TRUE(CheckClear(boardgen::GenerateBoard(spec, 1), predicted[1], 1).IsEmpty());
+  EXPECT_TRUE(CheckClear(boardgen::GenerateBoard(request, 0), predicted[0], 0).IsEmpty());
+  EXPECT_TRUE(CheckClear(boardgen::GenerateBoard(request, 1), predicted[1], 1).IsEmpty());
 }
 
 TEST_F(TaviE2e, DeadEndBoardKeepsThePredictedTiles) {
   // The first seed whose board the tool's order clears in part only.
-  BoardSpec spec{.seed = 0, .kinds = 26, .pairs = 90};
+  DealRequest request{.seed = 0, .kinds = 26, .pairs = 90};
   BoardLayout rest;
   size_t cleared = 0;
   do {
-    ++spec.seed;
-    rest = boardgen::GenerateBoard(spec);
+    ++request.seed;
+    rest = boardgen::GenerateBoard(request);
     cleared = boardgen::ClearInScanOrder(rest).size();
   } while (rest.IsEmpty() || cleared == 0);
 
-  StartSim(spec);
+  StartSim(request);
   StartTavi();
   DismissNotice();
   PressKey(VK_HOME);
@@ -184,7 +184,7 @@ TEST_F(TaviE2e, DeadEndBoardKeepsThePredictedTiles) {
   const std::vector<Prediction> predicted = Predict({DealtBmp(0)});
   ASSERT_EQ(predicted.size(), 1u);
   EXPECT_EQ(predicted[0].pairs.size(), cleared);
-  EXPECT_EQ(CheckClear(boardgen::GenerateBoard(spec), predicted[0], 0), rest);
+  EXPECT_EQ(CheckClear(boardgen::GenerateBoard(request), predicted[0], 0), rest);
   EXPECT_EQ(CountWord(ReadLog(log_), "empty"), 0u);
 }
 
@@ -244,15 +244,15 @@ TEST_F(TaviE2e, ClosingTheMainWindowEndsTheToolWithCodeZero) {
 }
 
 TEST_F(TaviE2e, FullBoardTimeFromHomeToTheLastClick) {
-  const BoardSpec spec{.seed = 1, .kinds = 26, .pairs = 104, .clearable = true};
-  StartSim(spec);
+  const DealRequest request{.seed = 1, .kinds = 26, .pairs = 104, .clearable = true};
+  StartSim(request);
   StartTavi();
   DismissNotice();
   const int64_t home = PressKey(VK_HOME);
   ASSERT_TRUE(WaitUntil([&] { return CountWord(ReadLog(log_), "empty") == 1; }, kWait));
   const std::vector<Prediction> predicted = Predict({DealtBmp(0)});
   ASSERT_EQ(predicted.size(), 1u);
-  EXPECT_TRUE(CheckClear(boardgen::GenerateBoard(spec), predicted[0], 0).IsEmpty());
+  EXPECT_TRUE(CheckClear(boardgen::GenerateBoard(request), predicted[0], 0).IsEmpty());
   PrintHomeToLastClick("full board of 104 pairs", home, 0);
 }
 

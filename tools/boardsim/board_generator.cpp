@@ -13,18 +13,18 @@
 
 namespace tavi::boardgen {
 
-std::string CheckBoardSpec(const BoardSpec& spec) {
-  if (spec.kinds < 1 || spec.kinds > kMaxKinds) return "kinds must be 1 to " + std::to_string(kMaxKinds);
-  if (spec.pairs < 0 || spec.pairs > kMaxPairs) return "fill must be 0 to " + std::to_string(kMaxPairs) + " pairs";
+std::string CheckDealRequest(const DealRequest& request) {
+  if (request.kinds < 1 || request.kinds > kMaxKinds) return "kinds must be 1 to " + std::to_string(kMaxKinds);
+  if (request.pairs < 0 || request.pairs > kMaxPairs) return "fill must be 0 to " + std::to_string(kMaxPairs) + " pairs";
   return {};
 }
 
 namespace {
 
 // The kind of each pair, spread evenly over the kinds, in random order.
-std::vector<int32_t> PairKinds(const BoardSpec& spec, Random& random) {
+std::vector<int32_t> PairKinds(const DealRequest& request, Random& random) {
   std::vector<int32_t> kinds;
-  for (int32_t i = 0; i < spec.pairs; ++i) kinds.push_back(i % spec.kinds + 1);
+  for (int32_t i = 0; i < request.pairs; ++i) kinds.push_back(i % request.kinds + 1);
   random.Shuffle(kinds);
   return kinds;
 }
@@ -36,8 +36,8 @@ std::vector<int32_t> ShuffledCells(Random& random) {
   return cells;
 }
 
-BoardLayout RandomBoard(const BoardSpec& spec, Random& random) {
-  std::vector<int32_t> kinds = PairKinds(spec, random);
+BoardLayout RandomBoard(const DealRequest& request, Random& random) {
+  std::vector<int32_t> kinds = PairKinds(request, random);
   std::vector<int32_t> cells = ShuffledCells(random);
   BoardLayout layout;
   for (size_t i = 0; i < kinds.size(); ++i) {
@@ -53,10 +53,10 @@ BoardLayout RandomBoard(const BoardSpec& spec, Random& random) {
 // occurs once the tool's greedy order clears any board that has some order.
 // With repeated kinds the tool may pair tiles differently, so the result is
 // checked and the deal retried.
-std::optional<BoardLayout> TryClearableBoard(const BoardSpec& spec, Random& random) {
-  std::vector<int32_t> kinds = PairKinds(spec, random);
+std::optional<BoardLayout> TryClearableBoard(const DealRequest& request, Random& random) {
+  std::vector<int32_t> kinds = PairKinds(request, random);
   std::vector<int32_t> cells = ShuffledCells(random);
-  cells.resize(static_cast<size_t>(2 * spec.pairs));
+  cells.resize(static_cast<size_t>(2 * request.pairs));
   BoardLayout occupied;
   for (int32_t cell : cells) occupied.kinds[static_cast<size_t>(cell - 1)] = 1;
 
@@ -89,13 +89,13 @@ std::optional<BoardLayout> TryClearableBoard(const BoardSpec& spec, Random& rand
 
 }  // namespace
 
-BoardLayout GenerateBoard(const BoardSpec& spec, int32_t deal) {
-  if (std::string error = CheckBoardSpec(spec); !error.empty()) throw std::invalid_argument(error);
-  Random random(spec.seed, static_cast<uint64_t>(static_cast<uint32_t>(deal)));
-  if (!spec.clearable) return RandomBoard(spec, random);
+BoardLayout GenerateBoard(const DealRequest& request, int32_t deal) {
+  if (std::string error = CheckDealRequest(request); !error.empty()) throw std::invalid_argument(error);
+  Random random(request.seed, static_cast<uint64_t>(static_cast<uint32_t>(deal)));
+  if (!request.clearable) return RandomBoard(request, random);
   constexpr int kAttempts = 1000;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    if (std::optional<BoardLayout> layout = TryClearableBoard(spec, random)) return *layout;
+    if (std::optional<BoardLayout> layout = TryClearableBoard(request, random)) return *layout;
   }
   throw std::runtime_error("no clearable board found for this seed");
 }

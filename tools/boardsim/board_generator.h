@@ -10,9 +10,9 @@
 
 namespace tavi::boardgen {
 
-// What to deal. The same spec and deal number always give the same board, on
+// What to deal. The same request and deal number always give the same board, on
 // every compiler and in every build.
-struct BoardSpec {
+struct DealRequest {
   uint64_t seed = 1;
   int32_t kinds = 26;   // distinct tile kinds used, 1 to kMaxKinds
   int32_t pairs = 104;  // tile pairs on the board, 0 to kMaxPairs (104 leaves one empty cell)
@@ -21,14 +21,14 @@ struct BoardSpec {
   bool clearable = false;
 };
 
-// An empty text when the spec can be dealt, else the reason it cannot.
-std::string CheckBoardSpec(const BoardSpec& spec);
+// An empty text when the request can be dealt, else the reason it cannot.
+std::string CheckDealRequest(const DealRequest& request);
 
 // Deal number 0 is the first board of the seed's sequence, 1 the next one
 // (the simulator's key N), and so on. Pairs are spread over the kinds as
 // evenly as the numbers allow and placed on random cells. Throws
-// std::invalid_argument for a spec that CheckBoardSpec rejects.
-BoardLayout GenerateBoard(const BoardSpec& spec, int32_t deal = 0);
+// std::invalid_argument for a request that CheckDealRequest rejects.
+BoardLayout GenerateBoard(const DealRequest& request, int32_t deal = 0);
 
 // The game window's size; its outer rectangle and client area coincide.
 inline constexpr int32_t kWindowWidth = 800;

@@ -40,13 +40,13 @@ std::map<int32_t, int32_t> KindCounts(const BoardLayout& layout) {
 }
 
 TEST(GenerateBoard, IsDeterministicPerSeedAndDeal) {
-  const BoardSpec spec{.seed = 12345, .kinds = 20, .pairs = 60};
-  EXPECT_EQ(GenerateBoard(spec), GenerateBoard(spec, 0));
-  EXPECT_NE(GenerateBoard(spec, 0), GenerateBoard(spec, 1));
-  EXPECT_EQ(GenerateBoard(spec, 1), GenerateBoard(spec, 1));
-  BoardSpec other = spec;
+  const DealRequest request{.seed = 12345, .kinds = 20, .pairs = 60};
+  EXPECT_EQ(GenerateBoard(request), GenerateBoard(request, 0));
+  EXPECT_NE(GenerateBoard(request, 0), GenerateBoard(request, 1));
+  EXPECT_EQ(GenerateBoard(request, 1), GenerateBoard(request, 1));
+  DealRequest other = request;
   other.seed = 12346;
-  EXPECT_NE(GenerateBoard(spec), GenerateBoard(other));
+  EXPECT_NE(GenerateBoard(request), GenerateBoard(other));
 }
 
 // The same boards and pictures in every build: the values were taken from one
@@ -93,13 +93,13 @@ TEST(GenerateBoard, ClearableBoardsClearInTheToolsOrder) {
   }
 }
 
-TEST(GenerateBoard, RejectsSpecsOutOfRange) {
-  for (BoardSpec bad : {BoardSpec{.kinds = 0}, BoardSpec{.kinds = 105}, BoardSpec{.pairs = -1}, BoardSpec{.pairs = 105}}) {
-    EXPECT_FALSE(CheckBoardSpec(bad).empty());
+TEST(GenerateBoard, RejectsRequestsOutOfRange) {
+  for (DealRequest bad : {DealRequest{.kinds = 0}, DealRequest{.kinds = 105}, DealRequest{.pairs = -1}, DealRequest{.pairs = 105}}) {
+    EXPECT_FALSE(CheckDealRequest(bad).empty());
     EXPECT_THROW(GenerateBoard(bad), std::invalid_argument);
   }
-  EXPECT_EQ(CheckBoardSpec({.kinds = 104, .pairs = 104}), "");
-  EXPECT_EQ(CheckBoardSpec({.kinds = 1, .pairs = 0}), "");
+  EXPECT_EQ(CheckDealRequest({.kinds = 104, .pairs = 104}), "");
+  EXPECT_EQ(CheckDealRequest({.kinds = 1, .pairs = 0}), "");
 }
 
 TEST(RenderBoardBmp, HasTheHeaderOfAWindowSnapshot) {

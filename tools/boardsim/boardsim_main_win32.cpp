@@ -245,7 +245,7 @@ class BoardSimWindow {
 
   // A file board is dealt again on every N; a seed deals its next board.
   bool Deal() {
-    const BoardLayout layout = fileBoard_ ? *fileBoard_ : GenerateBoard(options_.spec, deal_);
+    const BoardLayout layout = fileBoard_ ? *fileBoard_ : GenerateBoard(options_.request, deal_);
     game_ = BoardGame(layout);
     picture_ = RenderBoardBmp(layout);
     bool saved = options_.saveBmpFile.empty() || WriteWholeFile(options_.saveBmpFile, picture_);

@@ -84,18 +84,18 @@ std::optional<BoardSimOptions> ParseBoardSimArgs(const std::vector<std::string>&
     if (name == "--help") {
       options.help = true;
     } else if (name == "--clearable") {
-      options.spec.clearable = true;
+      options.request.clearable = true;
       fromSeed = true;
     } else if (name == "--seed") {
-      if (!ParseSeed(value(1), options.spec.seed)) return bad("\"" + value(1) + "\" is not a number from 0 to 18446744073709551615");
+      if (!ParseSeed(value(1), options.request.seed)) return bad("\"" + value(1) + "\" is not a number from 0 to 18446744073709551615");
       fromSeed = true;
     } else if (name == "--kinds") {
       if (!ParseNumber(value(1), 1, kMaxKinds, n)) return bad("\"" + value(1) + "\" is not a number from 1 to 104");
-      options.spec.kinds = static_cast<int32_t>(n);
+      options.request.kinds = static_cast<int32_t>(n);
       fromSeed = true;
     } else if (name == "--fill") {
       if (!ParseNumber(value(1), 0, kMaxPairs, n)) return bad("\"" + value(1) + "\" is not a number from 0 to 104");
-      options.spec.pairs = static_cast<int32_t>(n);
+      options.request.pairs = static_cast<int32_t>(n);
       fromSeed = true;
     } else if (name == "--board" || name == "--save-bmp" || name == "--log") {
       if (value(1).empty()) return bad("the file name is empty");

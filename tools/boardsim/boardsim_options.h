@@ -12,7 +12,7 @@
 namespace tavi::boardgen {
 
 struct BoardSimOptions {
-  BoardSpec spec;
+  DealRequest request;
   std::string boardFile;  // when set, the board comes from this file instead of the seed
   std::string saveBmpFile;
   std::string logFile;

@@ -12,10 +12,10 @@ TEST(BoardSimArgs, ReadsEveryOption) {
        "--save-bmp", "a b.bmp", "--log", "run.log"},
       error);
   ASSERT_TRUE(o) << error;
-  EXPECT_EQ(o->spec.seed, 18446744073709551615ull);
-  EXPECT_EQ(o->spec.kinds, 104);
-  EXPECT_EQ(o->spec.pairs, 0);
-  EXPECT_TRUE(o->spec.clearable);
+  EXPECT_EQ(o->request.seed, 18446744073709551615ull);
+  EXPECT_EQ(o->request.kinds, 104);
+  EXPECT_EQ(o->request.pairs, 0);
+  EXPECT_TRUE(o->request.clearable);
   EXPECT_EQ(o->x, -20);
   EXPECT_EQ(o->y, 1500);
   EXPECT_EQ(o->saveBmpFile, "a b.bmp");
@@ -24,10 +24,10 @@ TEST(BoardSimArgs, ReadsEveryOption) {
 
   o = ParseBoardSimArgs({}, error);
   ASSERT_TRUE(o);
-  EXPECT_EQ(o->spec.seed, 1u);
-  EXPECT_EQ(o->spec.kinds, 26);
-  EXPECT_EQ(o->spec.pairs, 104);
-  EXPECT_FALSE(o->spec.clearable);
+  EXPECT_EQ(o->request.seed, 1u);
+  EXPECT_EQ(o->request.kinds, 26);
+  EXPECT_EQ(o->request.pairs, 104);
+  EXPECT_FALSE(o->request.clearable);
   EXPECT_TRUE(o->boardFile.empty() && o->logFile.empty() && o->saveBmpFile.empty());
 
   o = ParseBoardSimArgs({"--board", "b.txt", "--help"}, error);
