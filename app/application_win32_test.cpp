@@ -20,6 +20,7 @@
 #include "host/host_win32.h"
 #include "host/unique_handle_win32.h"
 #include "testing/child_roles_win32.h"
+#include "testing/keyboard_win32.h"
 #include "tools/boardsim/board_generator.h"
 
 namespace tavi {
@@ -79,12 +80,14 @@ std::string BoxText(HWND box) {
   return WideToGbk(buffer);
 }
 
-void PressHome() {
-  INPUT inputs[2] = {};
-  inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
-  inputs[0].ki.wVk = inputs[1].ki.wVk = VK_HOME;
-  inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  SendInput(2, inputs, sizeof(INPUT));
+void PressHome() { testing::PressKeys({VK_HOME}); }
+
+// The child control of `parent` that shows `gbkText`, or null.
+HWND FindChildWithText(HWND parent, const char* gbkText) {
+  for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (WindowTextGbk(child) == gbkText) return child;
+  }
+  return nullptr;
 }
 
 // A stand-in for the game: a frameless window titled with the game's title
@@ -208,10 +211,7 @@ TEST(MainWindow, IsTheDescribedPanelAtTwentyTwenty) {
       {texts::kNotes, {8, 29, 304, 128}},
   };
   for (const Expected& expected : controls) {
-    HWND found = nullptr;
-    for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-      if (WindowTextGbk(child) == expected.text) found = child;
-    }
+    HWND found = FindChildWithText(main, expected.text);
     ASSERT_NE(found, nullptr) << expected.text;
     RECT rect{};
     GetWindowRect(found, &rect);
@@ -266,10 +266,7 @@ TEST(MainWindow, FeedbackWithAnotherIdCapturesWithoutClearing) {
   DismissOpeningNotice();
   HWND main = FindMainWindow();
   ASSERT_NE(main, nullptr);
-  HWND label = nullptr;
-  for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (WindowTextGbk(child) == texts::kHintLabelCaption) label = child;
-  }
+  HWND label = FindChildWithText(main, texts::kHintLabelCaption);
   ASSERT_NE(label, nullptr);
   DWORD_PTR answer = 0;
   SendMessageTimeoutW(label, 0x8075, 33005, 0, SMTO_NORMAL, 10000, &answer);
@@ -288,10 +285,7 @@ TEST(MainWindow, UsageButtonShowsTheSameHintEveryTime) {
   DismissOpeningNotice();
   HWND main = FindMainWindow();
   ASSERT_NE(main, nullptr);
-  HWND button = nullptr;
-  for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (WindowTextGbk(child) == texts::kUsageButtonCaption) button = child;
-  }
+  HWND button = FindChildWithText(main, texts::kUsageButtonCaption);
   ASSERT_NE(button, nullptr);
   for (int round = 0; round < 2; ++round) {
     PostMessageW(button, BM_CLICK, 0, 0);

@@ -12,6 +12,7 @@
 
 #include "host/unique_handle_win32.h"
 #include "testing/child_roles_win32.h"
+#include "testing/keyboard_win32.h"
 
 namespace tavi {
 namespace {
@@ -90,23 +91,6 @@ void PumpUntil(const std::vector<Received>& watched, DWORD milliseconds) {
   }
 }
 
-INPUT KeyInput(WORD key, bool up) {
-  INPUT input{};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = key;
-  input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
-  input.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (key == VK_HOME ? KEYEVENTF_EXTENDEDKEY : 0);
-  return input;
-}
-
-// Presses the keys in order and lets them go in reverse order.
-void PressKeys(const std::vector<WORD>& keys) {
-  std::vector<INPUT> inputs;
-  for (WORD key : keys) inputs.push_back(KeyInput(key, false));
-  for (auto it = keys.rbegin(); it != keys.rend(); ++it) inputs.push_back(KeyInput(*it, true));
-  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
 TEST(RegisterHotKeyEvent, HomeReachesTheLatestLabelAsFeedbackAndStillReachesTheWindow) {
   HotKeyWindows& windows = Windows();
   windows.Clear();
@@ -116,7 +100,7 @@ TEST(RegisterHotKeyEvent, HomeReachesTheLatestLabelAsFeedbackAndStillReachesTheW
   const int32_t next = RegisterHotKeyEvent(windows.target.handle(), windows.label2.handle(), 1, VK_F9);
   EXPECT_EQ(next, home + 1);
 
-  PressKeys({VK_HOME});
+  testing::PressKeys({VK_HOME});
   PumpUntil(windows.label2.received, 5000);
   ASSERT_EQ(windows.label2.received.size(), 1u);
   EXPECT_EQ(windows.label2.received[0].wParam, static_cast<WPARAM>(home));
@@ -148,8 +132,8 @@ TEST(RegisterHotKeyEvent, ModifierCodesMeanTheirKeyCombinations) {
     windows.Clear();
     const int32_t id = RegisterHotKeyEvent(windows.target.handle(), windows.label1.handle(), c.code, VK_F8);
     ASSERT_NE(id, 0);
-    PressKeys({VK_F8});  // the bare key is not the registered combination
-    PressKeys(c.keys);
+    testing::PressKeys({VK_F8});  // the bare key is not the registered combination
+    testing::PressKeys(c.keys);
     PumpUntil(windows.label1.received, 5000);
     ASSERT_EQ(windows.label1.received.size(), 1u);
     EXPECT_EQ(windows.label1.received[0].wParam, static_cast<WPARAM>(id));

@@ -7,6 +7,7 @@
 
 #include "host/unique_handle_win32.h"
 #include "testing/child_roles_win32.h"
+#include "testing/keyboard_win32.h"
 #include "tools/boardsim/qpc_clock_win32.h"
 #include "tools/inspect/inspect.h"
 
@@ -176,16 +177,8 @@ bool WaitUntil(const std::function<bool()>& done, DWORD milliseconds) {
 }
 
 int64_t PressKey(WORD virtualKey) {
-  INPUT inputs[2]{};
-  const DWORD extended = virtualKey == VK_HOME || virtualKey == VK_END ? KEYEVENTF_EXTENDEDKEY : 0;
-  for (INPUT& input : inputs) {
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = virtualKey;
-    input.ki.dwFlags = extended;
-  }
-  inputs[1].ki.dwFlags |= KEYEVENTF_KEYUP;
   const int64_t time = NowMicroseconds();
-  SendInput(2, inputs, sizeof(INPUT));
+  testing::PressKeys({virtualKey});
   return time;
 }
 
