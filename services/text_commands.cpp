@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "services/service_texts.h"
 
@@ -26,6 +27,57 @@ bool BytesMatch(const unsigned char* a, const unsigned char* b, size_t n, bool i
   }
   return true;
 }
+
+// zlib's working memory for one compression is about a quarter of a megabyte
+// in a few blocks. Some heaps (Wine's among them) map and unmap blocks of that
+// size on every call, which made a capture that compresses every cell image
+// spend most of its time in the allocator; the blocks are kept for the next
+// call instead. Allocation stays non-throwing: a failure is zlib's memory
+// error, which gives the empty result.
+class DeflateMemory {
+ public:
+  static voidpf Allocate(voidpf opaque, uInt items, uInt size) {
+    auto* self = static_cast<DeflateMemory*>(opaque);
+    const uint64_t wanted = uint64_t{items} * size;
+    if (wanted == 0 || wanted > SIZE_MAX) return Z_NULL;
+    for (Block& block : self->blocks_) {
+      if (!block.inUse && block.size == wanted) {
+        block.inUse = true;
+        return block.data.get();
+      }
+    }
+    std::unique_ptr<unsigned char[]> data(new (std::nothrow) unsigned char[static_cast<size_t>(wanted)]);
+    if (!data) return Z_NULL;
+    voidpf address = data.get();
+    self->blocks_.push_back({static_cast<size_t>(wanted), std::move(data), true});
+    return address;
+  }
+
+  static void Free(voidpf opaque, voidpf address) {
+    auto* self = static_cast<DeflateMemory*>(opaque);
+    for (size_t i = 0; i < self->blocks_.size(); ++i) {
+      if (self->blocks_[i].data.get() != address) continue;
+      if (self->blocks_.size() > kMaxKeptBlocks) {
+        self->blocks_.erase(self->blocks_.begin() + static_cast<std::ptrdiff_t>(i));
+      } else {
+        self->blocks_[i].inUse = false;
+      }
+      return;
+    }
+  }
+
+ private:
+  // One compression takes five blocks of fixed sizes; more would be a leak.
+  static constexpr size_t kMaxKeptBlocks = 8;
+  struct Block {
+    size_t size;
+    std::unique_ptr<unsigned char[]> data;
+    bool inUse;
+  };
+  std::vector<Block> blocks_;
+};
+
+thread_local DeflateMemory t_deflateMemory;
 
 }  // namespace
 
@@ -134,11 +186,23 @@ ByteSet CompressData(const ByteSet& bytes) {
     buffer[i] = static_cast<uint8_t>(magic >> (8 * i));
     buffer[4 + i] = static_cast<uint8_t>(length32 >> (8 * i));
   }
-  uLongf streamLength = static_cast<uLongf>(capacity - 8);
+  size_t streamLength = 0;
   if (length > 0) {
-    if (compress(buffer.get() + 8, &streamLength, bytes.data(), static_cast<uLong>(length)) != Z_OK) return {};
-  } else {
-    streamLength = 0;
+    // What zlib's compress() does, at its default level, with the working
+    // memory kept between calls.
+    z_stream stream{};
+    stream.zalloc = &DeflateMemory::Allocate;
+    stream.zfree = &DeflateMemory::Free;
+    stream.opaque = &t_deflateMemory;
+    if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK) return {};
+    stream.next_in = const_cast<Bytef*>(bytes.data());
+    stream.avail_in = static_cast<uInt>(length);
+    stream.next_out = buffer.get() + 8;
+    stream.avail_out = static_cast<uInt>(capacity - 8);
+    const int result = deflate(&stream, Z_FINISH);
+    streamLength = stream.total_out;
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END) return {};
   }
   return ByteSet(buffer.get(), buffer.get() + 8 + streamLength);
 }

@@ -110,6 +110,16 @@ TEST(CompressData, HeaderAndZlibStream) {
   EXPECT_EQ(out[9], 0x9C);
   EXPECT_EQ(CompressData(input), out);  // deterministic
 
+  // The working memory is reused between calls: outputs must not depend on
+  // what an earlier call left in it.
+  const ByteSet flat(5000, 0x40);
+  const ByteSet small = {1, 2, 3};
+  const ByteSet flatFirst = CompressData(flat);
+  const ByteSet smallFirst = CompressData(small);
+  EXPECT_EQ(CompressData(input), out);
+  EXPECT_EQ(CompressData(small), smallFirst);
+  EXPECT_EQ(CompressData(flat), flatFirst);
+
   // A flat image compresses to a few dozen bytes; the board uses that.
   EXPECT_LT(CompressData(ByteSet(2454, 0x40)).size(), 80u);
 }
