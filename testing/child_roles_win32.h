@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "forms/hyperlink_open_win32.h"
+
 namespace tavi::testing {
 
 using ChildRole = int (*)(int argc, char** argv);
@@ -65,26 +67,8 @@ class ChildProcess {
   PROCESS_INFORMATION info_{};
 };
 
-inline std::wstring QuoteArgument(const std::wstring& arg) {
-  std::wstring out = L"\"";
-  size_t slashes = 0;
-  for (wchar_t c : arg) {
-    if (c == L'\\') {
-      ++slashes;
-    } else if (c == L'"') {
-      out.append(slashes * 2 + 1, L'\\');
-      out.push_back(c);
-      slashes = 0;
-      continue;
-    } else {
-      slashes = 0;
-    }
-    out.push_back(c);
-  }
-  out.append(slashes, L'\\');
-  out.push_back(L'"');
-  return out;
-}
+// Arguments are quoted as the window layer quotes a link's target.
+using forms::QuoteArgument;
 
 inline ChildProcess StartChildRole(const std::string& role, const std::vector<std::wstring>& args = {}) {
   wchar_t self[MAX_PATH];
