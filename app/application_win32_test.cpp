@@ -27,13 +27,16 @@ namespace tavi {
 namespace {
 
 // The child: exactly what tavi.exe does, plus a record of the state the
-// message loop left, written to the file named by the first argument.
+// message loop left, written to the file named by the first argument. The
+// exit sequence that follows runs the registered routine once (the host's
+// own tests prove that); the record says which routine it will be.
 TAVI_CHILD_ROLE(tavi_app) {
   const int32_t code = ProgramEntry();
   if (argc >= 1) {
     std::ofstream state(argv[0]);
     state << "GameWindow " << App().GameWindow << "\nHotKeyId " << App().HotKeyId << "\nTileClassCount "
-          << App().board.TileClassCount() << "\nTilesLeft " << App().board.TilesLeft() << "\n";
+          << App().board.TileClassCount() << "\nTilesLeft " << App().board.TilesLeft()
+          << "\nReleasesBoardAtExit " << (RegisteredExitRoutine() == &ReleaseBoardState ? 1 : 0) << "\n";
   }
   EndProgram(code);
 }
@@ -258,6 +261,7 @@ TEST(MainWindow, HomeWhileTheNoticeIsOpenClearsTheGame) {
   EXPECT_EQ(state.at("GameWindow"), HandleToInt(game.get()));
   EXPECT_EQ(state.at("HotKeyId"), 33001);
   EXPECT_EQ(state.at("TilesLeft"), 0);
+  EXPECT_EQ(state.at("ReleasesBoardAtExit"), 1);
 }
 
 TEST(MainWindow, FeedbackWithAnotherIdCapturesWithoutClearing) {

@@ -193,6 +193,8 @@ void InitializeHost() {
 
 void SetExitRoutine(void (*routine)()) { Host().exitRoutine = routine; }
 
+void (*RegisteredExitRoutine())() { return Host().exitRoutine.load(); }
+
 void EndProgram(int32_t exitCode) {
   HostState& host = Host();
   const DWORD userInterfaceThread = host.userInterfaceThread;

@@ -26,6 +26,9 @@ void InitializeHost();
 // replaces it, null removes it. A runtime error never runs it.
 void SetExitRoutine(void (*routine)());
 
+// The routine the exit sequence would call now; null when none is registered.
+void (*RegisteredExitRoutine())();
+
 // Ends the process with `exitCode`. On the user-interface thread it runs the
 // exit sequence: the exit routine once, the service groups' end
 // notifications, the modules of the late-bound functions released,

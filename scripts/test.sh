@@ -57,7 +57,7 @@ if [ "$TAVI_WIN_TREE" != "$builds/win32" ]; then
 fi
 if [ -f "$TAVI_WIN_TREE/CTestTestfile.cmake" ]; then
   tavi_prepare_prefix "$root"
-  tavi_with_display ctest --test-dir "$TAVI_WIN_TREE" -j "$jobs" --output-on-failure 2>&1 |
+  tavi_with_display bash -c '. "$0/scripts/lib/wine.sh" && tavi_windows_ctest "$0" "$1"' "$root" "$jobs" 2>&1 |
     tee "$logdir/windows-ctest.log" | tail -n 25
   count_ctest "$logdir/windows-ctest.log"
   wineserver_kill

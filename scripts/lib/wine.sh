@@ -51,18 +51,41 @@ tavi_prepare_prefix() {
 
 winepath_of() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
 
-wineserver_wait() {
+# The wineserver that goes with the chosen wine loader.
+tavi_wineserver() {
   local server=/usr/lib/wine/wineserver
   [ "$TAVI_WINE" = /usr/lib/wine/wine64 ] && server=/usr/lib/wine/wineserver64
   [ -x "$server" ] || server=wineserver
-  "$server" -w 2>/dev/null || true
+  printf '%s' "$server"
 }
 
-wineserver_kill() {
-  local server=/usr/lib/wine/wineserver
-  [ "$TAVI_WINE" = /usr/lib/wine/wine64 ] && server=/usr/lib/wine/wineserver64
-  [ -x "$server" ] || server=wineserver
-  "$server" -k 2>/dev/null || true
+wineserver_wait() { "$(tavi_wineserver)" -w 2>/dev/null || true; }
+
+# Keeps one wineserver up until wineserver_kill. Left to itself the server
+# exits a moment after its last client, and a program starting in that moment
+# fails with "wine client error ... Connection reset by peer" (seen when CTest
+# starts one test program after another).
+# The prefix's services and desktop start with it, on the display and away
+# from any output pipe: started by a test program instead, they would inherit
+# its pipe and keep CTest waiting for its end as long as the server lives.
+# Call it with the display already set.
+wineserver_persist() {
+  "$(tavi_wineserver)" -p 2>/dev/null || true
+  "$TAVI_WINE" wineboot </dev/null >/dev/null 2>&1 || true
+}
+
+wineserver_kill() { "$(tavi_wineserver)" -k 2>/dev/null || true; }
+
+# CTest of the Windows tree with one server for the whole run; meant to run
+# inside tavi_with_display.
+tavi_windows_ctest() {
+  local root=$1 jobs=$2
+  tavi_pick_windows_tree "$root"
+  wineserver_persist
+  ctest --test-dir "$TAVI_WIN_TREE" -j "$jobs" --output-on-failure
+  local status=$?
+  wineserver_kill
+  return $status
 }
 
 # Runs a command on the current display, or inside a fresh Xvfb with a
