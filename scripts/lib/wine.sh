@@ -10,12 +10,23 @@ tavi_can_run_32bit() {
   [ -x /usr/lib/wine/wine ] && /usr/lib/wine/wine --version >/dev/null 2>&1
 }
 
+# Once qemu-user is registered for i386 ELF files, wine32 starts here too, but
+# every 32-bit instruction is emulated, far too slow for the whole suite. The
+# registration is global to the machine, so its presence is what tells.
+tavi_32bit_is_emulated() {
+  [ -e /proc/sys/fs/binfmt_misc/qemu-i386 ]
+}
+
+tavi_can_run_32bit_natively() {
+  ! tavi_32bit_is_emulated && tavi_can_run_32bit
+}
+
 # Sets TAVI_WIN_TREE, TAVI_WIN_TOOLCHAIN and the Wine variables.
 # TAVI_BUILD_ROOT (default ROOT/build) lets several work trees live side by side.
 tavi_pick_windows_tree() {
   local root=$1
   local builds=${TAVI_BUILD_ROOT:-$root/build}
-  if tavi_can_run_32bit; then
+  if tavi_can_run_32bit_natively; then
     TAVI_WIN_TREE=$builds/win32
     TAVI_WIN_TOOLCHAIN=$root/cmake/i686-w64-mingw32.cmake
     TAVI_WINE=/usr/lib/wine/wine
