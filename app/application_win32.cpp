@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/app_texts.h"
+#include "forms/window_templates.h"
 #include "gamewin/click_injection_win32.h"
 #include "gamewin/window_discovery_win32.h"
 #include "host/host_win32.h"
@@ -24,6 +25,19 @@ std::unique_ptr<Application>& ApplicationSlot() {
   static std::unique_ptr<Application> application;
   return application;
 }
+
+// The hot-key filter answers through the hint label.
+static_assert(kHotKeyFeedbackMessage == kLabelFeedbackMessage);
+
+// What the host runs for the layers above it, in this order at start-up and
+// again at the end: the hot key lets go of the main window before the styling
+// gives every control its own procedure back, both before the windows and the
+// thread end.
+constexpr HostStep kHostSteps[] = {
+    {.end = &ReleaseHotKeys},
+    {.end = [] { SetVisualStyle(0); }},
+    {.start = &LoadWindowTemplates},
+};
 
 constexpr UnitReference kMainWindow{kMainWindowName, ""};
 constexpr UnitReference kHintLabel{kMainWindowName, texts::kHintLabelName};
@@ -52,7 +66,7 @@ void ReleaseBoardState() {
 
 int32_t ProgramEntry() {
   SetProgramWindows(ProgramWindows(), ProgramHandlers());
-  InitializeHost();
+  InitializeHost(kHostSteps);
   InitBoardState();
   SetExitRoutine(&ReleaseBoardState);
   LoadStartWindow(kMainWindowName);

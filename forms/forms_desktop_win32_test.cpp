@@ -172,7 +172,7 @@ COLORREF TitlePixel(HWND hwnd) {
 // the window manager and they stay black. Returns the bits of what failed.
 TAVI_CHILD_ROLE(forms_title_bar) {
   SetProgramWindows(kWindows, kHandlers);
-  if (!ReadWindowTemplates()) return 128;
+  if (!ResolveProgramWindows()) return 128;
   LoadStartWindow(kActiveTitle);
   LoadStartWindow(kPlainTitle);
   LoadStartWindow(kOther);

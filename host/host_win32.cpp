@@ -9,13 +9,12 @@
 #include <cstdio>
 #include <limits>
 #include <new>
+#include <vector>
 
-#include "forms/window_templates_win32.h"
 #include "host/dll_command_win32.h"
 #include "host/gbk_win32.h"
 #include "host/host_texts.h"
 #include "host/runtime_error.h"
-#include "services/service_groups_win32.h"
 
 namespace tavi {
 namespace {
@@ -33,6 +32,7 @@ struct HostState {
   std::atomic<HWND> hostWindow{nullptr};
   std::atomic<ExitRoutine> exitRoutine{nullptr};
   bool comStarted = false;
+  std::vector<HostStep> steps;  // of the layers above, in the order they run
   std::string directory;
   std::string fileName;
 };
@@ -42,19 +42,16 @@ HostState& Host() {
   return host;
 }
 
-[[noreturn]] void EndProcess(int32_t exitCode) {
-  ExitProcess(static_cast<UINT>(exitCode));
-}
+[[noreturn]] void EndProcess(int32_t exitCode) { ExitProcess(static_cast<UINT>(exitCode)); }
 
 // Exceptions cannot leave it: it also runs inside HostWindow's procedure.
 [[noreturn]] void RunExitSequence(int32_t exitCode) noexcept {
   HostState& host = Host();
   host.shuttingDown = true;
   if (ExitRoutine routine = host.exitRoutine.exchange(nullptr)) routine();
-  CoreGroupEnd();
-  ExtensionGroupEnd();
-  DataGroupEnd();
-  VisualStyleGroupEnd();
+  for (const HostStep& step : host.steps) {
+    if (step.end) step.end();
+  }
   ReleaseDllCommandModules();
   if (HWND window = host.hostWindow.exchange(nullptr)) DestroyWindow(window);
   if (host.comStarted) CoUninitialize();
@@ -171,7 +168,7 @@ void* AlignedBlock(size_t byteCount, std::align_val_t alignment) {
 
 }  // namespace
 
-void InitializeHost() {
+void InitializeHost(std::span<const HostStep> steps) {
   HostState& host = Host();
   if (host.initialized.exchange(true)) return;
   SetRuntimeErrorHook(&ShowRuntimeErrorAndExit);
@@ -184,11 +181,10 @@ void InitializeHost() {
   host.hostWindow = CreateHostWindow();
   // The late-bound system functions are typed DllCommand objects that start
   // unbound (constant-initialised): there is no table to fill here.
-  CoreGroupStart();
-  ExtensionGroupStart();
-  DataGroupStart();
-  VisualStyleGroupStart();
-  if (!ReadWindowTemplates()) ReportRuntimeError(0, texts::kTemplatesUnreadable);
+  host.steps.assign(steps.begin(), steps.end());
+  for (const HostStep& step : host.steps) {
+    if (step.start) step.start();
+  }
 }
 
 void SetExitRoutine(void (*routine)()) { Host().exitRoutine = routine; }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/hyperlink_open_win32.h"
+#include "host/process_win32.h"
 
 namespace tavi::testing {
 
@@ -66,9 +66,6 @@ class ChildProcess {
  private:
   PROCESS_INFORMATION info_{};
 };
-
-// Arguments are quoted as the window layer quotes a link's target.
-using forms::QuoteArgument;
 
 inline ChildProcess StartChildRole(const std::string& role, const std::vector<std::wstring>& args = {}) {
   wchar_t self[MAX_PATH];

@@ -66,8 +66,8 @@ Process::~Process() { End(); }
 bool Process::Start(const std::wstring& exe, const std::vector<std::wstring>& args,
                     const std::filesystem::path& errorFile) {
   End();
-  std::wstring commandLine = testing::QuoteArgument(exe);
-  for (const std::wstring& arg : args) commandLine += L" " + testing::QuoteArgument(arg);
+  std::wstring commandLine = QuoteArgument(exe);
+  for (const std::wstring& arg : args) commandLine += L" " + QuoteArgument(arg);
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   UniqueFileHandle error;
