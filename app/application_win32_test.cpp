@@ -16,12 +16,13 @@
 #include <vector>
 
 #include "app/app_texts.h"
+#include "boardgen/board_generator.h"
 #include "host/gbk_win32.h"
 #include "host/host_win32.h"
 #include "host/unique_handle_win32.h"
+#include "host/window_procedure_win32.h"
 #include "testing/child_roles_win32.h"
 #include "testing/keyboard_win32.h"
-#include "tools/boardsim/board_generator.h"
 
 namespace tavi {
 namespace {
@@ -105,7 +106,7 @@ class FakeGame {
     request.clearable = true;
     picture_ = boardgen::RenderBoardBmp(boardgen::GenerateBoard(request));
     WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = &FakeGame::Procedure;
+    windowClass.lpfnWndProc = &ObjectWindowProcedure<FakeGame, &FakeGame::Handle>;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = L"TaviTestFakeGame";
     RegisterClassW(&windowClass);
@@ -115,29 +116,25 @@ class FakeGame {
                                   GetModuleHandleW(nullptr), this));
     Pump(std::chrono::milliseconds(200));
   }
+  HWND hwnd = nullptr;
   HWND get() const { return window_.get(); }
   int clicks = 0;
 
  private:
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-      SetWindowLongPtrW(window, GWLP_USERDATA,
-                        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<FakeGame*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  static LRESULT Handle(FakeGame& self, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-      case WM_LBUTTONDOWN: ++self->clicks; return 0;
-      case WM_PAINT: self->Paint(window); return 0;
-      default: return DefWindowProcW(window, message, wParam, lParam);
+      case WM_LBUTTONDOWN: ++self.clicks; return 0;
+      case WM_PAINT: self.Paint(); return 0;
+      default: return DefWindowProcW(self.hwnd, message, wParam, lParam);
     }
   }
-  void Paint(HWND window) {
+  void Paint() {
     PAINTSTRUCT paint;
-    HDC dc = BeginPaint(window, &paint);
+    HDC dc = BeginPaint(hwnd, &paint);
     const auto* info = reinterpret_cast<const BITMAPINFO*>(picture_.data() + 14);
     SetDIBitsToDevice(dc, 0, 0, boardgen::kWindowWidth, boardgen::kWindowHeight, 0, 0, 0, boardgen::kWindowHeight,
                       picture_.data() + boardgen::kBmpHeaderSize, info, DIB_RGB_COLORS);
-    EndPaint(window, &paint);
+    EndPaint(hwnd, &paint);
   }
   ByteSet picture_;
   UniqueHwnd window_;
@@ -169,7 +166,7 @@ class ToolProcess {
     return child.Wait(15000);
   }
   std::wstring statePath;
-  testing::ChildProcess child;
+  StartedProcess child;
 };
 
 HWND DismissOpeningNotice() {

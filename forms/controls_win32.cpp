@@ -188,7 +188,7 @@ void RegisterOwnClass(const wchar_t* name, LPCWSTR cursor) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
   if (GetClassInfoExW(GetModuleHandleW(nullptr), name, &windowClass)) return;
-  windowClass.lpfnWndProc = &ObjectWindowProcedure<LoadedControl, &OwnControl::Dispatch, &ForgetWindow>;
+  windowClass.lpfnWndProc = FormWindowProcedure<LoadedControl, &OwnControl::Dispatch, &ForgetWindow>;
   windowClass.hInstance = GetModuleHandleW(nullptr);
   // The system's hand has its hot spot at the fingertip.
   windowClass.hCursor = LoadCursorW(nullptr, cursor);

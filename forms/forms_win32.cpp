@@ -225,7 +225,7 @@ void RegisterFormClass() {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
   if (GetClassInfoExW(GetModuleHandleW(nullptr), kFormClass, &windowClass)) return;
-  windowClass.lpfnWndProc = &ObjectWindowProcedure<LoadedWindow, &FormWindow::Dispatch, &Unload>;
+  windowClass.lpfnWndProc = FormWindowProcedure<LoadedWindow, &FormWindow::Dispatch, &Unload>;
   windowClass.hInstance = GetModuleHandleW(nullptr);
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);

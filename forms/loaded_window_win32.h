@@ -12,6 +12,7 @@
 #include "forms/forms_win32.h"
 #include "forms/window_templates.h"
 #include "host/unique_handle_win32.h"
+#include "host/window_procedure_win32.h"
 
 namespace tavi::forms {
 
@@ -65,29 +66,17 @@ void WriteTimerInterval(LoadedControl& timer, int32_t value);
 void HoldBackException(std::exception_ptr exception);
 void RethrowHeldBackException();
 
-// The window procedure of a class of the window layer: the object comes
-// from CreateWindowExW's parameter at WM_NCCREATE and rides in GWLP_USERDATA
-// until WM_NCDESTROY, where `Forget` lets go of it.
-template <typename Object, LRESULT (*Handle)(Object&, UINT, WPARAM, LPARAM), void (*Forget)(Object&)>
-LRESULT CALLBACK ObjectWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* object = static_cast<Object*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    object->hwnd = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(object));
-  }
-  auto* object = reinterpret_cast<Object*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!object) return DefWindowProcW(hwnd, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    Forget(*object);
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-  }
-  try {
-    return Handle(*object, message, wParam, lParam);
-  } catch (...) {
-    HoldBackException(std::current_exception());
-    return 0;
-  }
+// A failure inside a window procedure of the window layer: held back.
+template <typename Object>
+LRESULT HoldBackFailure(Object&) {
+  HoldBackException(std::current_exception());
+  return 0;
 }
 
 }  // namespace tavi::forms
+// The window procedure of a class of the window layer: the house's one
+// procedure, `Forget` letting go of the object at WM_NCDESTROY and every
+// exception held back for the program's code.
+template <typename Object, LRESULT (*Handle)(Object&, UINT, WPARAM, LPARAM), void (*Forget)(Object&)>
+inline constexpr WNDPROC FormWindowProcedure = &ObjectWindowProcedure<Object, Handle, Forget, &HoldBackFailure<Object>>;
+

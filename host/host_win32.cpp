@@ -15,6 +15,7 @@
 #include "host/gbk_win32.h"
 #include "host/host_texts.h"
 #include "host/runtime_error.h"
+#include "host/window_procedure_win32.h"
 
 namespace tavi {
 namespace {
@@ -61,38 +62,27 @@ HostState& Host() {
 }
 
 // HostWindow's only work: the end requests of other threads.
-class HostWindowProcedure {
- public:
-  [[noreturn]] void OnEndProgram(WPARAM exitCode) {
-    RunExitSequence(static_cast<int32_t>(static_cast<uint32_t>(exitCode)));
-  }
+struct HostWindowObject {
+  HWND hwnd = nullptr;
 
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-      auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  static LRESULT Handle(HostWindowObject& self, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+      case kEndProgramMessage: RunExitSequence(static_cast<int32_t>(static_cast<uint32_t>(wParam)));
+      default: return DefWindowProcW(self.hwnd, message, wParam, lParam);
     }
-    auto* self = reinterpret_cast<HostWindowProcedure*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self) {
-      switch (message) {
-        case kEndProgramMessage: self->OnEndProgram(wParam);
-      }
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
   }
 };
 
 HWND CreateHostWindow() {
-  static HostWindowProcedure procedure;
+  static HostWindowObject object;
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
-  windowClass.lpfnWndProc = &HostWindowProcedure::Procedure;
+  windowClass.lpfnWndProc = &ObjectWindowProcedure<HostWindowObject, &HostWindowObject::Handle>;
   windowClass.hInstance = instance;
   windowClass.lpszClassName = kHostWindowClass;
   RegisterClassExW(&windowClass);
-  return CreateWindowExW(0, kHostWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance,
-                         &procedure);
+  return CreateWindowExW(0, kHostWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, &object);
 }
 
 // The whole path, however long: a path cut at 260 bytes would name some
