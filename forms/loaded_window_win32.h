@@ -35,7 +35,6 @@ struct LoadedWindow {
   const WindowDescription* description = nullptr;
   EventHandlers handlers{};
   HWND hwnd = nullptr;
-  UniqueHfont font;  // the system's message font, for every control with text
   UniqueHbrush background;
   HWND focus = nullptr;  // the control that had the focus when the window was left
   std::vector<std::unique_ptr<LoadedControl>> controls;  // stable addresses for GWLP_USERDATA
@@ -52,8 +51,11 @@ HBRUSH BackgroundBrush(const UniqueHbrush& own);
 UniqueHbrush MakeBackgroundBrush(Colour colour);
 COLORREF TextColour(Colour colour);
 
-// The window's message font; the stock GUI font when the system gave none.
-HFONT TextFont(const LoadedWindow& window);
+// The font of every control with text: the stock GUI font, the system's
+// default user-interface font that the windows are laid out for (on a
+// Chinese system 9-point SimSun, lower than the message font, whose taller
+// lines would push the last lines of a notes box out of it).
+HFONT TextFont();
 
 // Creates the control's window, child of its loaded window; false on failure.
 bool CreateControl(LoadedControl& control);
@@ -73,10 +75,10 @@ LRESULT HoldBackFailure(Object&) {
   return 0;
 }
 
-}  // namespace tavi::forms
 // The window procedure of a class of the window layer: the house's one
 // procedure, `Forget` letting go of the object at WM_NCDESTROY and every
 // exception held back for the program's code.
 template <typename Object, LRESULT (*Handle)(Object&, UINT, WPARAM, LPARAM), void (*Forget)(Object&)>
 inline constexpr WNDPROC FormWindowProcedure = &ObjectWindowProcedure<Object, Handle, Forget, &HoldBackFailure<Object>>;
 
+}  // namespace tavi::forms
