@@ -55,26 +55,26 @@ void Application::WriteClearTimerInterval(int32_t interval) {
   WriteProperty(kClearTimer, UnitProperty::kInterval, interval);
 }
 
-void InitBoardState() {
+void CreateApplication() {
   ApplicationSlot() = std::make_unique<Application>();
   App().board.InitBoardState();
 }
 
-void ReleaseBoardState() {
+void ReleaseApplication() {
   if (ApplicationSlot()) App().board.ReleaseBoardState();
 }
 
 int32_t ProgramEntry() {
   SetProgramWindows(ProgramWindows(), ProgramHandlers());
   InitializeHost(kHostSteps);
-  InitBoardState();
-  SetExitRoutine(&ReleaseBoardState);
+  CreateApplication();
+  SetExitRoutine(&ReleaseApplication);
   LoadStartWindow(kMainWindowName);
   RunMessageLoop();
   return 0;
 }
 
-void CaptureBoard() { App().board.CaptureBoard(WindowSnapshot(App().GameWindow)); }
+void CaptureGameWindow() { App().board.CaptureBoard(WindowSnapshot(App().GameWindow)); }
 
 void OnMainWindowCreated() {
   SetVisualStyle(1);
@@ -91,7 +91,7 @@ void OnUsageButtonClicked() { ShowMessageBox(texts::kUsageHint, kInformationOk, 
 
 void OnHotKeyFeedback(int32_t hotKeyId, int32_t) {
   App().GameWindow = FindTopLevelWindow("", "", texts::kGameTitleFragment);
-  CaptureBoard();
+  CaptureGameWindow();
   if (hotKeyId == App().HotKeyId) WriteProperty(kClearTimer, UnitProperty::kInterval, 1);
 }
 

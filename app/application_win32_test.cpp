@@ -36,8 +36,8 @@ TAVI_CHILD_ROLE(tavi_app) {
   if (argc >= 1) {
     std::ofstream state(argv[0]);
     state << "GameWindow " << App().GameWindow << "\nHotKeyId " << App().HotKeyId << "\nTileClassCount "
-          << App().board.TileClassCount() << "\nTilesLeft " << App().board.TilesLeft()
-          << "\nReleasesBoardAtExit " << (RegisteredExitRoutine() == &ReleaseBoardState ? 1 : 0) << "\n";
+          << App().board.TileClassCount() << "\nTilesLeft " << App().board.TilesLeft() << "\nReleasesBoardAtExit "
+          << (RegisteredExitRoutine() == &ReleaseApplication ? 1 : 0) << "\n";
   }
   EndProgram(code);
 }
@@ -116,8 +116,8 @@ class FakeGame {
                                   GetModuleHandleW(nullptr), this));
     Pump(std::chrono::milliseconds(200));
   }
-  HWND hwnd = nullptr;
   HWND get() const { return window_.get(); }
+  HWND hwnd = nullptr;
   int clicks = 0;
 
  private:
@@ -206,8 +206,10 @@ TEST(MainWindow, IsTheDescribedPanelAtTwentyTwenty) {
     RECT rect;
   };
   const Expected controls[] = {
-      {texts::kAuthorLinkCaption, {104, 128, 184, 144}}, {texts::kGamesLinkCaption, {8, 128, 88, 144}},
-      {texts::kUsageButtonCaption, {197, 128, 301, 147}}, {texts::kHintLabelCaption, {28, 3, 285, 27}},
+      {texts::kAuthorLinkCaption, {104, 128, 184, 144}},
+      {texts::kGamesLinkCaption, {8, 128, 88, 144}},
+      {texts::kUsageButtonCaption, {197, 128, 301, 147}},
+      {texts::kHintLabelCaption, {28, 3, 285, 27}},
       {texts::kNotes, {8, 29, 304, 128}},
   };
   for (const Expected& expected : controls) {
@@ -242,9 +244,23 @@ TEST(MainWindow, IsTheDescribedPanelAtTwentyTwenty) {
   EXPECT_EQ(tool.Close(), 0u);
 }
 
-TEST(MainWindow, HomeWhileTheNoticeIsOpenClearsTheGame) {
+// The tool started beside a fake game, and what it wrote at its end.
+class ToolBesideGame : public ::testing::Test {
+ protected:
+  std::map<std::string, int32_t> CloseAndReadState() {
+    EXPECT_EQ(tool.Close(), 0u);
+    return ReadState(tool.statePath);
+  }
+  HWND MainWindowChild(const char* text) {
+    HWND main = FindMainWindow();
+    return main ? FindChildWithText(main, text) : nullptr;
+  }
+
   FakeGame game;
   ToolProcess tool;
+};
+
+TEST_F(ToolBesideGame, HomeWhileTheNoticeIsOpenClearsTheGame) {
   ASSERT_NE(WaitFor([] { return FindBox(texts::kOpeningCaption); }), nullptr);
   PressHome();
   // 20 pairs: 40 button-downs reach the game while the notice is still open.
@@ -253,40 +269,30 @@ TEST(MainWindow, HomeWhileTheNoticeIsOpenClearsTheGame) {
   EXPECT_EQ(game.clicks, 40);
   EXPECT_NE(FindBox(texts::kOpeningCaption), nullptr);
   DismissOpeningNotice();
-  EXPECT_EQ(tool.Close(), 0u);
-  const auto state = ReadState(tool.statePath);
+  const auto state = CloseAndReadState();
   EXPECT_EQ(state.at("GameWindow"), HandleToInt(game.get()));
   EXPECT_EQ(state.at("HotKeyId"), 33001);
   EXPECT_EQ(state.at("TilesLeft"), 0);
   EXPECT_EQ(state.at("ReleasesBoardAtExit"), 1);
 }
 
-TEST(MainWindow, FeedbackWithAnotherIdCapturesWithoutClearing) {
-  FakeGame game;
-  ToolProcess tool;
+TEST_F(ToolBesideGame, FeedbackWithAnotherIdCapturesWithoutClearing) {
   DismissOpeningNotice();
-  HWND main = FindMainWindow();
-  ASSERT_NE(main, nullptr);
-  HWND label = FindChildWithText(main, texts::kHintLabelCaption);
+  HWND label = MainWindowChild(texts::kHintLabelCaption);
   ASSERT_NE(label, nullptr);
   DWORD_PTR answer = 0;
   SendMessageTimeoutW(label, 0x8075, 33005, 0, SMTO_NORMAL, 10000, &answer);
   Pump(std::chrono::milliseconds(1000));
   EXPECT_EQ(game.clicks, 0);
-  EXPECT_EQ(tool.Close(), 0u);
-  const auto state = ReadState(tool.statePath);
+  const auto state = CloseAndReadState();
   EXPECT_EQ(state.at("GameWindow"), HandleToInt(game.get()));
   EXPECT_GT(state.at("TileClassCount"), 0) << "the board was captured";
   EXPECT_EQ(state.at("TilesLeft"), 40) << "but nothing was cleared";
 }
 
-TEST(MainWindow, UsageButtonShowsTheSameHintEveryTime) {
-  FakeGame game;
-  ToolProcess tool;
+TEST_F(ToolBesideGame, UsageButtonShowsTheSameHintEveryTime) {
   DismissOpeningNotice();
-  HWND main = FindMainWindow();
-  ASSERT_NE(main, nullptr);
-  HWND button = FindChildWithText(main, texts::kUsageButtonCaption);
+  HWND button = MainWindowChild(texts::kUsageButtonCaption);
   ASSERT_NE(button, nullptr);
   for (int round = 0; round < 2; ++round) {
     PostMessageW(button, BM_CLICK, 0, 0);
@@ -297,8 +303,7 @@ TEST(MainWindow, UsageButtonShowsTheSameHintEveryTime) {
     WaitFor([] { return FindBox(texts::kUsageCaption) ? nullptr : HWND(1); }, std::chrono::seconds(5));
   }
   EXPECT_EQ(game.clicks, 0);
-  EXPECT_EQ(tool.Close(), 0u);
-  const auto state = ReadState(tool.statePath);
+  const auto state = CloseAndReadState();
   EXPECT_EQ(state.at("GameWindow"), 0) << "no discovery ran";
   EXPECT_EQ(state.at("TileClassCount"), 0);
 }
