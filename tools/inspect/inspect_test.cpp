@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "board/board_test_support.h"
-#include "tools/boardsim/board_generator.h"
+#include "boardgen/board_generator.h"
 
 namespace tavi::inspect {
 namespace {
