@@ -10,6 +10,10 @@
 //   front (and dropping that class's later moves) leaves every other move
 //   linkable. Such forced pairs are taken without branching (classes of up
 //   to eight tiles are tried; for larger ones the search simply branches).
+// - A position is hopeless when some tile could not leave even if every tile
+//   that can ever leave were gone already (see SomeTileStuck): tiles walled
+//   in by each other, as two pairs crossing each other's only paths are,
+//   end the branch without trying the orders of everything else.
 // - A position is the set of tiles left, whatever order led there; a
 //   position proved hopeless is remembered and never searched again.
 //   Positions cut short by the node budget are not remembered, so "none" is
@@ -37,17 +41,18 @@ struct KeyHash {
   }
 };
 
+BoardPoint PointOf(int32_t k) { return {(k - 1) % kBoardColumns + 1, (k - 1) / kBoardColumns + 1}; }
+
 // Occupancy as row and column bit masks, so that a run of cells is tested
 // in one AND.
 class Board {
  public:
-  explicit Board(const ClassGrid& classes) : classes_(classes) {
+  explicit Board(const ClassGrid& classes) {
     for (int32_t k = 1; k <= kBoardCells; ++k) {
-      if (classes_[static_cast<size_t>(k - 1)] != 0) Set(k, true);
+      if (classes[static_cast<size_t>(k - 1)] != 0) Set(k, true);
     }
   }
 
-  int32_t ClassOf(int32_t k) const { return classes_[static_cast<size_t>(k - 1)]; }
   bool Occupied(int32_t k) const { return (key_[static_cast<size_t>((k - 1) / 64)] >> ((k - 1) % 64)) & 1u; }
   const PositionKey& Key() const { return key_; }
   int32_t TilesLeft() const { return tiles_; }
@@ -55,45 +60,44 @@ class Board {
   void Set(int32_t k, bool occupied) {
     if (Occupied(k) == occupied) return;
     const int32_t x = (k - 1) % kBoardColumns, y = (k - 1) / kBoardColumns;
-    const uint64_t bit = uint64_t{1} << ((k - 1) % 64);
-    uint64_t& word = key_[static_cast<size_t>((k - 1) / 64)];
-    if (occupied) {
-      rows_[static_cast<size_t>(y)] |= 1u << x;
-      columns_[static_cast<size_t>(x)] |= 1u << y;
-      word |= bit;
-      ++tiles_;
-    } else {
-      rows_[static_cast<size_t>(y)] &= ~(1u << x);
-      columns_[static_cast<size_t>(x)] &= ~(1u << y);
-      word &= ~bit;
-      --tiles_;
-    }
+    rows_[static_cast<size_t>(y)] ^= 1u << x;
+    columns_[static_cast<size_t>(x)] ^= 1u << y;
+    key_[static_cast<size_t>((k - 1) / 64)] ^= uint64_t{1} << ((k - 1) % 64);
+    tiles_ += occupied ? 1 : -1;
   }
 
   // Every path of at most two turns is horizontal-vertical-horizontal through
   // some column c, or vertical-horizontal-vertical through some row r (a
-  // segment may have length 0). p and q are lifted off for the test: a path
-  // through one of them only shows that a shorter one exists.
+  // segment may have length 0). Both cells are lifted off for the test (the
+  // second may be empty already): a path through one of them only shows
+  // that a shorter one exists.
   bool Links(int32_t a, int32_t b) {
     const BoardPoint p = PointOf(a), q = PointOf(b);
+    const bool aHeld = Occupied(a), bHeld = Occupied(b);
     Set(a, false);
     Set(b, false);
+    // A path's middle segment lies where the empty runs through p and
+    // through q (along their rows, or along their columns) overlap.
+    const auto [pLeft, pRight] = Run(rows_[static_cast<size_t>(p.y - 1)], p.x, kBoardColumns);
+    const auto [qLeft, qRight] = Run(rows_[static_cast<size_t>(q.y - 1)], q.x, kBoardColumns);
     bool found = false;
-    for (int32_t c = 1; c <= kBoardColumns && !found; ++c) {
-      found = RowFree(p.y, p.x, c) && ColumnFree(c, p.y, q.y) && RowFree(q.y, c, q.x);
-    }
-    for (int32_t r = 1; r <= kBoardRows && !found; ++r) {
-      found = ColumnFree(p.x, p.y, r) && RowFree(r, p.x, q.x) && ColumnFree(q.x, r, q.y);
-    }
-    Set(a, true);
-    Set(b, true);
+    for (int32_t c = std::max(pLeft, qLeft); c <= std::min(pRight, qRight) && !found; ++c) found = ColumnFree(c, p.y, q.y);
+    const auto [pTop, pBottom] = Run(columns_[static_cast<size_t>(p.x - 1)], p.y, kBoardRows);
+    const auto [qTop, qBottom] = Run(columns_[static_cast<size_t>(q.x - 1)], q.y, kBoardRows);
+    for (int32_t r = std::max(pTop, qTop); r <= std::min(pBottom, qBottom) && !found; ++r) found = RowFree(r, p.x, q.x);
+    Set(a, aHeld);
+    Set(b, bHeld);
     return found;
   }
 
-  static BoardPoint PointOf(int32_t k) { return {(k - 1) % kBoardColumns + 1, (k - 1) / kBoardColumns + 1}; }
-
  private:
-  // Bits lo to hi (1-based, either order) inclusive.
+  // The run of empty cells through position `at` (1-based) of a line of
+  // `length` cells, `at` included, as first and last position.
+  static std::pair<int32_t, int32_t> Run(uint32_t line, int32_t at, int32_t length) {
+    const uint32_t before = line & ((uint32_t{1} << (at - 1)) - 1), after = line & ~((uint32_t{1} << at) - 1);
+    return {static_cast<int32_t>(std::bit_width(before)) + 1, after == 0 ? length : std::countr_zero(after)};
+  }
+  // Bits from..to (1-based, either order) inclusive.
   static uint32_t Span(int32_t from, int32_t to) {
     const int32_t lo = std::min(from, to), hi = std::max(from, to);
     return ((uint32_t{1} << hi) - 1) & ~((uint32_t{1} << (lo - 1)) - 1);
@@ -103,7 +107,6 @@ class Board {
     return (columns_[static_cast<size_t>(x - 1)] & Span(y1, y2)) == 0;
   }
 
-  ClassGrid classes_;
   std::array<uint32_t, kBoardRows> rows_{};        // bit x - 1: (x, y) holds a tile
   std::array<uint32_t, kBoardColumns> columns_{};  // bit y - 1
   PositionKey key_{};
@@ -112,7 +115,19 @@ class Board {
 
 class Searcher {
  public:
-  Searcher(const ClassGrid& classes, int64_t budget) : board_(classes), budget_(budget) {}
+  Searcher(const ClassGrid& classes, int64_t budget) : board_(classes), budget_(budget) {
+    std::vector<int32_t> slot;  // class -> index in classTiles_ + 1
+    for (int32_t k = 1; k <= kBoardCells; ++k) {
+      const size_t c = static_cast<size_t>(classes[static_cast<size_t>(k - 1)]);
+      if (c == 0) continue;
+      if (slot.size() <= c) slot.resize(c + 1, 0);
+      if (slot[c] == 0) {
+        classTiles_.emplace_back();
+        slot[c] = static_cast<int32_t>(classTiles_.size());
+      }
+      classTiles_[static_cast<size_t>(slot[c] - 1)].push_back(k);
+    }
+  }
 
   enum class Result { kSolved, kDead, kOutOfNodes };
 
@@ -124,7 +139,7 @@ class Searcher {
     TakeForcedPairs();
     if (board_.TilesLeft() == 0) return Result::kSolved;
     const PositionKey after = board_.Key();
-    if (after == entry || dead_.count(after) == 0) {
+    if ((after == entry || dead_.count(after) == 0) && !SomeTileStuck()) {
       for (const auto& [a, b] : LinkablePairs()) {
         Take(a, b);
         const Result r = Search();
@@ -144,7 +159,7 @@ class Searcher {
 
   std::vector<TilePair> PathPairs() const {
     std::vector<TilePair> pairs;
-    for (const auto& [a, b] : path_) pairs.push_back({Board::PointOf(a), Board::PointOf(b)});
+    for (const auto& [a, b] : path_) pairs.push_back({PointOf(a), PointOf(b)});
     return pairs;
   }
   int64_t Nodes() const { return std::min(nodes_, budget_); }
@@ -166,27 +181,47 @@ class Searcher {
     while (path_.size() > mark) Untake();
   }
 
-  // The tiles left, grouped by class, each group in scan order.
-  std::vector<std::vector<int32_t>> Groups() const {
-    std::vector<std::vector<int32_t>> groups;
-    std::vector<int32_t> slot;  // class -> index in groups + 1
-    for (int32_t k = 1; k <= kBoardCells; ++k) {
-      if (!board_.Occupied(k)) continue;
-      const size_t c = static_cast<size_t>(board_.ClassOf(k));
-      if (slot.size() <= c) slot.resize(c + 1, 0);
-      if (slot[c] == 0) {
-        groups.emplace_back();
-        slot[c] = static_cast<int32_t>(groups.size());
-      }
-      groups[static_cast<size_t>(slot[c] - 1)].push_back(k);
+  // The tiles of one class still on the board, in scan order.
+  std::vector<int32_t> Left(const std::vector<int32_t>& all) const {
+    std::vector<int32_t> left;
+    for (int32_t k : all) {
+      if (board_.Occupied(k)) left.push_back(k);
     }
-    return groups;
+    return left;
+  }
+
+  // Whether some tile can never leave, whatever the order: grant every tile
+  // that links to one of its class, on a board where all tiles granted so
+  // far are already gone, until nothing more is granted. A tile the real
+  // play removes is granted too (its path crosses only cells emptied before,
+  // whose tiles were granted), so a tile left ungranted proves the position
+  // hopeless.
+  bool SomeTileStuck() const {
+    Board relaxed = board_;
+    for (bool granted = true; granted;) {
+      granted = false;
+      for (const std::vector<int32_t>& all : classTiles_) {
+        for (int32_t t : all) {
+          if (!relaxed.Occupied(t)) continue;
+          // The partner may be granted already: then its cell is empty.
+          for (int32_t u : all) {
+            if (u == t || !board_.Occupied(u) || !relaxed.Links(t, u)) continue;
+            relaxed.Set(t, false);
+            relaxed.Set(u, false);
+            granted = true;
+            break;
+          }
+        }
+      }
+    }
+    return relaxed.TilesLeft() != 0;
   }
 
   std::vector<CellPair> LinkablePairs() {
     std::vector<CellPair> pairs;
-    for (const std::vector<int32_t>& g : Groups()) {
-      for (size_t i = 0; i < g.size(); ++i) {
+    for (const std::vector<int32_t>& all : classTiles_) {
+      const std::vector<int32_t> g = Left(all);
+      for (size_t i = 0; i + 1 < g.size(); ++i) {
         for (size_t j = i + 1; j < g.size(); ++j) {
           if (board_.Links(g[i], g[j])) pairs.push_back({g[i], g[j]});
         }
@@ -198,15 +233,16 @@ class Searcher {
     return pairs;
   }
 
-  // Pairs off `left` (a bit set over `tiles`) with linkable pairs only.
-  bool Match(const std::vector<int32_t>& tiles, uint32_t left, std::vector<CellPair>& chosen) {
+  // Pairs off the tiles in `left` (bits over `tiles`) along `links` (bit j
+  // of links[i]: tiles i and j link).
+  static bool Match(const std::vector<int32_t>& tiles, const std::vector<uint32_t>& links, uint32_t left,
+                    std::vector<CellPair>& chosen) {
     if (left == 0) return true;
     const int first = std::countr_zero(left);
-    for (int other = first + 1; other < static_cast<int>(tiles.size()); ++other) {
-      if (!((left >> other) & 1u) || !board_.Links(tiles[static_cast<size_t>(first)], tiles[static_cast<size_t>(other)]))
-        continue;
+    for (uint32_t others = links[static_cast<size_t>(first)] & left; others != 0; others &= others - 1) {
+      const int other = std::countr_zero(others);
       chosen.push_back({tiles[static_cast<size_t>(first)], tiles[static_cast<size_t>(other)]});
-      if (Match(tiles, left & ~(1u << first) & ~(1u << other), chosen)) return true;
+      if (Match(tiles, links, left & ~(1u << first) & ~(1u << other), chosen)) return true;
       chosen.pop_back();
     }
     return false;
@@ -215,10 +251,20 @@ class Searcher {
   void TakeForcedPairs() {
     for (bool took = true; took;) {
       took = false;
-      for (const std::vector<int32_t>& g : Groups()) {
-        if (g.size() % 2 != 0 || g.size() > static_cast<size_t>(kMaxForcedClassSize)) continue;
+      for (const std::vector<int32_t>& all : classTiles_) {
+        const std::vector<int32_t> g = Left(all);
+        if (g.empty() || g.size() % 2 != 0 || g.size() > static_cast<size_t>(kMaxForcedClassSize)) continue;
+        std::vector<uint32_t> links(g.size(), 0);
+        for (size_t i = 0; i < g.size(); ++i) {
+          for (size_t j = i + 1; j < g.size(); ++j) {
+            if (board_.Links(g[i], g[j])) {
+              links[i] |= 1u << j;
+              links[j] |= 1u << i;
+            }
+          }
+        }
         std::vector<CellPair> chosen;
-        if (!Match(g, (1u << g.size()) - 1, chosen)) continue;
+        if (!Match(g, links, (1u << g.size()) - 1, chosen)) continue;
         for (const auto& [a, b] : chosen) Take(a, b);
         took = true;
       }
@@ -226,6 +272,7 @@ class Searcher {
   }
 
   Board board_;
+  std::vector<std::vector<int32_t>> classTiles_;  // every tile of the board, by class, in scan order
   int64_t budget_;
   int64_t nodes_ = 0;
   std::vector<CellPair> path_;
@@ -261,8 +308,7 @@ Plan SearchPlan(const ClassGrid& classes, int64_t nodeBudget) {
 }
 
 bool PlanLinks(const ClassGrid& classes, BoardPoint p, BoardPoint q) {
-  Board board(classes);
-  return board.Links(CellIndex(p.x, p.y), CellIndex(q.x, q.y));
+  return Board(classes).Links(CellIndex(p.x, p.y), CellIndex(q.x, q.y));
 }
 
 }  // namespace tavi::inspect
