@@ -23,6 +23,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: tavi-inspect [--ticks] [--plan] [--plan-nodes N] [--picture OUT.png] FILE...\n";
 
+// The rest of --help; %NODES% stands for the default node budget.
 constexpr const char* kHelp =
     "Runs Tavi's board engine on screenshots of the game window (24-bit BMP or\n"
     "8-bit PNG of the window's outer rectangle) and prints what it sees: the\n"
@@ -34,7 +35,7 @@ constexpr const char* kHelp =
     "                     order that clears it all: prints \"plan clears K pairs\"\n"
     "                     and its pairs, \"plan none\", or \"plan undecided after N\n"
     "                     nodes\"\n"
-    "  --plan-nodes N     the plan search's node budget (default 200000); implies\n"
+    "  --plan-nodes N     the plan search's node budget (default %NODES%); implies\n"
     "                     --plan\n"
     "  --picture OUT.png  also draw each capture: sample rectangles, classes, the\n"
     "                     pairs numbered in order, the tiles left in red; several\n"
@@ -44,9 +45,9 @@ constexpr const char* kHelp =
     "  --                 what follows is a file name\n"
     "\n"
     "Exit status: 0 when every file was understood as an image; 1 when some\n"
-    "file was not (it is named on stderr and its board reads as empty); 2 for a\n"
-    "usage error, a file that cannot be read, a PNG that cannot be decoded, a\n"
-    "JPEG, or a picture that cannot be written.\n";
+    "file was not (it is named on stderr; the engine sees no picture in it); 2\n"
+    "for a usage error, a file that cannot be read, a PNG that cannot be\n"
+    "decoded, a JPEG, or a picture that cannot be written.\n";
 
 // Keeps the pairs of the current tick and notes when the timer was stopped.
 class TickRecorder final : public BoardOutput {
@@ -253,6 +254,7 @@ int RunInspect(const std::vector<std::string>& args, std::string& out, std::stri
       optionsEnded = true;
     } else if (arg == "--help") {
       out = std::string(kUsage) + kHelp;
+      out.replace(out.find("%NODES%"), 7, std::to_string(kDefaultPlanNodes));
       return 0;
     } else if (arg == "--ticks") {
       options.ticks = true;

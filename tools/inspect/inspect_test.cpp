@@ -128,6 +128,7 @@ TEST(InspectCommand, StatusMessagesAndPictures) {
       {{"--ticks", junk, good}, 1, "tavi-inspect: " + junk + " is not understood as an image", true},
       {{"--", good}, 0, "", true},
       {{"--plan-nodes", "5", "--picture=" + picture, good}, 0, "", true},
+      {{"--plan", "--picture=" + picture, good}, 0, "", true},  // over the pictures just written
   };
   for (const Case& c : cases) {
     std::string out = "stale", err;
@@ -140,6 +141,7 @@ TEST(InspectCommand, StatusMessagesAndPictures) {
   }
   EXPECT_TRUE(std::filesystem::exists(dir / "pic.png"));
   EXPECT_TRUE(std::filesystem::exists(dir / "pic-plan.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "pic.png.part"));
   EXPECT_FALSE(std::filesystem::exists(dir / "no"));
 
   // --help wins over everything and goes to stdout.

@@ -14,9 +14,9 @@ namespace tavi::inspect {
 // Tile classes in CellIndex order (classes[k - 1] is cell k), 0 for empty.
 using ClassGrid = std::array<int32_t, kBoardCells>;
 
-// Enough for the boards the generator deals, dead ends included, to be
-// decided in well under a second natively (bench/plan_bench.cpp).
-inline constexpr int64_t kDefaultPlanNodes = 200'000;
+// A second or so natively on a full board; most dead ends the generator
+// deals are decided well within it (bench/plan_bench.cpp).
+inline constexpr int64_t kDefaultPlanNodes = 20'000;
 
 struct Plan {
   enum class Outcome { kClears, kNone, kUndecided };
