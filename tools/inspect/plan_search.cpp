@@ -150,9 +150,9 @@ class Searcher {
           return r;
         }
       }
-      dead_.insert(after);
     }
     UndoTo(mark);
+    dead_.insert(after);
     dead_.insert(entry);
     return Result::kDead;
   }
