@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/values.h"
+#include "services/bmp_format.h"
 
 namespace tavi {
 
@@ -41,6 +42,10 @@ class DibImage {
   bool HasImage() const;
   int32_t Width() const;   // 0 without image
   int32_t Height() const;  // 0 without image
+  // The pixel rows as held, for readers that copy many pixels at once;
+  // nothing without image. Pixel calls change what the rows show; Create,
+  // LoadData and moves end the view.
+  std::optional<bmp::PixelRows> Rows() const;
 
  private:
   // The nearest-colour lookup of a 1-, 4- or 8-bit image, made from its
