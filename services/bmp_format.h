@@ -27,12 +27,13 @@ inline void WriteU32(uint8_t* p, uint32_t v) {
 }
 
 // The depths an uncompressed image may have.
-inline bool IsBitDepth(int64_t bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32; }
-// The colour table entries a header with colour count 0 implies.
-inline uint32_t DefaultTableEntries(int64_t bits) { return bits <= 8 ? 1u << bits : 0u; }
+constexpr bool IsBitDepth(int64_t bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32; }
+// The colour table entries a header of a known depth implies when its
+// colour count is 0.
+constexpr uint32_t DefaultTableEntries(int64_t bits) { return bits <= 8 ? 1u << bits : 0u; }
 // Bytes per stored row: rows are padded to whole 32-bit words. Exact for any
 // 32-bit width and depth.
-inline uint64_t RowStride(uint64_t bits, uint64_t width) { return (bits * width + 31) / 32 * 4; }
+constexpr uint64_t RowStride(uint64_t bits, uint64_t width) { return (bits * width + 31) / 32 * 4; }
 
 struct FileHeader {
   uint32_t fileSize = 0;     // the whole file, as its writer claims

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/unique_handle_win32.h"
+#include "services/bmp_format.h"
 #include "tools/boardsim/boardsim_options.h"
 #include "tools/boardsim/qpc_clock_win32.h"
 
@@ -222,11 +223,14 @@ class BoardSimWindow {
     HDC dc = BeginPaint(hwnd_, &ps);
     // The BMP's own information header describes its pixel rows; its rows
     // run bottom-up, so the source rectangle is measured from the bottom.
-    const auto* info = reinterpret_cast<const BITMAPINFO*>(picture_.data() + 14);
-    const RECT& r = ps.rcPaint;
-    SetDIBitsToDevice(dc, r.left, r.top, static_cast<DWORD>(r.right - r.left), static_cast<DWORD>(r.bottom - r.top),
-                      r.left, kWindowHeight - r.bottom, 0, kWindowHeight, picture_.data() + kBmpHeaderSize, info,
-                      DIB_RGB_COLORS);
+    if (const std::optional<bmp::Image> image = bmp::ReadImage(picture_.data(), picture_.size())) {
+      BITMAPINFO info{};
+      info.bmiHeader = {sizeof(BITMAPINFOHEADER), image->info.width, image->info.height, 1, image->info.bitDepth, BI_RGB};
+      const RECT& r = ps.rcPaint;
+      SetDIBitsToDevice(dc, r.left, r.top, static_cast<DWORD>(r.right - r.left), static_cast<DWORD>(r.bottom - r.top),
+                        r.left, kWindowHeight - r.bottom, 0, kWindowHeight,
+                        image->rows.bottomRow, &info, DIB_RGB_COLORS);
+    }
     EndPaint(hwnd_, &ps);
     // "board" tells a reader of the log that the dealt board is on screen.
     if (announce_) log_.Line("board " + std::to_string(deal_ - 1) + " " + std::to_string(game_.Layout().TileCount()));
