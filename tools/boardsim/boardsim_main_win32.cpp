@@ -225,7 +225,12 @@ class BoardSimWindow {
     // run bottom-up, so the source rectangle is measured from the bottom.
     if (const std::optional<bmp::Image> image = bmp::ReadImage(picture_.data(), picture_.size())) {
       BITMAPINFO info{};
-      info.bmiHeader = {sizeof(BITMAPINFOHEADER), image->info.width, image->info.height, 1, image->info.bitDepth, BI_RGB};
+      info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+      info.bmiHeader.biWidth = image->info.width;
+      info.bmiHeader.biHeight = image->info.height;
+      info.bmiHeader.biPlanes = 1;
+      info.bmiHeader.biBitCount = image->info.bitDepth;
+      info.bmiHeader.biCompression = BI_RGB;
       const RECT& r = ps.rcPaint;
       SetDIBitsToDevice(dc, r.left, r.top, static_cast<DWORD>(r.right - r.left), static_cast<DWORD>(r.bottom - r.top),
                         r.left, kWindowHeight - r.bottom, 0, kWindowHeight,
