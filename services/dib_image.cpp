@@ -16,7 +16,6 @@ namespace {
 using bmp::kFileHeaderSize;
 using bmp::kInfoHeaderSize;
 using bmp::ReadU16;
-using bmp::ReadU32;
 using bmp::WriteU16;
 using bmp::IsBitDepth;
 using bmp::DefaultTableEntries;
@@ -24,8 +23,6 @@ using bmp::DefaultTableEntries;
 // Every size the image can reach must also fit the 32-bit signed lengths of
 // the value model and the file size field of GetData's result.
 constexpr int64_t kLargestFile = std::numeric_limits<int32_t>::max();
-
-int32_t ReadI32(const uint8_t* p) { return static_cast<int32_t>(ReadU32(p)); }
 
 // Row stride, or -1 when the stride or the whole file would not fit 32 bits.
 int64_t CheckedStride(int64_t bits, int64_t width, int64_t height, uint64_t tableEntries) {
@@ -79,7 +76,7 @@ void WriteDefaultTable(uint8_t* table, int32_t bits) {
 // Checks the BMP file and builds the held block from it: the header widened
 // to 40 bytes, 4-byte table entries and exactly stride x height pixel bytes.
 // Returns false for anything it cannot hold safely.
-bool BuildBlockFromFile(const ByteSet& bytes, ByteSet& block, uint32_t& tableEntries) {
+bool BuildBlockFromFile(const ByteSet& bytes, ByteSet& block, bmp::InfoHeader& header, uint32_t& tableEntries) {
   // Even a file with the 12-byte header must be as long as the smallest
   // file with the 40-byte one. Short pixel data is refused rather than
   // completed, or a header lying about its size could make every later
@@ -94,10 +91,9 @@ bool BuildBlockFromFile(const ByteSet& bytes, ByteSet& block, uint32_t& tableEnt
 
   // Appended rather than zero-filled and copied over: a window snapshot is
   // megabytes, and is loaded on every capture.
-  const uint8_t* header = bytes.data() + kFileHeaderSize;
   uint8_t wide[kInfoHeaderSize] = {};
   if (info.headerSize == kInfoHeaderSize) {
-    std::memcpy(wide, header, kInfoHeaderSize);
+    std::memcpy(wide, bytes.data() + kFileHeaderSize, kInfoHeaderSize);
   } else {
     bmp::InfoHeader widened = info;
     widened.headerSize = kInfoHeaderSize;
@@ -117,6 +113,7 @@ bool BuildBlockFromFile(const ByteSet& bytes, ByteSet& block, uint32_t& tableEnt
   }
   const uint8_t* pixels = image->rows.bottomRow;
   block.insert(block.end(), pixels, pixels + pixelBytes);
+  header = info;
   tableEntries = static_cast<uint32_t>(entries);
   return true;
 }
@@ -182,11 +179,11 @@ void DibImage::Fail(const char* message) noexcept {
   }
 }
 
-void DibImage::Adopt(ByteSet block, uint32_t tableEntries) noexcept {
+void DibImage::Adopt(ByteSet block, const bmp::InfoHeader& header, uint32_t tableEntries) noexcept {
   block_ = std::move(block);
-  width_ = ReadI32(block_.data() + 4);
-  height_ = ReadI32(block_.data() + 8);
-  bitDepth_ = static_cast<int16_t>(ReadU16(block_.data() + 14));
+  width_ = header.width;
+  height_ = header.height;
+  bitDepth_ = static_cast<int16_t>(header.bitDepth);
   stride_ = static_cast<size_t>(bmp::RowStride(static_cast<uint64_t>(bitDepth_), static_cast<uint64_t>(width_)));
   tableEntries_ = tableEntries;
   table_ = block_.data() + kInfoHeaderSize;
@@ -218,9 +215,10 @@ bool DibImage::Create(int32_t width, int32_t height, int16_t bitDepth, std::opti
     Fail(texts::kNoImage);
     return false;
   }
-  bmp::WriteInfoHeader(block.data(), {.width = width, .height = height, .bitDepth = static_cast<uint16_t>(bitDepth)});
+  const bmp::InfoHeader header{.width = width, .height = height, .bitDepth = static_cast<uint16_t>(bitDepth)};
+  bmp::WriteInfoHeader(block.data(), header);
   WriteDefaultTable(block.data() + kInfoHeaderSize, bitDepth);
-  Adopt(std::move(block), entries);
+  Adopt(std::move(block), header, entries);
   if (fillColour && *fillColour != -1) {
     uint8_t* top = RowOf(0);
     for (int32_t x = 0; x < width_; ++x) WritePixel(top, x, *fillColour);
@@ -233,17 +231,18 @@ bool DibImage::LoadData(const ByteSet& bytes) {
   lastError_.clear();
   Drop();
   ByteSet block;
+  bmp::InfoHeader header;
   uint32_t entries = 0;
   bool built = false;
   try {
-    built = BuildBlockFromFile(bytes, block, entries);
+    built = BuildBlockFromFile(bytes, block, header, entries);
   } catch (...) {
   }
   if (!built) {
     Fail(texts::kUnsupportedBitmap);
     return false;
   }
-  Adopt(std::move(block), entries);
+  Adopt(std::move(block), header, entries);
   return true;
 }
 

@@ -69,8 +69,8 @@ class DibImage {
            static_cast<uint32_t>(y) < static_cast<uint32_t>(height_);
   }
   // Takes a block of header, colour table and pixel rows whose header has
-  // been checked, and caches its fields.
-  void Adopt(ByteSet block, uint32_t tableEntries) noexcept;
+  // been checked, and caches the header's fields.
+  void Adopt(ByteSet block, const bmp::InfoHeader& header, uint32_t tableEntries) noexcept;
   uint8_t* RowOf(int32_t y) const { return pixels_ + static_cast<size_t>(height_ - 1 - y) * stride_; }
   int32_t TableColour(uint32_t index) const;
   uint8_t NearestIndex(int32_t colour);
