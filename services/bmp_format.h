@@ -27,7 +27,9 @@ inline void WriteU32(uint8_t* p, uint32_t v) {
 }
 
 // The depths an uncompressed image may have.
-constexpr bool IsBitDepth(int64_t bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32; }
+constexpr bool IsBitDepth(int64_t bits) {
+  return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
 // The colour table entries a header of a known depth implies when its
 // colour count is 0.
 constexpr uint32_t DefaultTableEntries(int64_t bits) { return bits <= 8 ? 1u << bits : 0u; }

@@ -98,7 +98,8 @@ TEST(BmpFormatRead, RefusesMalformedFiles) {
       {"height 0", [](Layout& l) { l.info.height = 0; }},
       {"width -3", [](Layout& l) { l.info.width = -3; }},
       {"top-down rows", [](Layout& l) { l.info.height = -2; }},
-      {"core form, width 0", [](Layout& l) { l.info = {.headerSize = kCoreHeaderSize, .width = 0, .height = 2, .bitDepth = 24}; }},
+      {"core form, width 0",
+       [](Layout& l) { l.info = {.headerSize = kCoreHeaderSize, .width = 0, .height = 2, .bitDepth = 24}; }},
       {"run-length compressed", [](Layout& l) { l.info.bitDepth = 8; l.info.compression = 1; l.tableEntries = 256; }},
       {"bit fields", [](Layout& l) { l.info.bitDepth = 16; l.info.compression = 3; }},
       {"2 planes", [](Layout& l) { l.info.planes = 2; }},
@@ -109,7 +110,8 @@ TEST(BmpFormatRead, RefusesMalformedFiles) {
       {"table one entry past the data", [](Layout& l) { l.info.coloursUsed = 7; }},
       {"table of 2^32 - 1 entries", [](Layout& l) { l.info.coloursUsed = 0xffffffffu; }},
       // Products that wrap 64-bit arithmetic if multiplied out.
-      {"stride x height past 2^64", [](Layout& l) { l.info = {.width = INT32_MAX, .height = INT32_MAX, .bitDepth = 32}; }},
+      {"stride x height past 2^64",
+       [](Layout& l) { l.info = {.width = INT32_MAX, .height = INT32_MAX, .bitDepth = 32}; }},
       {"stride x height past 2^32", [](Layout& l) { l.info = {.width = 65536, .height = 65536, .bitDepth = 24}; }},
   };
   EXPECT_TRUE(Read(Layout().Bytes()));

@@ -27,7 +27,8 @@ constexpr int64_t kLargestFile = std::numeric_limits<int32_t>::max();
 // Row stride, or -1 when the stride or the whole file would not fit 32 bits.
 int64_t CheckedStride(int64_t bits, int64_t width, int64_t height, uint64_t tableEntries) {
   if (bits * width + 31 > kLargestFile) return -1;
-  const int64_t stride = static_cast<int64_t>(bmp::RowStride(static_cast<uint64_t>(bits), static_cast<uint64_t>(width)));
+  const int64_t stride =
+      static_cast<int64_t>(bmp::RowStride(static_cast<uint64_t>(bits), static_cast<uint64_t>(width)));
   const int64_t fixedPart = static_cast<int64_t>(kFileHeaderSize + kInfoHeaderSize) + 4 * static_cast<int64_t>(tableEntries);
   if (fixedPart > kLargestFile || stride * height > kLargestFile - fixedPart) return -1;
   return stride;

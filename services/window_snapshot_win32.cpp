@@ -105,7 +105,8 @@ ByteSet WindowSnapshot(std::optional<int32_t> window, std::optional<int32_t> wid
 
   bmp::WriteFileHeader(file.data(), {static_cast<uint32_t>(file.size()), kPixelOffset});
   // Compression, image size, resolutions and colour counts stay 0.
-  bmp::WriteInfoHeader(file.data() + bmp::kFileHeaderSize, {.width = targetWidth, .height = targetHeight, .bitDepth = 24});
+  bmp::WriteInfoHeader(file.data() + bmp::kFileHeaderSize,
+                       {.width = targetWidth, .height = targetHeight, .bitDepth = 24});
   return file;
 }
 
