@@ -3,65 +3,21 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 
+#include "services/bmp_format.h"
 #include "services/text_commands.h"
 
 namespace tavi {
 namespace {
 
-constexpr size_t kFileHeaderSize = 14;
 constexpr int32_t kCellPixelRowBytes = (kCellSampleWidth * 3 + 3) / 4 * 4;  // 80
-
-uint32_t ReadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-
-// The 24-bit pixel rows of a snapshot, top row first, read straight from
-// the BMP file that the bitmap was loaded from.
-struct PixelRows {
-  const uint8_t* bottomRow = nullptr;  // rows are stored bottom-up
-  size_t stride = 0;
-  int32_t width = 0;
-  int32_t height = 0;
-
-  const uint8_t* Row(int32_t y) const { return bottomRow + static_cast<size_t>(height - 1 - y) * stride; }
-};
-
-// The snapshot's rows when `bitmap` was loaded from it as a plain 24-bit
-// bottom-up file, so that the file's pixel bytes are the bitmap's pixels.
-// False for anything else: the caller then reads through the bitmap.
-bool SnapshotRows(const ByteSet& file, DibImage& bitmap, PixelRows& rows) {
-  if (!bitmap.HasImage() || bitmap.GetBitDepth() != 24 || file.size() < kFileHeaderSize + 40) return false;
-  const uint8_t* data = file.data();
-  const uint32_t headerSize = ReadU32(data + kFileHeaderSize);
-  int64_t width, height;
-  uint32_t bits;
-  if (headerSize == 40) {
-    width = static_cast<int32_t>(ReadU32(data + 18));
-    height = static_cast<int32_t>(ReadU32(data + 22));
-    bits = ReadU32(data + 28) & 0xFFFF;
-    if (ReadU32(data + 30) != 0) return false;  // compressed
-  } else if (headerSize == 12) {
-    width = data[18] | data[19] << 8;
-    height = data[20] | data[21] << 8;
-    bits = static_cast<uint32_t>(data[24] | data[25] << 8);
-  } else {
-    return false;
-  }
-  if (bits != 24 || width != bitmap.Width() || height != bitmap.Height() || width < 1 || height < 1) return false;
-  const uint64_t stride = (static_cast<uint64_t>(width) * 24 + 31) / 32 * 4;
-  const uint64_t offset = ReadU32(data + 10);
-  if (offset > file.size() || file.size() - offset < stride * static_cast<uint64_t>(height)) return false;
-  rows = {data + offset, static_cast<size_t>(stride), static_cast<int32_t>(width), static_cast<int32_t>(height)};
-  return true;
-}
 
 // Writes the pixel rows of the cell image of the sample rectangle at
 // (left, top) into `image`, a 26 x 30 24-bit BMP file: the same bytes as
 // setting each pixel of a new image, outside pixels reading black and the
 // row padding zero.
-void CopyCellPixels(const PixelRows& rows, int32_t left, int32_t top, size_t pixelOffset, ByteSet& image) {
+void CopyCellPixels(const bmp::PixelRows& rows, int32_t left, int32_t top, size_t pixelOffset, ByteSet& image) {
   for (int32_t v = 0; v < kCellSampleHeight; ++v) {
     uint8_t* out = image.data() + pixelOffset + static_cast<size_t>(kCellSampleHeight - 1 - v) * kCellPixelRowBytes;
     const int32_t y = top + v;
@@ -154,7 +110,7 @@ void BoardEngine::CaptureBoard(const ByteSet& snapshot) {
   if (algorithms_ == BoardAlgorithms::kLiteral) {
     ClassifyBoardLiteral();
   } else {
-    ClassifyBoardFast(&snapshot);
+    ClassifyBoardFast();
   }
 }
 
@@ -162,7 +118,7 @@ void BoardEngine::ClassifyBoard() {
   if (algorithms_ == BoardAlgorithms::kLiteral) {
     ClassifyBoardLiteral();
   } else {
-    ClassifyBoardFast(nullptr);
+    ClassifyBoardFast();
   }
 }
 
@@ -218,28 +174,22 @@ void BoardEngine::ClassifyBoardLiteral() {
   }
 }
 
-void BoardEngine::ClassifyBoardFast(const ByteSet* snapshot) {
+void BoardEngine::ClassifyBoardFast() {
   // The same cells as the literal walk, three shortcuts apart: 24-bit pixels
   // are copied row by row into the cell's own buffer, the compression is
   // skipped once the empty-cell image is known (only its length mattered, and
   // only while nothing was learned), and earlier images are found by hash.
-  PixelRows rows;
-  ByteSet fileCopy;
-  bool direct = false;
-  if (bitmap_.HasImage() && bitmap_.GetBitDepth() == 24) {
-    direct = snapshot != nullptr && SnapshotRows(*snapshot, bitmap_, rows);
-    if (!direct) {
-      fileCopy = bitmap_.GetData();
-      direct = SnapshotRows(fileCopy, bitmap_, rows);
-    }
-  }
+  std::optional<bmp::PixelRows> rows;
+  if (bitmap_.HasImage() && bitmap_.GetBitDepth() == 24) rows = bitmap_.Rows();
+  bool direct = rows.has_value();
   ByteSet blankCell;
   size_t cellPixelOffset = 0;
   if (direct) {
     DibImage blank;
     blank.Create(kCellSampleWidth, kCellSampleHeight, 24);
     blankCell = blank.GetData();
-    cellPixelOffset = blankCell.size() >= kFileHeaderSize ? ReadU32(blankCell.data() + 10) : 0;
+    const std::optional<bmp::FileHeader> header = bmp::ReadFileHeader(blankCell.data(), blankCell.size());
+    cellPixelOffset = header ? header->pixelOffset : 0;
     // Row copies fill exactly the 30 padded rows after the headers.
     direct = cellPixelOffset != 0 &&
              blankCell.size() == cellPixelOffset + static_cast<size_t>(kCellSampleHeight) * kCellPixelRowBytes;
@@ -255,7 +205,7 @@ void BoardEngine::ClassifyBoardFast(const ByteSet* snapshot) {
         cell.image.resize(blankCell.size());
         std::memcpy(cell.image.data(), blankCell.data(), cellPixelOffset);
         const PixelPoint origin = CellSampleOrigin(column, row);
-        CopyCellPixels(rows, origin.x, origin.y, cellPixelOffset, cell.image);
+        CopyCellPixels(*rows, origin.x, origin.y, cellPixelOffset, cell.image);
       } else if (bitmap_.HasImage()) {
         cell.image = SampleCellPixels(column, row);
       } else {

@@ -104,7 +104,7 @@ class BoardEngine {
 
  private:
   void ClassifyBoardLiteral();
-  void ClassifyBoardFast(const ByteSet* snapshot);
+  void ClassifyBoardFast();
   // The cell image without the learning step.
   ByteSet SampleCellPixels(int32_t column, int32_t row);
   void LearnEmptyCellImage(const ByteSet& image);

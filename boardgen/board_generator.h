@@ -7,6 +7,7 @@
 
 #include "host/values.h"
 #include "boardgen/board_layout.h"
+#include "services/bmp_format.h"
 
 namespace tavi::boardgen {
 
@@ -33,8 +34,8 @@ BoardLayout GenerateBoard(const DealRequest& request, int32_t deal = 0);
 // The game window's size; its outer rectangle and client area coincide.
 inline constexpr int32_t kWindowWidth = 800;
 inline constexpr int32_t kWindowHeight = 600;
-inline constexpr int32_t kBmpHeaderSize = 54;
-inline constexpr int32_t kBmpRowBytes = kWindowWidth * 3;
+inline constexpr int32_t kBmpHeaderSize = static_cast<int32_t>(bmp::kFileHeaderSize + bmp::kInfoHeaderSize);
+inline constexpr int32_t kBmpRowBytes = static_cast<int32_t>(bmp::RowStride(24, kWindowWidth));
 inline constexpr int32_t kBmpFileSize = kBmpHeaderSize + kBmpRowBytes * kWindowHeight;
 
 // Colours as 0xRRGGBB.

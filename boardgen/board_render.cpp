@@ -7,6 +7,7 @@
 
 #include "boardgen/board_generator.h"
 #include "boardgen/board_random.h"
+#include "services/bmp_format.h"
 
 namespace tavi::boardgen {
 
@@ -79,16 +80,9 @@ Picture MakePicture(int32_t kind) {
 class Canvas {
  public:
   Canvas() : bytes_(static_cast<size_t>(kBmpFileSize)) {
-    uint8_t* h = bytes_.data();
-    h[0] = 'B';
-    h[1] = 'M';
-    Put32(2, static_cast<uint32_t>(kBmpFileSize));
-    Put32(10, static_cast<uint32_t>(kBmpHeaderSize));
-    Put32(14, 40);
-    Put32(18, static_cast<uint32_t>(kWindowWidth));
-    Put32(22, static_cast<uint32_t>(kWindowHeight));
-    h[26] = 1;
-    h[28] = 24;
+    bmp::WriteFileHeader(bytes_.data(), {static_cast<uint32_t>(kBmpFileSize), static_cast<uint32_t>(kBmpHeaderSize)});
+    bmp::WriteInfoHeader(bytes_.data() + bmp::kFileHeaderSize,
+                         {.width = kWindowWidth, .height = kWindowHeight, .bitDepth = 24});
   }
 
   void Fill(int32_t left, int32_t top, int32_t width, int32_t height, Rgb c) {
@@ -110,10 +104,6 @@ class Canvas {
   ByteSet Take() { return std::move(bytes_); }
 
  private:
-  void Put32(size_t at, uint32_t value) {
-    for (size_t i = 0; i < 4; ++i) bytes_[at + i] = static_cast<uint8_t>(value >> (8 * i));
-  }
-
   ByteSet bytes_;
 };
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "services/dib_image.h"
 
@@ -110,6 +111,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(image.Width() > 0 && image.Height() > 0);
   const tavi::ByteSet data1 = image.GetData();
   Check(data1.size() >= 54);
+  // The row view shows the held pixels: for the exact depths, row bytes are
+  // the pixel values, and every row is read in full (ASan checks each byte).
+  const std::optional<tavi::bmp::PixelRows> rows = image.Rows();
+  Check(rows && rows->width == image.Width() && rows->height == image.Height() && rows->bitDepth == bits);
+  tavi::ByteSet rowCopy(rows->stride);
+  for (int32_t y = 0; y < rows->height; ++y) {
+    const uint8_t* row = rows->Row(y);
+    std::memcpy(rowCopy.data(), row, rows->stride);
+    if (bits == 24) Check(image.GetPixel(0, y) == (row[2] | row[1] << 8 | row[0] << 16));
+  }
   SweepPixels(image);
   const tavi::ByteSet data2 = image.GetData();
   Check(data2.size() == data1.size());

@@ -7,41 +7,28 @@
 #include <limits>
 #include <utility>
 
+#include "services/bmp_format.h"
 #include "services/service_texts.h"
 
 namespace tavi {
 namespace {
 
-constexpr size_t kFileHeaderSize = 14;
-constexpr size_t kInfoHeaderSize = 40;
-constexpr size_t kCoreHeaderSize = 12;
+using bmp::kFileHeaderSize;
+using bmp::kInfoHeaderSize;
+using bmp::ReadU16;
+using bmp::WriteU16;
+using bmp::IsBitDepth;
+using bmp::DefaultTableEntries;
+
 // Every size the image can reach must also fit the 32-bit signed lengths of
 // the value model and the file size field of GetData's result.
 constexpr int64_t kLargestFile = std::numeric_limits<int32_t>::max();
 
-uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t ReadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-int32_t ReadI32(const uint8_t* p) { return static_cast<int32_t>(ReadU32(p)); }
-void WriteU16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-void WriteU32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-bool IsBitDepth(int32_t bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32; }
-
-uint32_t DefaultTableEntries(int32_t bits) { return bits <= 8 ? 1u << bits : 0u; }
-
 // Row stride, or -1 when the stride or the whole file would not fit 32 bits.
 int64_t CheckedStride(int64_t bits, int64_t width, int64_t height, uint64_t tableEntries) {
-  const int64_t rowBits = bits * width + 31;
-  if (rowBits > kLargestFile) return -1;
-  const int64_t stride = rowBits / 32 * 4;
+  if (bits * width + 31 > kLargestFile) return -1;
+  const int64_t stride =
+      static_cast<int64_t>(bmp::RowStride(static_cast<uint64_t>(bits), static_cast<uint64_t>(width)));
   const int64_t fixedPart = static_cast<int64_t>(kFileHeaderSize + kInfoHeaderSize) + 4 * static_cast<int64_t>(tableEntries);
   if (fixedPart > kLargestFile || stride * height > kLargestFile - fixedPart) return -1;
   return stride;
@@ -90,75 +77,44 @@ void WriteDefaultTable(uint8_t* table, int32_t bits) {
 // Checks the BMP file and builds the held block from it: the header widened
 // to 40 bytes, 4-byte table entries and exactly stride x height pixel bytes.
 // Returns false for anything it cannot hold safely.
-bool BuildBlockFromFile(const ByteSet& bytes, ByteSet& block, uint32_t& tableEntries) {
-  const size_t length = bytes.size();
-  const uint8_t* data = bytes.data();
-  if (length < kFileHeaderSize + kInfoHeaderSize) return false;
-  if (data[0] != 'B' || data[1] != 'M') return false;
-  if (ReadU32(data + 2) > length) return false;
-  const uint8_t* header = data + kFileHeaderSize;
-  const uint32_t headerSize = ReadU32(header);
-  int64_t width, height;
-  uint32_t planes, bits, compression = 0, coloursUsed = 0;
-  size_t entrySize;
-  if (headerSize == kInfoHeaderSize) {
-    width = ReadI32(header + 4);
-    height = ReadI32(header + 8);
-    planes = ReadU16(header + 12);
-    bits = ReadU16(header + 14);
-    compression = ReadU32(header + 16);
-    coloursUsed = ReadU32(header + 32);
-    entrySize = 4;
-  } else if (headerSize == kCoreHeaderSize) {
-    width = ReadU16(header + 4);
-    height = ReadU16(header + 6);
-    planes = ReadU16(header + 8);
-    bits = ReadU16(header + 10);
-    entrySize = 3;
-  } else {
-    return false;
-  }
-  if (!IsBitDepth(static_cast<int32_t>(bits))) return false;
-  const uint64_t entries = coloursUsed != 0 ? coloursUsed : DefaultTableEntries(static_cast<int32_t>(bits));
-  const uint64_t tableStart = kFileHeaderSize + headerSize;
-  if (tableStart + entries * entrySize > length) return false;
-  const uint32_t pixelOffset = ReadU32(data + 10);
-  if (pixelOffset >= length) return false;
-  if (compression != 0) return false;
-  // Pixel addressing assumes bottom-up rows of one plane; and short pixel
-  // data is refused rather than completed, or a header lying about its size
-  // could make every later GetData allocate gigabytes.
-  if (width < 1 || height < 1 || planes != 1) return false;
-  const int64_t stride = CheckedStride(bits, width, height, entries);
-  if (stride < 0) return false;
-  const size_t pixelBytes = static_cast<size_t>(stride * height);
-  if (length - pixelOffset < pixelBytes) return false;
+bool BuildBlockFromFile(const ByteSet& bytes, ByteSet& block, bmp::InfoHeader& header, uint32_t& tableEntries) {
+  // Even a file with the 12-byte header must be as long as the smallest
+  // file with the 40-byte one. Short pixel data is refused rather than
+  // completed, or a header lying about its size could make every later
+  // GetData allocate gigabytes.
+  if (bytes.size() < kFileHeaderSize + kInfoHeaderSize) return false;
+  const std::optional<bmp::Image> image = bmp::ReadImage(bytes.data(), bytes.size());
+  if (!image) return false;
+  const bmp::InfoHeader& info = image->info;
+  const uint64_t entries = image->tableEntries;
+  if (CheckedStride(info.bitDepth, info.width, info.height, entries) < 0) return false;
+  const size_t pixelBytes = image->rows.stride * static_cast<size_t>(image->rows.height);
 
   // Appended rather than zero-filled and copied over: a window snapshot is
   // megabytes, and is loaded on every capture.
   uint8_t wide[kInfoHeaderSize] = {};
-  if (headerSize == kInfoHeaderSize) {
-    std::memcpy(wide, header, kInfoHeaderSize);
+  if (info.headerSize == kInfoHeaderSize) {
+    std::memcpy(wide, bytes.data() + kFileHeaderSize, kInfoHeaderSize);
   } else {
-    WriteU32(wide, kInfoHeaderSize);
-    WriteU32(wide + 4, static_cast<uint32_t>(width));
-    WriteU32(wide + 8, static_cast<uint32_t>(height));
-    WriteU16(wide + 12, static_cast<uint16_t>(planes));
-    WriteU16(wide + 14, static_cast<uint16_t>(bits));
+    bmp::InfoHeader widened = info;
+    widened.headerSize = kInfoHeaderSize;
+    bmp::WriteInfoHeader(wide, widened);
   }
   block.clear();
   block.reserve(kInfoHeaderSize + 4 * entries + pixelBytes);
   block.insert(block.end(), wide, wide + kInfoHeaderSize);
-  const uint8_t* table = data + tableStart;
-  if (entrySize == 4) {
+  const uint8_t* table = bytes.data() + image->tableStart;
+  if (image->entrySize == 4) {
     block.insert(block.end(), table, table + 4 * entries);
   } else {
-    for (uint64_t i = 0; i < entries; ++i, table += entrySize) {
+    for (uint64_t i = 0; i < entries; ++i, table += image->entrySize) {
       const uint8_t entry[4] = {table[0], table[1], table[2], 0};
       block.insert(block.end(), entry, entry + 4);
     }
   }
-  block.insert(block.end(), data + pixelOffset, data + pixelOffset + pixelBytes);
+  const uint8_t* pixels = image->rows.bottomRow;
+  block.insert(block.end(), pixels, pixels + pixelBytes);
+  header = info;
   tableEntries = static_cast<uint32_t>(entries);
   return true;
 }
@@ -200,6 +156,12 @@ bool DibImage::HasImage() const { return pixels_ != nullptr; }
 int32_t DibImage::Width() const { return width_; }
 int32_t DibImage::Height() const { return height_; }
 
+std::optional<bmp::PixelRows> DibImage::Rows() const {
+  if (!HasImage()) return std::nullopt;
+  const size_t held = block_.size() - static_cast<size_t>(pixels_ - block_.data());
+  return bmp::ViewRows(pixels_, held, width_, height_, bitDepth_);
+}
+
 void DibImage::Drop() noexcept {
   ByteSet().swap(block_);
   width_ = height_ = 0;
@@ -218,12 +180,12 @@ void DibImage::Fail(const char* message) noexcept {
   }
 }
 
-void DibImage::Adopt(ByteSet block, uint32_t tableEntries) noexcept {
+void DibImage::Adopt(ByteSet block, const bmp::InfoHeader& header, uint32_t tableEntries) noexcept {
   block_ = std::move(block);
-  width_ = ReadI32(block_.data() + 4);
-  height_ = ReadI32(block_.data() + 8);
-  bitDepth_ = static_cast<int16_t>(ReadU16(block_.data() + 14));
-  stride_ = (static_cast<size_t>(bitDepth_) * static_cast<size_t>(width_) + 31) / 32 * 4;
+  width_ = header.width;
+  height_ = header.height;
+  bitDepth_ = static_cast<int16_t>(header.bitDepth);
+  stride_ = static_cast<size_t>(bmp::RowStride(static_cast<uint64_t>(bitDepth_), static_cast<uint64_t>(width_)));
   tableEntries_ = tableEntries;
   table_ = block_.data() + kInfoHeaderSize;
   pixels_ = block_.data() + kInfoHeaderSize + 4 * static_cast<size_t>(tableEntries);
@@ -254,13 +216,10 @@ bool DibImage::Create(int32_t width, int32_t height, int16_t bitDepth, std::opti
     Fail(texts::kNoImage);
     return false;
   }
-  WriteU32(block.data(), kInfoHeaderSize);
-  WriteU32(block.data() + 4, static_cast<uint32_t>(width));
-  WriteU32(block.data() + 8, static_cast<uint32_t>(height));
-  WriteU16(block.data() + 12, 1);
-  WriteU16(block.data() + 14, static_cast<uint16_t>(bitDepth));
+  const bmp::InfoHeader header{.width = width, .height = height, .bitDepth = static_cast<uint16_t>(bitDepth)};
+  bmp::WriteInfoHeader(block.data(), header);
   WriteDefaultTable(block.data() + kInfoHeaderSize, bitDepth);
-  Adopt(std::move(block), entries);
+  Adopt(std::move(block), header, entries);
   if (fillColour && *fillColour != -1) {
     uint8_t* top = RowOf(0);
     for (int32_t x = 0; x < width_; ++x) WritePixel(top, x, *fillColour);
@@ -273,17 +232,18 @@ bool DibImage::LoadData(const ByteSet& bytes) {
   lastError_.clear();
   Drop();
   ByteSet block;
+  bmp::InfoHeader header;
   uint32_t entries = 0;
   bool built = false;
   try {
-    built = BuildBlockFromFile(bytes, block, entries);
+    built = BuildBlockFromFile(bytes, block, header, entries);
   } catch (...) {
   }
   if (!built) {
     Fail(texts::kUnsupportedBitmap);
     return false;
   }
-  Adopt(std::move(block), entries);
+  Adopt(std::move(block), header, entries);
   return true;
 }
 
@@ -300,10 +260,8 @@ ByteSet DibImage::GetData() {
     Fail(texts::kNoImage);
     return {};
   }
-  file[0] = 'B';
-  file[1] = 'M';
-  WriteU32(file.data() + 2, static_cast<uint32_t>(file.size()));
-  WriteU32(file.data() + 10, static_cast<uint32_t>(kFileHeaderSize + kInfoHeaderSize + 4 * tableEntries_));
+  bmp::WriteFileHeader(file.data(), {static_cast<uint32_t>(file.size()),
+                                      static_cast<uint32_t>(kFileHeaderSize + kInfoHeaderSize + 4 * tableEntries_)});
   std::memcpy(file.data() + kFileHeaderSize, block_.data(), block_.size());
   return file;
 }

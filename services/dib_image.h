@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/values.h"
+#include "services/bmp_format.h"
 
 namespace tavi {
 
@@ -41,6 +42,10 @@ class DibImage {
   bool HasImage() const;
   int32_t Width() const;   // 0 without image
   int32_t Height() const;  // 0 without image
+  // The pixel rows as held, for readers that copy many pixels at once;
+  // nothing without image. Pixel calls change what the rows show; Create,
+  // LoadData and moves end the view.
+  std::optional<bmp::PixelRows> Rows() const;
 
  private:
   // The nearest-colour lookup of a 1-, 4- or 8-bit image, made from its
@@ -64,8 +69,8 @@ class DibImage {
            static_cast<uint32_t>(y) < static_cast<uint32_t>(height_);
   }
   // Takes a block of header, colour table and pixel rows whose header has
-  // been checked, and caches its fields.
-  void Adopt(ByteSet block, uint32_t tableEntries) noexcept;
+  // been checked, and caches the header's fields.
+  void Adopt(ByteSet block, const bmp::InfoHeader& header, uint32_t tableEntries) noexcept;
   uint8_t* RowOf(int32_t y) const { return pixels_ + static_cast<size_t>(height_ - 1 - y) * stride_; }
   int32_t TableColour(uint32_t index) const;
   uint8_t NearestIndex(int32_t colour);

@@ -9,13 +9,13 @@
 #include <limits>
 
 #include "host/unique_handle_win32.h"
+#include "services/bmp_format.h"
 
 namespace tavi {
 namespace {
 
-constexpr uint32_t kFileHeaderSize = 14;
-constexpr uint32_t kInfoHeaderSize = 40;
-constexpr uint32_t kPixelOffset = kFileHeaderSize + kInfoHeaderSize;
+constexpr uint32_t kInfoHeaderSize = bmp::kInfoHeaderSize;
+constexpr uint32_t kPixelOffset = bmp::kFileHeaderSize + bmp::kInfoHeaderSize;
 
 // 0 keeps the source size, -p is p percent (at least 10), a positive size
 // stays as given.
@@ -26,10 +26,6 @@ int32_t TargetSize(int32_t requested, int32_t source) {
   const int32_t bounded = percent > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
                                                                          : static_cast<int32_t>(percent);
   return MulDiv(source, bounded < 10 ? 10 : bounded, 100);
-}
-
-void PutLittleEndian(ByteSet& bytes, size_t at, uint32_t value, size_t width) {
-  for (size_t i = 0; i < width; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 struct Source {
@@ -85,7 +81,7 @@ ByteSet WindowSnapshot(std::optional<int32_t> window, std::optional<int32_t> wid
   const int32_t targetHeight = TargetSize(height.value_or(0), source->height);
   if (targetWidth <= 0 || targetHeight <= 0 || source->width <= 0 || source->height <= 0) return {};
 
-  const uint64_t stride = (static_cast<uint64_t>(targetWidth) * 3 + 3) / 4 * 4;
+  const uint64_t stride = bmp::RowStride(24, static_cast<uint64_t>(targetWidth));
   const uint64_t pixelBytes = stride * static_cast<uint64_t>(targetHeight);
   // The file size must fit the header's 32-bit field.
   if (pixelBytes > std::numeric_limits<uint32_t>::max() - kPixelOffset) return {};
@@ -107,16 +103,10 @@ ByteSet WindowSnapshot(std::optional<int32_t> window, std::optional<int32_t> wid
     return {};
   }
 
-  file[0] = 'B';
-  file[1] = 'M';
-  PutLittleEndian(file, 2, static_cast<uint32_t>(file.size()), 4);
-  PutLittleEndian(file, 10, kPixelOffset, 4);
-  PutLittleEndian(file, 14, kInfoHeaderSize, 4);
-  PutLittleEndian(file, 18, static_cast<uint32_t>(targetWidth), 4);
-  PutLittleEndian(file, 22, static_cast<uint32_t>(targetHeight), 4);
-  PutLittleEndian(file, 26, 1, 2);
-  PutLittleEndian(file, 28, 24, 2);
+  bmp::WriteFileHeader(file.data(), {static_cast<uint32_t>(file.size()), kPixelOffset});
   // Compression, image size, resolutions and colour counts stay 0.
+  bmp::WriteInfoHeader(file.data() + bmp::kFileHeaderSize,
+                       {.width = targetWidth, .height = targetHeight, .bitDepth = 24});
   return file;
 }
 

@@ -16,6 +16,7 @@
 #include "host/qpc_clock_win32.h"
 #include "host/unique_handle_win32.h"
 #include "host/window_procedure_win32.h"
+#include "services/bmp_format.h"
 #include "tools/boardsim/board_game.h"
 #include "tools/boardsim/boardsim_options.h"
 
@@ -210,11 +211,19 @@ class BoardSimWindow {
     HDC dc = BeginPaint(hwnd, &ps);
     // The BMP's own information header describes its pixel rows; its rows
     // run bottom-up, so the source rectangle is measured from the bottom.
-    const auto* info = reinterpret_cast<const BITMAPINFO*>(picture_.data() + 14);
-    const RECT& r = ps.rcPaint;
-    SetDIBitsToDevice(dc, r.left, r.top, static_cast<DWORD>(r.right - r.left), static_cast<DWORD>(r.bottom - r.top),
-                      r.left, kWindowHeight - r.bottom, 0, kWindowHeight, picture_.data() + kBmpHeaderSize, info,
-                      DIB_RGB_COLORS);
+    if (const std::optional<bmp::Image> image = bmp::ReadImage(picture_.data(), picture_.size())) {
+      BITMAPINFO info{};
+      info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+      info.bmiHeader.biWidth = image->info.width;
+      info.bmiHeader.biHeight = image->info.height;
+      info.bmiHeader.biPlanes = 1;
+      info.bmiHeader.biBitCount = image->info.bitDepth;
+      info.bmiHeader.biCompression = BI_RGB;
+      const RECT& r = ps.rcPaint;
+      SetDIBitsToDevice(dc, r.left, r.top, static_cast<DWORD>(r.right - r.left), static_cast<DWORD>(r.bottom - r.top),
+                        r.left, kWindowHeight - r.bottom, 0, kWindowHeight,
+                        image->rows.bottomRow, &info, DIB_RGB_COLORS);
+    }
     EndPaint(hwnd, &ps);
     // "board" tells a reader of the log that the dealt board is on screen.
     if (announce_) log_.Line("board " + std::to_string(deal_ - 1) + " " + std::to_string(game_.Layout().TileCount()));
