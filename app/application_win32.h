@@ -43,7 +43,7 @@ void InitBoardState();
 // The exit routine: releases the board state.
 void ReleaseBoardState();
 
-// Snapshot of GameWindow into the board, classified.
+// The board corner of GameWindow's snapshot into the board, classified.
 void CaptureBoard();
 
 void OnMainWindowCreated();
