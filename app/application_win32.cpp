@@ -74,7 +74,11 @@ int32_t ProgramEntry() {
   return 0;
 }
 
-void CaptureGameWindow() { App().board.CaptureBoard(WindowSnapshot(App().GameWindow)); }
+// Only the corner the board lies in is copied: a huge window with the game's
+// title would otherwise stall every Home for seconds and take hundreds of MB.
+void CaptureGameWindow() {
+  App().board.CaptureBoard(WindowCornerSnapshot(App().GameWindow, kBoardImageWidth, kBoardImageHeight));
+}
 
 void OnMainWindowCreated() {
   SetVisualStyle(1);

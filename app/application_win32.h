@@ -43,7 +43,7 @@ void CreateApplication();
 // The exit routine: releases the board state.
 void ReleaseApplication();
 
-// Snapshot of GameWindow into the board, classified.
+// The board corner of GameWindow's snapshot into the board, classified.
 void CaptureGameWindow();
 
 void OnMainWindowCreated();

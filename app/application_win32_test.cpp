@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -95,10 +96,11 @@ HWND FindChildWithText(HWND parent, const char* gbkText) {
 }
 
 // A stand-in for the game: a frameless window titled with the game's title
-// fragment that shows a generated board and counts the clicks it receives.
+// fragment that shows a generated board in its top-left 800 x 600 pixels,
+// black beyond them, and counts the clicks it receives.
 class FakeGame {
  public:
-  FakeGame() {
+  explicit FakeGame(int width = boardgen::kWindowWidth, int height = boardgen::kWindowHeight) {
     boardgen::DealRequest request;
     request.seed = 5;
     request.kinds = 12;
@@ -109,15 +111,16 @@ class FakeGame {
     windowClass.lpfnWndProc = &ObjectWindowProcedure<FakeGame, &FakeGame::Handle>;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = L"TaviTestFakeGame";
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     RegisterClassW(&windowClass);
     const std::wstring title = GbkToWide(texts::kGameTitleFragment) + L" test";
-    window_.reset(CreateWindowExW(0, L"TaviTestFakeGame", title.c_str(), WS_POPUP | WS_VISIBLE, 1500, 100,
-                                  boardgen::kWindowWidth, boardgen::kWindowHeight, nullptr, nullptr,
-                                  GetModuleHandleW(nullptr), this));
+    window_.reset(CreateWindowExW(0, L"TaviTestFakeGame", title.c_str(), WS_POPUP | WS_VISIBLE, 1500, 100, width,
+                                  height, nullptr, nullptr, GetModuleHandleW(nullptr), this));
     Pump(std::chrono::milliseconds(200));
   }
   HWND get() const { return window_.get(); }
   HWND hwnd = nullptr;
+  const ByteSet& picture() const { return picture_; }
   int clicks = 0;
 
  private:
@@ -139,6 +142,58 @@ class FakeGame {
   ByteSet picture_;
   UniqueHwnd window_;
 };
+
+// The top-left width x height pixels of a picture (black where it has none),
+// as a 24-bit BMP file.
+ByteSet CutPicture(const ByteSet& bmp, int32_t width, int32_t height) {
+  DibImage from, to;
+  from.LoadData(bmp);
+  to.Create(width, height, 24, 0);
+  for (int32_t y = 0; y < height && y < from.Height(); ++y) {
+    for (int32_t x = 0; x < width && x < from.Width(); ++x) to.SetPixel(x, y, from.GetPixel(x, y));
+  }
+  return to.GetData();
+}
+
+struct IgnoredOutput final : BoardOutput {
+  void ClickTilePair(const BoardPoint&, const BoardPoint&) override {}
+  void WriteClearTimerInterval(int32_t) override {}
+};
+
+// The board is read from the window's top-left 598 x 565 pixels only, so a
+// game window of any size costs one Home no more than a normal board does,
+// and every cell image is the one the window's whole snapshot would give.
+TEST(CaptureBoard, CopiesOnlyTheBoardCornerOfTheWindow) {
+  const struct {
+    int width, height;
+  } sizes[] = {{16000, 16000}, {800, 600}, {599, 566}, {300, 200}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+    FakeGame game(size.width, size.height);
+    RECT rect{};
+    GetWindowRect(game.get(), &rect);
+    ASSERT_EQ(rect.right - rect.left, size.width);
+    ASSERT_EQ(rect.bottom - rect.top, size.height);
+    CreateApplication();
+    App().GameWindow = HandleToInt(game.get());
+    CaptureGameWindow();
+    const int32_t width = std::min(size.width, 598), height = std::min(size.height, 565);
+    EXPECT_EQ(App().board.BoardBitmap().Width(), width);
+    EXPECT_EQ(App().board.BoardBitmap().Height(), height);
+
+    IgnoredOutput ignored;
+    BoardEngine whole(ignored);
+    whole.InitBoardState();
+    whole.CaptureBoard(CutPicture(game.picture(), std::min(size.width, 800), std::min(size.height, 600)));
+    EXPECT_EQ(App().board.EmptyCellImage(), whole.EmptyCellImage());
+    EXPECT_EQ(App().board.TileClassCount(), whole.TileClassCount());
+    for (int32_t k = 1; k <= kBoardCells; ++k) {
+      ASSERT_EQ(App().board.Cell(k).image, whole.Cell(k).image) << "cell " << k;
+      ASSERT_EQ(App().board.Cell(k).tileClass, whole.Cell(k).tileClass) << "cell " << k;
+    }
+    ReleaseApplication();
+  }
+}
 
 std::map<std::string, int32_t> ReadState(const std::wstring& path) {
   std::map<std::string, int32_t> state;

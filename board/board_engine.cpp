@@ -30,6 +30,32 @@ void CopyCellPixels(const bmp::PixelRows& rows, int32_t left, int32_t top, size_
   }
 }
 
+// True when all 26 x 30 pixels of a 24-bit cell image built by
+// CopyCellPixels have one colour. A tile's picture differs within its first
+// few pixels, so tiles cost next to nothing here.
+bool IsPlainCellPixels(const ByteSet& image, size_t pixelOffset) {
+  const uint8_t* first = image.data() + pixelOffset;
+  for (int32_t v = 0; v < kCellSampleHeight; ++v) {
+    const uint8_t* row = first + static_cast<size_t>(v) * kCellPixelRowBytes;
+    for (int32_t u = 0; u < kCellSampleWidth; ++u) {
+      if (std::memcmp(row + 3 * u, first, 3) != 0) return false;
+    }
+  }
+  return true;
+}
+
+// True when the cell image holds an image whose pixels all have one colour.
+bool IsPlainCellImage(DibImage& cell) {
+  if (!cell.HasImage()) return false;
+  const int32_t colour = cell.GetPixel(0, 0);
+  for (int32_t u = 0; u < kCellSampleWidth; ++u) {
+    for (int32_t v = 0; v < kCellSampleHeight; ++v) {
+      if (cell.GetPixel(u, v) != colour) return false;
+    }
+  }
+  return true;
+}
+
 // Finds the first earlier cell with the same image by hash, falling back to
 // the bytes only on equal hashes.
 class ImageIndex {
@@ -122,13 +148,14 @@ void BoardEngine::ClassifyBoard() {
   }
 }
 
-ByteSet BoardEngine::SampleCellPixels(int32_t column, int32_t row) {
+ByteSet BoardEngine::SampleCellPixels(int32_t column, int32_t row, bool* plain) {
   DibImage cell;
   cell.Create(kCellSampleWidth, kCellSampleHeight, bitmap_.GetBitDepth());
   const PixelPoint origin = CellSampleOrigin(column, row);
   for (int32_t u = 0; u < kCellSampleWidth; ++u) {
     for (int32_t v = 0; v < kCellSampleHeight; ++v) cell.SetPixel(u, v, bitmap_.GetPixel(origin.x + u, origin.y + v));
   }
+  if (plain) *plain = IsPlainCellImage(cell);
   return cell.GetData();
 }
 
@@ -138,7 +165,7 @@ void BoardEngine::LearnEmptyCellImage(const ByteSet& image) {
 }
 
 ByteSet BoardEngine::SampleCell(int32_t column, int32_t row) {
-  ByteSet image = SampleCellPixels(column, row);
+  ByteSet image = SampleCellPixels(column, row, nullptr);
   LearnEmptyCellImage(image);
   return image;
 }
@@ -162,8 +189,10 @@ void BoardEngine::ClassifyBoardLiteral() {
   for (int32_t row = 1; row <= grid_.DimensionSize(2); ++row) {
     for (int32_t column = 1; column <= grid_.DimensionSize(1); ++column) {
       const int32_t k = CellIndex(column, row);
-      const ByteSet image = SampleCell(column, row);
-      if (image == emptyCellImage_) {
+      bool plain = false;
+      const ByteSet image = SampleCellPixels(column, row, &plain);
+      LearnEmptyCellImage(image);
+      if (image == emptyCellImage_ || plain) {
         BoardCell& cell = grid_.At(k);
         cell.tileClass = 0;
         cell.image = image;
@@ -200,6 +229,7 @@ void BoardEngine::ClassifyBoardFast() {
     for (int32_t column = 1; column <= grid_.DimensionSize(1); ++column) {
       const int32_t k = CellIndex(column, row);
       BoardCell& cell = grid_.At(k);
+      bool plain = false;
       if (direct) {
         // resize keeps the buffer the cell already has; every byte is written.
         cell.image.resize(blankCell.size());
@@ -207,7 +237,7 @@ void BoardEngine::ClassifyBoardFast() {
         const PixelPoint origin = CellSampleOrigin(column, row);
         CopyCellPixels(*rows, origin.x, origin.y, cellPixelOffset, cell.image);
       } else if (bitmap_.HasImage()) {
-        cell.image = SampleCellPixels(column, row);
+        cell.image = SampleCellPixels(column, row, &plain);
       } else {
         cell.image.clear();
       }
@@ -215,7 +245,7 @@ void BoardEngine::ClassifyBoardFast() {
       const uint64_t hash = HashImage(cell.image);
       const int32_t earlier = index.Find(grid_, cell.image, hash);
       if (earlier == 0) index.Add(hash, k);
-      if (cell.image == emptyCellImage_) {
+      if (cell.image == emptyCellImage_ || plain || (direct && IsPlainCellPixels(cell.image, cellPixelOffset))) {
         cell.tileClass = 0;
       } else if (earlier != 0) {
         cell.tileClass = grid_.At(earlier).tileClass;

@@ -37,8 +37,17 @@ class BoardOutput {
 };
 
 inline constexpr int32_t kClearStepsPerTick = 88;
+// Every sample rectangle lies in the top-left kBoardImageWidth x
+// kBoardImageHeight pixels of the window image: a snapshot of that corner
+// gives the same cell images as one of the whole window.
+inline constexpr int32_t kBoardImageWidth = CellSampleOrigin(kBoardColumns, kBoardRows).x + kCellSampleWidth;
+inline constexpr int32_t kBoardImageHeight = CellSampleOrigin(kBoardColumns, kBoardRows).y + kCellSampleHeight;
+static_assert(kBoardImageWidth == 598 && kBoardImageHeight == 565);
 // A cell image compressing (header included) below this many bytes is
 // near-uniform: the first one of the run becomes the empty-cell image.
+// Every other cell image of one colour holds no tile either: no tile's
+// picture is one colour, and a screen of the game that shows no board (a
+// result, loading or lobby screen) must not turn into pairs to click.
 inline constexpr int32_t kNearUniformCompressedLength = 80;
 
 // kLiteral walks every cell image pixel by pixel, compresses every image and
@@ -61,7 +70,8 @@ class BoardEngine {
   // Loads the snapshot (a BMP file; anything unreadable leaves the bitmap
   // without image), resets TileClassCount and classifies all 209 cells.
   void CaptureBoard(const ByteSet& snapshot);
-  // Rewrites every cell from BoardBitmap in CellIndex order.
+  // Rewrites every cell from BoardBitmap in CellIndex order. A cell whose
+  // image is the empty-cell image or of one colour gets class 0.
   void ClassifyBoard();
   // The cell's 26 x 30 image as a BMP file (empty when the bitmap holds no
   // image); learns EmptyCellImage if this image is the run's first
@@ -105,8 +115,9 @@ class BoardEngine {
  private:
   void ClassifyBoardLiteral();
   void ClassifyBoardFast();
-  // The cell image without the learning step.
-  ByteSet SampleCellPixels(int32_t column, int32_t row);
+  // The cell image without the learning step; `plain`, when given, tells
+  // whether it holds an image of one colour.
+  ByteSet SampleCellPixels(int32_t column, int32_t row, bool* plain);
   void LearnEmptyCellImage(const ByteSet& image);
 
   BoardOutput& output_;

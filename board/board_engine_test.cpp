@@ -127,13 +127,20 @@ TEST(Classification, LearnsTheFirstNearUniformCellOnceAndForAll) {
     EXPECT_EQ(e.engine.Cell(1).tileClass, 0);
 
     // Later captures keep it, even when they start with another flat cell.
+    // A cell of one colour holds no tile; one that merely compresses well is
+    // a tile unless it is the learned image.
     const ByteSet learned = e.engine.EmptyCellImage();
     DibImage other = NewWindowImage();
     PaintFlat(other, 1, 1, 0x0000FF);
+    PaintFlat(other, 2, 1, 0x0000FF);
+    const PixelPoint dot = CellSampleOrigin(2, 1);
+    other.SetPixel(dot.x + 13, dot.y + 15, 0x00FF00);
     e.engine.CaptureBoard(other.GetData());
     EXPECT_EQ(e.engine.EmptyCellImage(), learned);
-    EXPECT_EQ(e.engine.Cell(1).tileClass, 1) << "a plain cell unlike the learned one is a tile";
-    EXPECT_EQ(e.engine.Cell(2).tileClass, 0);
+    EXPECT_EQ(e.engine.Cell(1).tileClass, 0) << "a cell of one other colour";
+    EXPECT_NE(e.engine.Cell(1).image, learned);
+    EXPECT_EQ(e.engine.Cell(2).tileClass, 1) << "a near-uniform cell unlike the learned one";
+    EXPECT_EQ(e.engine.Cell(3).tileClass, 0);
     EXPECT_EQ(e.engine.TileClassCount(), 1);
   }
 }
@@ -215,6 +222,48 @@ TEST(Classification, WindowSmallerThanTheBoardReadsBlackOutside) {
     const size_t topRow = 54 + 29 * 80;
     for (size_t i = topRow + 3 * 11; i < topRow + 78; ++i) EXPECT_EQ(partial[i], 0) << i;
     EXPECT_NE(std::memcmp(partial.data() + topRow, black.data() + topRow, 33), 0);
+  }
+}
+
+// Home pressed on a screen of the game that shows no board (a result, a
+// loading or a lobby screen), after a board has taught the empty cell: no
+// cell of it holds a tile, so nothing is clicked into it.
+TEST(Classification, PlainScreensAfterABoardHoldNoTiles) {
+  const ByteSet board =
+      boardgen::RenderBoardBmp(boardgen::GenerateBoard({.seed = 3, .kinds = 26, .pairs = 104, .clearable = true}));
+  const struct {
+    const char* name;
+    int32_t width, height, colour;
+  } screens[] = {
+      {"black 800 x 600", 800, 600, 0x000000},
+      {"black 800 x 650", 800, 650, 0x000000},
+      {"grey 1024 x 768", 1024, 768, 0x808080},
+      // Its edges fall between cells: each cell is wholly white or wholly black.
+      {"white window smaller than the board, black outside", 293, 255, 0xFFFFFF},
+  };
+  for (BoardAlgorithms a : kBoth) {
+    for (const auto& screen : screens) {
+      SCOPED_TRACE(std::string(NameOf(a)) + ", " + screen.name);
+      Engine e(a);
+      e.engine.CaptureBoard(board);
+      for (int32_t tick = 0; tick < 3; ++tick) e.engine.OnClearTimerTick();
+      ASSERT_EQ(e.engine.TilesLeft(), 0);
+      const ByteSet learned = e.engine.EmptyCellImage();
+      e.output.events.clear();
+
+      DibImage plain;
+      plain.Create(screen.width, screen.height, 24, screen.colour);
+      e.engine.CaptureBoard(plain.GetData());
+      EXPECT_EQ(Classes(e.engine), std::vector<int32_t>(kBoardCells, 0));
+      EXPECT_EQ(e.engine.TileClassCount(), 0);
+      e.engine.OnClearTimerTick();
+      EXPECT_TRUE(e.output.Pairs().empty());
+      // The plain screen teaches nothing: the next board clears as before.
+      EXPECT_EQ(e.engine.EmptyCellImage(), learned);
+      e.engine.CaptureBoard(board);
+      for (int32_t tick = 0; tick < 3; ++tick) e.engine.OnClearTimerTick();
+      EXPECT_EQ(e.output.Pairs().size(), 104u);
+    }
   }
 }
 

@@ -1,6 +1,8 @@
 // The board engine on arbitrary snapshot bytes: its fast capture path reads
 // the BMP header itself, so lying sizes and offsets must neither crash it nor
 // make it read past the bytes, and the clear loop must end on whatever it got.
+// Its seeds (fuzz/corpus/capture_board_fuzz, written by fuzz_seeds) are small
+// snapshots tall enough to hold cells, so runs reach the pixel code at once.
 #include <cstddef>
 #include <cstdint>
 

@@ -1,6 +1,8 @@
 // Matching rules of window discovery.
 #include "gamewin/window_discovery.h"
 
+#include <optional>
+
 #include "services/text_commands.h"
 
 namespace tavi {
@@ -30,13 +32,15 @@ int32_t FirstMatchingWindow(const std::vector<ProcessEntry>& processes, const st
                             std::string_view processName, std::string_view className,
                             std::string_view titleFragment) {
   const TextValue lowerProcessName = ToLower(processName);
+  std::optional<int32_t> firstHidden;
   for (const WindowEntry& window : windows) {
     if (!processName.empty() && !OwnedByProcessNamed(window, processes, lowerProcessName)) continue;
     if (!className.empty() && window.className != className) continue;
     if (!titleFragment.empty() && !TitleContains(window, titleFragment)) continue;
-    return window.handle;
+    if (window.visible) return window.handle;
+    if (!firstHidden) firstHidden = window.handle;
   }
-  return -1;
+  return firstHidden.value_or(-1);
 }
 
 int32_t FindTopLevelWindow(WindowLister& lister, std::string_view processName, std::string_view className,
@@ -44,8 +48,10 @@ int32_t FindTopLevelWindow(WindowLister& lister, std::string_view processName, s
   if (processName.empty() && className.empty() && titleFragment.empty()) return -1;
   std::vector<ProcessEntry> processes;
   std::vector<WindowEntry> windows;
-  lister.ListProcesses(processes);
-  lister.ListTopLevelWindows(windows, false);
+  if (!processName.empty()) lister.ListProcesses(processes);
+  const WindowFields fields{.processId = !processName.empty(), .className = !className.empty(),
+                            .title = !titleFragment.empty()};
+  lister.ListTopLevelWindows(windows, false, fields);
   return FirstMatchingWindow(processes, windows, processName, className, titleFragment);
 }
 

@@ -20,11 +20,22 @@ struct ProcessEntry {
 
 // One top-level window. Class name and title are GBK, at most 254 bytes each
 // (cut on a character boundary); a window without a title has the empty text.
+// A lister leaves out (empty, 0) what it was not asked to read.
 struct WindowEntry {
   int32_t handle = 0;
   uint32_t processId = 0;
   TextValue className;
   TextValue title;
+  bool visible = true;
+};
+
+// What a window list reads of each window besides its handle and
+// visibility. Each costs a system call per window, so a search reads only
+// what its criteria test.
+struct WindowFields {
+  bool processId = true;
+  bool className = true;
+  bool title = true;
 };
 
 inline constexpr size_t kMaxExecutableNameBytes = 256;
@@ -37,12 +48,15 @@ class WindowLister {
   virtual ~WindowLister() = default;
   virtual int32_t ListProcesses(std::vector<ProcessEntry>& processes) = 0;
   // Top-level windows in z-order, the topmost first; with visibleOnly false
-  // the hidden ones too.
-  virtual int32_t ListTopLevelWindows(std::vector<WindowEntry>& windows, bool visibleOnly) = 0;
+  // the hidden ones too. Only the fields asked for are read.
+  virtual int32_t ListTopLevelWindows(std::vector<WindowEntry>& windows, bool visibleOnly, WindowFields fields) = 0;
 };
 
-// The handle of the first window in `windows` that passes every non-empty
-// criterion, or -1:
+// The handle of the first visible window in `windows` that passes every
+// non-empty criterion, else of the first hidden one that does, else -1. A
+// hidden window with the game's title (a helper window of its client) must
+// not win over the visible board behind it; a game whose only match is
+// hidden is still found. The criteria:
 // - processName: some entry of `processes` with the window's process id has
 //   this executable name, ASCII letters compared without case;
 // - className: equal byte for byte;
@@ -53,8 +67,9 @@ int32_t FirstMatchingWindow(const std::vector<ProcessEntry>& processes, const st
                             std::string_view titleFragment);
 
 // -1 at once, listing nothing, when all three criteria are empty. Otherwise
-// both lists are taken afresh (hidden windows included, the process list
-// whether or not a process name is given) and searched by FirstMatchingWindow.
+// the windows are listed afresh (hidden ones included, reading only the
+// fields the criteria test), the processes only when a process name is
+// given, and both are searched by FirstMatchingWindow.
 int32_t FindTopLevelWindow(WindowLister& lister, std::string_view processName, std::string_view className,
                            std::string_view titleFragment);
 

@@ -15,15 +15,17 @@ class FakeLister : public WindowLister {
   int processCalls = 0;
   int windowCalls = 0;
   bool lastVisibleOnly = true;
+  WindowFields lastFields;
 
   int32_t ListProcesses(std::vector<ProcessEntry>& out) override {
     ++processCalls;
     out = processes;
     return static_cast<int32_t>(out.size());
   }
-  int32_t ListTopLevelWindows(std::vector<WindowEntry>& out, bool visibleOnly) override {
+  int32_t ListTopLevelWindows(std::vector<WindowEntry>& out, bool visibleOnly, WindowFields fields) override {
     ++windowCalls;
     lastVisibleOnly = visibleOnly;
+    lastFields = fields;
     out = windows;
     return static_cast<int32_t>(out.size());
   }
@@ -139,23 +141,54 @@ TEST(FindTopLevelWindow, AllCriteriaEmptyGivesMinusOneWithoutListingAnything) {
   EXPECT_EQ(lister.windowCalls, 0);
 }
 
-TEST(FindTopLevelWindow, ListsProcessesAndAllWindowsAfreshOnEveryCall) {
+TEST(FirstMatchingWindow, AVisibleMatchWinsOverHiddenOnesAboveIt) {
+  auto window = [](int32_t handle, const char* title, bool visible) {
+    return WindowEntry{handle, 1, "Cls", title, visible};
+  };
+  struct Case {
+    const char* what;
+    std::vector<WindowEntry> windows;
+    int32_t found;
+  };
+  const Case cases[] = {
+      {"hidden above visible", {window(1, "game", false), window(2, "game", true)}, 2},
+      {"hidden, other title, visible",
+       {window(1, "game", false), window(2, "other", true), window(3, "game", true)},
+       3},
+      {"only hidden: the first one", {window(1, "other", true), window(2, "game", false), window(3, "game", false)}, 2},
+      {"visible above hidden", {window(1, "game", true), window(2, "game", false)}, 1},
+      {"no match", {window(1, "other", false), window(2, "other", true)}, -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FirstMatchingWindow({}, c.windows, "", "", "game"), c.found) << c.what;
+}
+
+TEST(FindTopLevelWindow, ListsAfreshOnEveryCallReadingOnlyWhatTheCriteriaTest) {
   FakeLister lister;
   lister.processes = {{10, "game.exe"}};
   lister.windows = {{5, 10, "Cls", "title"}};
-  // The process list is taken even when no process name is given.
+  // The title alone, as the tool searches: no process list, no class names.
   EXPECT_EQ(FindTopLevelWindow(lister, "", "", "itl"), 5);
-  EXPECT_EQ(lister.processCalls, 1);
+  EXPECT_EQ(lister.processCalls, 0);
   EXPECT_EQ(lister.windowCalls, 1);
   EXPECT_FALSE(lister.lastVisibleOnly);
+  EXPECT_FALSE(lister.lastFields.processId);
+  EXPECT_FALSE(lister.lastFields.className);
+  EXPECT_TRUE(lister.lastFields.title);
 
   // Nothing is remembered between calls: a changed desktop is seen at once.
   lister.windows = {{6, 10, "Cls", "title"}, {5, 10, "Cls", "title"}};
   EXPECT_EQ(FindTopLevelWindow(lister, "GAME.EXE", "", ""), 6);
+  EXPECT_EQ(lister.processCalls, 1);
+  EXPECT_TRUE(lister.lastFields.processId);
+  EXPECT_FALSE(lister.lastFields.className);
+  EXPECT_FALSE(lister.lastFields.title);
   lister.windows.clear();
   EXPECT_EQ(FindTopLevelWindow(lister, "", "Cls", ""), -1);
-  EXPECT_EQ(lister.processCalls, 3);
+  EXPECT_EQ(lister.processCalls, 1);
   EXPECT_EQ(lister.windowCalls, 3);
+  EXPECT_FALSE(lister.lastFields.processId);
+  EXPECT_TRUE(lister.lastFields.className);
+  EXPECT_FALSE(lister.lastFields.title);
 }
 
 }  // namespace

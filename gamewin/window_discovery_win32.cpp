@@ -13,8 +13,9 @@
 namespace tavi {
 namespace {
 
-// TH32CS_SNAPALL: heaps, processes, threads and modules.
-constexpr DWORD kSnapshotFlags = 15;
+// TH32CS_SNAPPROCESS: the processes alone. Asking for everything (15) costs
+// far more, and a 32-bit process under Wine 8 then gets no process at all.
+constexpr DWORD kSnapshotFlags = TH32CS_SNAPPROCESS;
 
 // Windows documents that a GetWindow walk can run in circles when windows are
 // reordered during it; the walk ends after more steps than a desktop can
@@ -72,16 +73,22 @@ int32_t ListProcesses(std::vector<ProcessEntry>& processes) {
   return static_cast<int32_t>(processes.size());
 }
 
-int32_t ListTopLevelWindows(std::vector<WindowEntry>& windows, bool visibleOnly) {
+int32_t ListTopLevelWindows(std::vector<WindowEntry>& windows, bool visibleOnly, WindowFields fields) {
   SystemFunctions& system = System();
   std::vector<WindowEntry> collected;
   HWND window = system.getWindow(system.getDesktopWindow(), GW_CHILD);
   for (int step = 0; window && step < kMaxWindowWalkSteps; ++step) {
-    if (!visibleOnly || system.isWindowVisible(window)) {
-      DWORD processId = 0;
-      system.getWindowThreadProcessId(window, &processId);
-      collected.push_back({HandleToInt(window), processId, ReadWindowText(window, system.getClassName),
-                           ReadWindowText(window, system.getWindowText)});
+    const bool visible = system.isWindowVisible(window) != FALSE;
+    if (!visibleOnly || visible) {
+      WindowEntry entry{HandleToInt(window), 0, {}, {}, visible};
+      if (fields.processId) {
+        DWORD processId = 0;
+        system.getWindowThreadProcessId(window, &processId);
+        entry.processId = processId;
+      }
+      if (fields.className) entry.className = ReadWindowText(window, system.getClassName);
+      if (fields.title) entry.title = ReadWindowText(window, system.getWindowText);
+      collected.push_back(std::move(entry));
     }
     window = system.getWindow(window, GW_HWNDNEXT);
   }
@@ -93,8 +100,9 @@ int32_t SystemWindowLister::ListProcesses(std::vector<ProcessEntry>& processes) 
   return tavi::ListProcesses(processes);
 }
 
-int32_t SystemWindowLister::ListTopLevelWindows(std::vector<WindowEntry>& windows, bool visibleOnly) {
-  return tavi::ListTopLevelWindows(windows, visibleOnly);
+int32_t SystemWindowLister::ListTopLevelWindows(std::vector<WindowEntry>& windows, bool visibleOnly,
+                                                WindowFields fields) {
+  return tavi::ListTopLevelWindows(windows, visibleOnly, fields);
 }
 
 int32_t FindTopLevelWindow(std::string_view processName, std::string_view className, std::string_view titleFragment) {

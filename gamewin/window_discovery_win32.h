@@ -18,17 +18,18 @@ int32_t ListProcesses(std::vector<ProcessEntry>& processes);
 
 // Replaces `windows` with the desktop's top-level windows in z-order, the
 // topmost first, only the visible ones unless visibleOnly is false, and
-// returns their number.
-int32_t ListTopLevelWindows(std::vector<WindowEntry>& windows, bool visibleOnly = true);
+// returns their number. Only the fields asked for are read.
+int32_t ListTopLevelWindows(std::vector<WindowEntry>& windows, bool visibleOnly = true, WindowFields fields = {});
 
 class SystemWindowLister final : public WindowLister {
  public:
   int32_t ListProcesses(std::vector<ProcessEntry>& processes) override;
-  int32_t ListTopLevelWindows(std::vector<WindowEntry>& windows, bool visibleOnly) override;
+  int32_t ListTopLevelWindows(std::vector<WindowEntry>& windows, bool visibleOnly, WindowFields fields) override;
 };
 
-// The handle of the first top-level window in z-order, hidden ones included,
-// that passes every non-empty criterion, else -1 (see FirstMatchingWindow):
+// The handle of the first visible top-level window in z-order that passes
+// every non-empty criterion, else of the first hidden one, else -1 (see
+// FirstMatchingWindow):
 // the owning process's executable name without ASCII case, the exact class
 // name, a fragment of the title ("'abc" for a title beginning with abc,
 // "'abc'" for the title abc). All three empty: -1 without looking. Every

@@ -82,30 +82,45 @@ TEST(FindTopLevelWindowWin32, FindsTheGameTitleFragmentInAWideTitle) {
   EXPECT_EQ(FindTopLevelWindow("", "", "'" + std::string(texts::kGameTitleFragment) + GbkTag()), -1);
 }
 
-TEST(FindTopLevelWindowWin32, TheHighestMatchInZOrderWinsHiddenWindowsIncluded) {
+TEST(FindTopLevelWindowWin32, TheHighestVisibleMatchWinsAndAHiddenOneOnlyWhenNoneIsVisible) {
   const std::wstring title = L"\u8fde\u8fde\u770b\u89d2\u8272" + Tag();
   const std::string fragment = texts::kGameTitleFragment + GbkTag();
+  // Alone, a hidden window with the title is found: a game that hides its
+  // board window is still the game.
+  const UniqueHwnd hidden = MakeWindow(title, Shown::kHidden);
+  ASSERT_TRUE(hidden);
+  ASSERT_FALSE(IsWindowVisible(hidden.get()));
+  EXPECT_EQ(FindTopLevelWindow("", "", fragment), H(hidden));
+
   const UniqueHwnd lower = MakeWindow(title, Shown::kVisible);
   const UniqueHwnd upper = MakeWindow(title, Shown::kVisible);
   ASSERT_TRUE(lower && upper);
   EXPECT_EQ(FindTopLevelWindow("", "", fragment), H(upper));
-
   RaiseToTop(lower.get());
   EXPECT_EQ(FindTopLevelWindow("", "", fragment), H(lower));
 
-  const UniqueHwnd hidden = MakeWindow(title, Shown::kHidden);
-  ASSERT_TRUE(hidden);
+  // A hidden window with the title above the game (a helper window of the
+  // game's client) must not take the clicks meant for the board.
   RaiseToTop(hidden.get());
-  ASSERT_FALSE(IsWindowVisible(hidden.get()));
-  EXPECT_EQ(FindTopLevelWindow("", "", fragment), H(hidden));
-
-  // The lists themselves: z-order, and hidden windows only on request.
   std::vector<WindowEntry> all;
+  ListTopLevelWindows(all, false);
+  ASSERT_LT(IndexOf(all, hidden), IndexOf(all, lower));
+  EXPECT_EQ(FindTopLevelWindow("", "", fragment), H(lower));
+
+  // The lists themselves: z-order, visibility, hidden windows only on
+  // request, and only the texts asked for.
   const int32_t count = ListTopLevelWindows(all, false);
   EXPECT_EQ(count, static_cast<int32_t>(all.size()));
   EXPECT_GE(IndexOf(all, hidden), 0);
   EXPECT_LT(IndexOf(all, hidden), IndexOf(all, lower));
   EXPECT_LT(IndexOf(all, lower), IndexOf(all, upper));
+  EXPECT_FALSE(all[static_cast<size_t>(IndexOf(all, hidden))].visible);
+  EXPECT_TRUE(all[static_cast<size_t>(IndexOf(all, lower))].visible);
+  ListTopLevelWindows(all, false, WindowFields{.processId = false, .className = false, .title = true});
+  const WindowEntry& titleOnly = all[static_cast<size_t>(IndexOf(all, lower))];
+  EXPECT_EQ(titleOnly.title, fragment);
+  EXPECT_EQ(titleOnly.className, "");
+  EXPECT_EQ(titleOnly.processId, 0u);
   std::vector<WindowEntry> visible = {WindowEntry{1, 2, "stale", "entry"}};
   ListTopLevelWindows(visible);
   EXPECT_EQ(IndexOf(visible, hidden), -1);

@@ -69,8 +69,12 @@ if build_tree "$builds/fuzz" -DTAVI_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX
     [ -x "$target" ] || continue
     name=$(basename "$target")
     mkdir -p "$builds/fuzz/corpus/$name"
-    if "$target" -seed=1 -max_total_time="${TAVI_FUZZ_SECONDS:-20}" -rss_limit_mb=2048 -max_len=4096 \
-        "$builds/fuzz/corpus/$name" >"$logdir/$name.log" 2>&1; then
+    # New inputs go to the tree's own corpus; the checked-in seeds (snapshots
+    # from the board generator, up to 64 KiB) are only read.
+    seeds=()
+    [ -d "$root/fuzz/corpus/$name" ] && seeds=("$root/fuzz/corpus/$name")
+    if "$target" -seed=1 -max_total_time="${TAVI_FUZZ_SECONDS:-20}" -rss_limit_mb=2048 -max_len=65536 \
+        "$builds/fuzz/corpus/$name" "${seeds[@]}" >"$logdir/$name.log" 2>&1; then
       echo "fuzz $name: clean"
       passed=$((passed + 1))
     else

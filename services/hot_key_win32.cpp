@@ -41,11 +41,26 @@ bool IsIssuedId(WPARAM id) {
   return id >= static_cast<WPARAM>(kFirstHotKeyId) && id <= static_cast<WPARAM>(LastIssuedId());
 }
 
+// Presses of the same key waiting right behind this one in the queue are
+// answered by this one: nothing of the program (its timer least of all) can
+// run between them, so only the last could matter, and answering each would
+// repeat the whole work per press (200 quick presses once held the first
+// click back by 9 s). A press of another key ends the run.
+void DropQueuedRepeats(HWND window, WPARAM id) {
+  MSG next;
+  while (PeekMessageW(&next, window, WM_HOTKEY, WM_HOTKEY, PM_NOREMOVE) && next.wParam == id) {
+    PeekMessageW(&next, window, WM_HOTKEY, WM_HOTKEY, PM_REMOVE);
+  }
+}
+
 // The label's feedback runs to its end before the window itself sees the
 // hot key; the window's own procedure always gets the message too.
 LRESULT CALLBACK HotKeyFilter(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   const HotKeyState& state = HotKeys();
-  if (message == WM_HOTKEY && IsIssuedId(wParam)) SendMessageW(state.label, kHotKeyFeedbackMessage, wParam, 0);
+  if (message == WM_HOTKEY && IsIssuedId(wParam)) {
+    DropQueuedRepeats(window, wParam);
+    SendMessageW(state.label, kHotKeyFeedbackMessage, wParam, 0);
+  }
   return CallWindowProcW(state.oldProcedure, window, message, wParam, lParam);
 }
 
@@ -67,7 +82,13 @@ int32_t RegisterHotKeyEvent(int32_t window, int32_t label, int32_t modifiers, in
   if (!state.filteredWindow) InstallFilter(state, handle);
   ++state.counter;
   const int32_t id = LastIssuedId();
-  return RegisterHotKey(handle, id, SystemModifiers(modifiers), static_cast<UINT>(key)) ? id : 0;
+  // A held key repeats, and each repeat would be a press of its own:
+  // MOD_NOREPEAT makes holding one press. Systems before Windows 7 refuse
+  // the flag, so a refusal is tried once more without it.
+  const UINT systemModifiers = SystemModifiers(modifiers);
+  const bool registered = RegisterHotKey(handle, id, systemModifiers | MOD_NOREPEAT, static_cast<UINT>(key)) ||
+                          RegisterHotKey(handle, id, systemModifiers, static_cast<UINT>(key));
+  return registered ? id : 0;
 }
 
 // The system drops a process's hot keys when it ends; giving back the

@@ -155,6 +155,48 @@ TEST(RegisterHotKeyEvent, FilterAnswersOnlyTheIdsThisProcessIssued) {
   EXPECT_EQ(windows.target.received.size(), 5u) << "every message goes on to the window";
 }
 
+// Only the last of several queued presses can matter, since the clear
+// timer cannot tick between them: a run of presses of one key waiting in
+// the queue is answered once. A press of another key ends the run.
+TEST(RegisterHotKeyEvent, QueuedPressesOfOneKeyAreAnsweredOnce) {
+  HotKeyWindows& windows = Windows();
+  const int32_t f4 = RegisterHotKeyEvent(windows.target.handle(), windows.label1.handle(), 0, VK_F4);
+  const int32_t f3 = RegisterHotKeyEvent(windows.target.handle(), windows.label1.handle(), 0, VK_F3);
+  ASSERT_NE(f4, 0);
+  ASSERT_NE(f3, 0);
+  windows.Clear();
+  const std::vector<int32_t> queued = {f4, f4, f4, f4, f4, f3, f4, f4};
+  for (int32_t id : queued) PostMessageW(windows.target.get(), WM_HOTKEY, static_cast<WPARAM>(id), 0);
+  PumpUntil(windows.label1.received, 5000);
+  std::vector<WPARAM> answered;
+  for (const Received& r : windows.label1.received) answered.push_back(r.wParam);
+  EXPECT_EQ(answered, (std::vector<WPARAM>{static_cast<WPARAM>(f4), static_cast<WPARAM>(f3), static_cast<WPARAM>(f4)}));
+  EXPECT_EQ(windows.target.received.size(), 3u) << "the answered presses go on to the window";
+  UnregisterHotKey(windows.target.get(), f4);
+  UnregisterHotKey(windows.target.get(), f3);
+}
+
+// Holding a key down makes the keyboard repeat its key-down: the hold is
+// one press. (Windows drops the repeats of a hot key registered with
+// MOD_NOREPEAT; Wine 8 takes the flag but still repeats, and there the
+// repeats that queue up are answered once.)
+TEST(RegisterHotKeyEvent, HoldingTheKeyIsOnePress) {
+  HotKeyWindows& windows = Windows();
+  const int32_t id = RegisterHotKeyEvent(windows.target.handle(), windows.label1.handle(), 0, VK_HOME);
+  ASSERT_NE(id, 0);
+  windows.Clear();
+  std::vector<INPUT> held(6, testing::KeyInput(VK_HOME, false));
+  held.push_back(testing::KeyInput(VK_HOME, true));
+  SendInput(static_cast<UINT>(held.size()), held.data(), sizeof(INPUT));
+  PumpUntil(windows.label1.received, 5000);
+  EXPECT_EQ(windows.label1.received.size(), 1u);
+  // Let go and pressed again, it fires again.
+  testing::PressKeys({VK_HOME});
+  PumpUntil(windows.label2.received, 1000);
+  EXPECT_EQ(windows.label1.received.size(), 2u);
+  UnregisterHotKey(windows.target.get(), id);
+}
+
 // argv: the event to set once Home is held, the event that lets go.
 TAVI_CHILD_ROLE(hot_key_holder) {
   RecordingWindow window(WM_HOTKEY);

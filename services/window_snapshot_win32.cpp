@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -72,21 +73,17 @@ UniqueHbitmap CopyPixels(const Source& source, int32_t width, int32_t height) {
   return stretched;
 }
 
-}  // namespace
-
-ByteSet WindowSnapshot(std::optional<int32_t> window, std::optional<int32_t> width, std::optional<int32_t> height) {
-  std::optional<Source> source = OpenSource(window.value_or(0));
-  if (!source || !source->dc) return {};
-  const int32_t targetWidth = TargetSize(width.value_or(0), source->width);
-  const int32_t targetHeight = TargetSize(height.value_or(0), source->height);
-  if (targetWidth <= 0 || targetHeight <= 0 || source->width <= 0 || source->height <= 0) return {};
+// The source's pixels at the target size as a BMP file; empty when the
+// size is 0 or less, too large for the header, or the read fails.
+ByteSet SnapshotFile(const Source& source, int32_t targetWidth, int32_t targetHeight) {
+  if (targetWidth <= 0 || targetHeight <= 0 || source.width <= 0 || source.height <= 0) return {};
 
   const uint64_t stride = bmp::RowStride(24, static_cast<uint64_t>(targetWidth));
   const uint64_t pixelBytes = stride * static_cast<uint64_t>(targetHeight);
   // The file size must fit the header's 32-bit field.
   if (pixelBytes > std::numeric_limits<uint32_t>::max() - kPixelOffset) return {};
 
-  UniqueHbitmap bitmap = CopyPixels(*source, targetWidth, targetHeight);
+  UniqueHbitmap bitmap = CopyPixels(source, targetWidth, targetHeight);
   if (!bitmap) return {};
 
   BITMAPINFO info{};
@@ -98,7 +95,7 @@ ByteSet WindowSnapshot(std::optional<int32_t> window, std::optional<int32_t> wid
   info.bmiHeader.biCompression = BI_RGB;
   ByteSet file(static_cast<size_t>(kPixelOffset + pixelBytes));
   // GetDIBits wants the bitmap selected into no DC: CopyPixels has let go of it.
-  if (GetDIBits(source->dc.get(), bitmap.get(), 0, static_cast<UINT>(targetHeight), file.data() + kPixelOffset, &info,
+  if (GetDIBits(source.dc.get(), bitmap.get(), 0, static_cast<UINT>(targetHeight), file.data() + kPixelOffset, &info,
                 DIB_RGB_COLORS) != targetHeight) {
     return {};
   }
@@ -108,6 +105,25 @@ ByteSet WindowSnapshot(std::optional<int32_t> window, std::optional<int32_t> wid
   bmp::WriteInfoHeader(file.data() + bmp::kFileHeaderSize,
                        {.width = targetWidth, .height = targetHeight, .bitDepth = 24});
   return file;
+}
+
+}  // namespace
+
+ByteSet WindowSnapshot(std::optional<int32_t> window, std::optional<int32_t> width, std::optional<int32_t> height) {
+  std::optional<Source> source = OpenSource(window.value_or(0));
+  if (!source || !source->dc) return {};
+  return SnapshotFile(*source, TargetSize(width.value_or(0), source->width),
+                      TargetSize(height.value_or(0), source->height));
+}
+
+ByteSet WindowCornerSnapshot(int32_t window, int32_t maxWidth, int32_t maxHeight) {
+  std::optional<Source> source = OpenSource(window);
+  if (!source || !source->dc) return {};
+  // Copying only the corner is what keeps a huge window cheap: the copy
+  // starts at the source's (0, 0) either way, so its pixels are the same.
+  source->width = std::min(source->width, maxWidth);
+  source->height = std::min(source->height, maxHeight);
+  return SnapshotFile(*source, source->width, source->height);
 }
 
 }  // namespace tavi

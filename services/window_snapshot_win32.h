@@ -21,4 +21,10 @@ namespace tavi {
 ByteSet WindowSnapshot(std::optional<int32_t> window = {}, std::optional<int32_t> width = {},
                        std::optional<int32_t> height = {});
 
+// The top-left corner of a window's outer rectangle, at most maxWidth x
+// maxHeight pixels of it (less where the window is smaller), unstretched, in
+// the same BMP form. `window` as for WindowSnapshot. For readers that need
+// only that corner: the time and memory it takes do not grow with the window.
+ByteSet WindowCornerSnapshot(int32_t window, int32_t maxWidth, int32_t maxHeight);
+
 }  // namespace tavi

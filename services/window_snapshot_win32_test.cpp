@@ -220,5 +220,31 @@ TEST(WindowSnapshot, NoWindowOrNoPixelsGivesTheEmptyByteSet) {
   EXPECT_EQ(WindowSnapshot(HandleToInt(tiny.get())).size(), 54u + 12u * 4u);
 }
 
+TEST(WindowCornerSnapshot, IsTheWholeSnapshotCutAtTheLimits) {
+  UniqueHwnd window = ShowPatternWindow(40, 260, 90, 70, WS_BORDER);
+  const int32_t handle = HandleToInt(window.get());
+  const ByteSet whole = WindowSnapshot(handle);
+  ASSERT_EQ(ReadLittleEndian(whole, 18, 4), 90u);
+  const struct {
+    int32_t maxWidth, maxHeight;
+    int width, height;
+  } cases[] = {{60, 50, 60, 50}, {90, 70, 90, 70}, {1000, 1000, 90, 70}, {1000, 1, 90, 1}, {37, 1000, 37, 70}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.maxWidth) + " x " + std::to_string(c.maxHeight));
+    const ByteSet corner = WindowCornerSnapshot(handle, c.maxWidth, c.maxHeight);
+    ASSERT_EQ(corner.size(), 54 + RowStride(c.width) * c.height);
+    EXPECT_EQ(ByteSet(corner.begin(), corner.begin() + 54), ExpectedHeaders(c.width, c.height));
+    int mismatches = 0;
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) mismatches += PixelAt(corner, x, y) != PixelAt(whole, x, y) ? 1 : 0;
+    }
+    EXPECT_EQ(mismatches, 0) << "the frame and the client, pixel for pixel";
+  }
+  EXPECT_EQ(WindowCornerSnapshot(handle, 90, 70), whole);
+  EXPECT_TRUE(WindowCornerSnapshot(handle, 0, 50).empty());
+  EXPECT_TRUE(WindowCornerSnapshot(handle, 60, -1).empty());
+  EXPECT_TRUE(WindowCornerSnapshot(-1, 60, 50).empty());
+}
+
 }  // namespace
 }  // namespace tavi
