@@ -7,7 +7,6 @@
 #include <windows.h>
 #include <mmsystem.h>
 
-#include <algorithm>
 #include <vector>
 
 #include "forms/loaded_window_win32.h"

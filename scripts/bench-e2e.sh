@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Home to a cleared board: tavi.exe against tavi-floor.exe (bench/e2e) on one
 # full board of 104 pairs under Wine, alternating, TRIALS trials of each
-# (default 5). Prints every trial and, last, one line
+# (default 7). Prints every trial and, last, one line
 # `tavi median X ms, floor median Y ms, ratio R`.
 #   scripts/bench-e2e.sh [TRIALS [--seed S] [--tavi WINDOWS_PATH_OF_ANOTHER_TAVI_EXE]]
 set -euo pipefail
@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 . scripts/lib/wine.sh
 
-trials=${1:-5}
+trials=${1:-7}
 [ $# -gt 0 ] && shift
 bash scripts/setup.sh >/dev/null
 tavi_pick_windows_tree "$root"

@@ -4,7 +4,7 @@
 // presses Home with SendInput and reads the last button-up from the
 // simulator's log on the shared QueryPerformanceCounter clock.
 //   tavi-bench-e2e [--trials N] [--seed S] [--tavi EXE]
-// N trials of each (default 5); EXE, another build of the tool to time.
+// N trials of each (default 7: the machines it runs on are noisy); EXE, another build of the tool to time.
 #include <windows.h>
 
 #include <algorithm>
@@ -100,7 +100,7 @@ double Median(std::vector<double> values) {
 
 int wmain(int argc, wchar_t** argv) {
   using namespace tavi::e2e;
-  int trials = 5;
+  int trials = 7;
   uint32_t seed = 1;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::wstring name = argv[i];
