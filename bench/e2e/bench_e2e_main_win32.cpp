@@ -85,7 +85,7 @@ Trial RunTrial(bool tavi, uint32_t seed) {
   if (!emptied) trial.fault = "the board was not emptied";
   else if (predicted.size() != 1 || Describe(ClickedPairs(lines)) != Describe(predicted[0].pairs)) trial.fault = "other clicks than predicted";
   PostMessageW(window, WM_CLOSE, 0, 0);
-  clearer.WaitExit(5000);
+  clearer.Wait(5000);
   return trial;
 }
 
