@@ -48,7 +48,7 @@ constexpr UnitReference kClearTimer{kMainWindowName, texts::kClearTimerName};
 Application& App() { return *ApplicationSlot(); }
 
 void Application::ClickTilePair(const BoardPoint& first, const BoardPoint& second) {
-  tavi::ClickTilePair(GameWindow, first, second);
+  clicks.ClickTilePair(first, second);
 }
 
 void Application::WriteClearTimerInterval(int32_t interval) {
@@ -99,6 +99,9 @@ void OnHotKeyFeedback(int32_t hotKeyId, int32_t) {
   if (hotKeyId == App().HotKeyId) WriteProperty(kClearTimer, UnitProperty::kInterval, 1);
 }
 
-void OnClearTimerTick() { App().board.OnClearTimerTick(); }
+void OnClearTimerTick() {
+  App().clicks = ClickTarget(App().GameWindow);
+  App().board.OnClearTimerTick();
+}
 
 }  // namespace tavi

@@ -8,6 +8,7 @@
 
 #include "board/board_engine.h"
 #include "forms/forms_win32.h"
+#include "gamewin/click_injection_win32.h"
 
 namespace tavi {
 
@@ -26,6 +27,9 @@ class Application final : public BoardOutput {
   // The id the Home hot key was registered with; 0 when the system refused it.
   int32_t HotKeyId = 0;
   BoardEngine board;
+  // Where the clicks of the running tick go: GameWindow, asked after once
+  // per tick.
+  ClickTarget clicks{-1};
 
   void ClickTilePair(const BoardPoint& first, const BoardPoint& second) override;
   void WriteClearTimerInterval(int32_t interval) override;

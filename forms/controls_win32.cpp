@@ -31,6 +31,12 @@ std::wstring LinkTarget(const ControlDescription& description) {
   return (description.mailMode ? L"mailto:" : L"") + GbkToWide(address);
 }
 
+// Stops both tick sources of a running Timer.
+void StopTicks(LoadedControl& timer) {
+  if (timer.interval > 0) KillTimer(timer.hwnd, kTimerId);
+  StopFineTicks(timer);
+}
+
 // The window layer's own control classes, one procedure for all three.
 class OwnControl {
  public:
@@ -109,8 +115,22 @@ LRESULT OwnControl::OnFeedback(WPARAM wParam, LPARAM lParam) {
   return result;
 }
 
+// Ticks of one Timer never overlap: a tick whose handler opens a modal loop
+// (a message box) would otherwise start the next tick inside it. The handler
+// may close the window and so free the control: look before clearing.
 LRESULT OwnControl::OnTimer(WPARAM id) {
-  if (Type() == UnitType::kTimer && id == kTimerId) FireUnitEvent(*control_.window, &control_, UnitEvent::kTick);
+  if (Type() != UnitType::kTimer || id != kTimerId || control_.ticking) return 0;
+  struct EndTick {
+    LoadedControl& control;
+    HWND hwnd;
+    ~EndTick() {
+      if (IsWindow(hwnd) && GetWindowLongPtrW(hwnd, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(&control)) {
+        control.ticking = false;
+      }
+    }
+  } endTick{control_, hwnd_};
+  control_.ticking = true;
+  FireUnitEvent(*control_.window, &control_, UnitEvent::kTick);
   return 0;
 }
 
@@ -144,7 +164,7 @@ LRESULT OwnControl::OnLeftButtonDown() {
 }
 
 LRESULT OwnControl::OnDestroy() {
-  if (Type() == UnitType::kTimer && control_.interval > 0) KillTimer(hwnd_, kTimerId);
+  if (Type() == UnitType::kTimer) StopTicks(control_);
   control_.interval = 0;
   return 0;
 }
@@ -270,9 +290,11 @@ bool CreateControl(LoadedControl& control) {
 void WriteTimerInterval(LoadedControl& timer, int32_t value) {
   const TimerIntervalChange change = ChangeTimerInterval(timer.interval, value);
   if (!change.changed) return;
-  if (timer.interval > 0) KillTimer(timer.hwnd, kTimerId);
+  StopTicks(timer);
   timer.interval = change.interval;
-  if (change.start) SetTimer(timer.hwnd, kTimerId, static_cast<UINT>(change.interval), nullptr);
+  if (!change.start) return;
+  SetTimer(timer.hwnd, kTimerId, static_cast<UINT>(change.interval), nullptr);
+  if (NeedsFineTicks(change.interval)) StartFineTicks(timer);
 }
 
 }  // namespace tavi::forms

@@ -31,6 +31,12 @@ void LoadStartWindow(std::string_view window);
 // through the dialog manager first, so Tab moves between tab stops and
 // Enter presses the default button. A handler's exception that a window
 // procedure had to hold back is rethrown here.
+// A Timer whose interval is below the window timer's minimum (10 ms) ticks
+// at its own interval only here: the loop also waits on that Timer's
+// waitable timer and runs a due tick between two messages. Inside other
+// message loops (a message box's) it ticks at the window timer's pace. A
+// Timer's tick never starts while its previous tick's handler still runs,
+// not even from a modal loop that handler opened.
 void RunMessageLoop();
 
 // The properties WriteProperty writes.

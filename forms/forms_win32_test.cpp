@@ -32,6 +32,8 @@ constexpr char kNotesBox[] = "\xb1\xe0\xbc\xad\xbf\xf2" "1";              // 编
 constexpr char kNotes[] = "first\r\n\xd7\xa2\xd2\xe2 second\r\n\r\nlast";  // first / 注意 second / / last
 constexpr char kTimer[] = "\xca\xb1\xd6\xd3" "1";                         // 时钟1
 constexpr char kTimerAtStart[] = "FormsTimerAtStart";
+constexpr char kTwoTimers[] = "FormsTwoTimers";
+constexpr char kYardstick[] = "yardstick";
 constexpr char kGuarded[] = "FormsGuarded";
 constexpr char kBroken[] = "FormsBroken";
 
@@ -40,6 +42,8 @@ std::vector<std::string> journal;
 std::function<void()> whenCreated;
 std::function<void()> whenTicked;
 int ticks = 0;
+std::function<void()> whenYardstickTicked;
+int yardstickTicks = 0;
 bool loading = false;
 bool labelExistedAtCreated = false;
 int32_t closeAnswer = 1;
@@ -64,6 +68,10 @@ void OnTick() {
   ++ticks;
   if (whenTicked) whenTicked();
 }
+void OnYardstickTick() {
+  ++yardstickTicks;
+  if (whenYardstickTicked) whenYardstickTicked();
+}
 int32_t OnCloseQuery() {
   Note("close query");
   return closeAnswer;
@@ -74,6 +82,7 @@ constexpr HandlerBinding kHandlers[] = {
     BindHandler<&OnFirstShown>("OnFirstShown"), BindHandler<&OnDestroying>("OnDestroying"),
     BindHandler<&OnClicked>("OnClicked"),       BindHandler<&OnFeedback>("OnFeedback"),
     BindHandler<&OnTick>("OnTick"),             BindHandler<&OnCloseQuery>("OnCloseQuery"),
+    BindHandler<&OnYardstickTick>("OnYardstickTick"),
 };
 
 constexpr EventBinding kMainEvents[] = {{UnitEvent::kCreated, "OnCreated"},
@@ -83,6 +92,7 @@ constexpr EventBinding kMainEvents[] = {{UnitEvent::kCreated, "OnCreated"},
 constexpr EventBinding kButtonEvents[] = {{UnitEvent::kClicked, "OnClicked"}};
 constexpr EventBinding kLabelEvents[] = {{UnitEvent::kFeedback, "OnFeedback"}};
 constexpr EventBinding kTickEvents[] = {{UnitEvent::kTick, "OnTick"}};
+constexpr EventBinding kYardstickEvents[] = {{UnitEvent::kTick, "OnYardstickTick"}};
 constexpr EventBinding kGuardedEvents[] = {{UnitEvent::kCloseQuery, "OnCloseQuery"}};
 
 constexpr ControlDescription kMainControls[] = {
@@ -99,6 +109,11 @@ constexpr ControlDescription kMainControls[] = {
 constexpr ControlDescription kStartedTimer[] = {
     {.name = kTimer, .type = UnitType::kTimer, .rect = {0, 0, 24, 24}, .interval = 1, .events = kTickEvents},
 };
+// A stopped Timer beside one at the window timer's minimum, the yardstick.
+constexpr ControlDescription kTwoTimerControls[] = {
+    {.name = kTimer, .type = UnitType::kTimer, .rect = {0, 0, 24, 24}, .events = kTickEvents},
+    {.name = kYardstick, .type = UnitType::kTimer, .rect = {0, 0, 24, 24}, .interval = 10, .events = kYardstickEvents},
+};
 // A control of no known type cannot be created.
 constexpr ControlDescription kBrokenControls[] = {
     {.name = kLabel, .type = UnitType::kLabel, .rect = {0, 0, 50, 20}},
@@ -109,6 +124,7 @@ constexpr WindowDescription kWindows[] = {
     {.name = kMain, .caption = kCaption, .width = 320, .height = 176, .left = 50, .top = 50,
      .topmost = true, .alwaysActiveTitle = true, .controls = kMainControls, .events = kMainEvents},
     {.name = kTimerAtStart, .width = 200, .height = 100, .controls = kStartedTimer},
+    {.name = kTwoTimers, .width = 200, .height = 100, .controls = kTwoTimerControls},
     {.name = kGuarded, .width = 200, .height = 100, .frame = FrameKind::kSizable, .minimiseBox = true,
      .movable = false, .events = kGuardedEvents},
     {.name = kBroken, .width = 200, .height = 100, .controls = kBrokenControls},
@@ -121,12 +137,15 @@ class FormsTest : public ::testing::Test {
     whenCreated = nullptr;
     whenTicked = nullptr;
     ticks = 0;
+    whenYardstickTicked = nullptr;
+    yardstickTicks = 0;
     closeAnswer = 1;
     testing::UseWindows(kWindows, kHandlers);
   }
   void TearDown() override {
     whenCreated = nullptr;
     whenTicked = nullptr;
+    whenYardstickTicked = nullptr;
     testing::CloseWindows(kWindows);
   }
   static void Load(std::string_view window) {
@@ -571,6 +590,41 @@ TEST_F(FormsMessageLoop, ClosingTheLastWindowEndsTheLoopWhileTheTimerRuns) {
   EXPECT_EQ(GetUnitHandle({kTimerAtStart}), 0);
   EXPECT_FALSE(IsWindow(timer));
   EXPECT_FALSE(QuitWaiting());
+}
+
+// 1 ms is below what the window timer honours; the message loop ticks it at
+// its own pace. Counted against a window-timer Timer in the same run, never
+// against the wall clock.
+TEST_F(FormsMessageLoop, OneMillisecondTicksOutrunTheWindowTimerNeverOverlapAndStopAt0) {
+  Load(kTwoTimers);
+  constexpr int kYardstickSpan = 20;
+  int depth = 0;
+  int deepest = 0;
+  int ticksAtStop = -1;
+  whenTicked = [&] {
+    deepest = std::max(deepest, ++depth);
+    // A tick that runs a modal loop of its own, as a message box would: the
+    // window timer goes on ticking inside it, this Timer must not re-enter.
+    if (ticks == 3) PumpFor(30);
+    --depth;
+  };
+  whenYardstickTicked = [&] {
+    if (yardstickTicks == 1) {
+      ticks = 0;
+      WriteProperty({kTwoTimers, kTimer}, UnitProperty::kInterval, 1);
+    } else if (yardstickTicks == 1 + kYardstickSpan) {
+      ticksAtStop = ticks;
+      WriteProperty({kTwoTimers, kTimer}, UnitProperty::kInterval, 0);
+    } else if (yardstickTicks == 1 + 2 * kYardstickSpan) {
+      PostMessageW(UnitHandle(kTwoTimers), WM_CLOSE, 0, 0);
+    }
+  };
+  LoopWatchdog watchdog;
+  RunMessageLoop();
+  EXPECT_FALSE(watchdog.fired());
+  EXPECT_GE(ticksAtStop, 3 * kYardstickSpan) << "ticks while the window timer ticked " << kYardstickSpan << " times";
+  EXPECT_EQ(ticks, ticksAtStop) << "ticks after the interval was written 0";
+  EXPECT_EQ(deepest, 1) << "a tick started inside another";
 }
 
 TEST_F(FormsMessageLoop, ReturnsAtOnceWhenNoWindowIsLeft) {

@@ -15,11 +15,13 @@ DllCommand<decltype(&::PostMessageA)> postMessage{"PostMessageA"};
 
 }  // namespace
 
-void PostLeftClick(int32_t window, int32_t x, int32_t y) {
-  // The post itself would accept -1 and hand the clicks to every top-level
-  // window on the desktop; 0 would make them messages of our own thread.
-  const HWND target = IntToHandle(window);
-  if (window == -1 || !isWindow(target)) return;
+ClickTarget::ClickTarget(int32_t window) {
+  if (window != -1 && window != 0 && isWindow(IntToHandle(window))) window_ = window;
+}
+
+void ClickTarget::PostLeftClick(int32_t x, int32_t y) const {
+  if (window_ == -1) return;
+  const HWND target = IntToHandle(window_);
   for (const ClickMessage& message : LeftClickMessages(x, y)) {
     // A full queue or a window that went away in between loses the click;
     // the board model goes on regardless, so the result is not looked at.
@@ -27,11 +29,17 @@ void PostLeftClick(int32_t window, int32_t x, int32_t y) {
   }
 }
 
-void ClickTilePair(int32_t gameWindow, const BoardPoint& first, const BoardPoint& second) {
+void ClickTarget::ClickTilePair(const BoardPoint& first, const BoardPoint& second) const {
   for (const BoardPoint& cell : {first, second}) {
     const PixelPoint point = CellClickPoint(cell.x, cell.y);
-    PostLeftClick(gameWindow, point.x, point.y);
+    PostLeftClick(point.x, point.y);
   }
+}
+
+void PostLeftClick(int32_t window, int32_t x, int32_t y) { ClickTarget(window).PostLeftClick(x, y); }
+
+void ClickTilePair(int32_t gameWindow, const BoardPoint& first, const BoardPoint& second) {
+  ClickTarget(gameWindow).ClickTilePair(first, second);
 }
 
 }  // namespace tavi

@@ -9,15 +9,30 @@
 
 namespace tavi {
 
-// Posts WM_MOUSEMOVE (wParam 2), WM_LBUTTONDOWN (wParam 1) and WM_LBUTTONUP
-// (wParam 0) at client point (x, y) of `window`, lParam trunc(y * 65536.0 + x),
-// without waiting for them. Posts nothing when `window` is -1 or is not a
-// window: -1 is HWND_TOPMOST, which posting treats as a broadcast to every
-// top-level window.
-void PostLeftClick(int32_t window, int32_t x, int32_t y);
+// The window the clicks of one clear-timer tick go to. Whether it is a window
+// is asked once, when the target is taken, not before every click: a post to
+// a window that has gone since fails and reaches nobody else. -1, 0 and a
+// handle that is no window take no clicks at all: -1 is HWND_TOPMOST, which
+// posting treats as a broadcast to every top-level window, and 0 would make
+// the clicks messages of our own thread.
+class ClickTarget {
+ public:
+  explicit ClickTarget(int32_t window);
 
-// Clicks the first tile, then the second, each at its CellClickPoint of
-// `gameWindow` (the handle discovery found, -1 when it found none).
+  // Posts WM_MOUSEMOVE (wParam 2), WM_LBUTTONDOWN (wParam 1) and
+  // WM_LBUTTONUP (wParam 0) at client point (x, y), lParam
+  // trunc(y * 65536.0 + x), without waiting for them.
+  void PostLeftClick(int32_t x, int32_t y) const;
+  // Clicks the first tile, then the second, each at its CellClickPoint.
+  void ClickTilePair(const BoardPoint& first, const BoardPoint& second) const;
+
+ private:
+  int32_t window_ = -1;  // -1 when the window takes no clicks
+};
+
+// One click or one pair with a target taken for it alone.
+void PostLeftClick(int32_t window, int32_t x, int32_t y);
+// `gameWindow`: the handle discovery found, -1 when it found none.
 void ClickTilePair(int32_t gameWindow, const BoardPoint& first, const BoardPoint& second);
 
 }  // namespace tavi

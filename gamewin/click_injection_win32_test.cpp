@@ -140,13 +140,18 @@ TEST(PostLeftClickWin32, NoWindowOrAGoneWindowGetsNothingAndNeitherDoesAnyoneEls
   // Hidden: a visible window takes Wine about 2 s to destroy without a window manager.
   ClickRecorder gone(L"gone", 2300, 1050, false);
   const int32_t goneHandle = gone.Handle32();
+  // A target taken while its window lived, for a tick in which it goes.
+  ClickRecorder goneLater(L"gone later", 2300, 950, false);
+  const ClickTarget staleTarget(goneLater.Handle32());
   gone.Destroy();
+  goneLater.Destroy();
   ASSERT_FALSE(IsWindow(IntToHandle(goneHandle)));
 
   PostLeftClick(-1, 11, 22);
   ClickTilePair(-1, BoardPoint{1, 1}, BoardPoint{19, 11});
   PostLeftClick(goneHandle, 11, 22);
   PostLeftClick(0, 11, 22);
+  staleTarget.ClickTilePair(BoardPoint{1, 1}, BoardPoint{19, 11});
   PostLeftClick(bystander, kControlX, kControlY);
   // Posted after everything else, so the bystander has seen all of it first.
   PostMessageW(IntToHandle(bystander), WM_CLOSE, 0, 0);
