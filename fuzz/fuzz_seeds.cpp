@@ -9,7 +9,7 @@
 #include <string>
 
 #include "services/dib_image.h"
-#include "tools/boardsim/board_generator.h"
+#include "boardgen/board_generator.h"
 
 namespace {
 
