@@ -3,7 +3,6 @@
 # tree (Debian's googletest package; the MinGW trees have no installed copy).
 # Without either, TAVI_TESTS is off and only the program and tools are built.
 function(tavi_find_gtest)
-  enable_testing()
   find_package(GTest QUIET)
   if(GTest_FOUND)
     message(STATUS "Tests: GoogleTest ${GTest_VERSION} found (${GTest_DIR}${GTEST_LIBRARY})")
