@@ -1,10 +1,12 @@
 // The tool's own texts, GBK bytes (readable form beside each): the main
-// window, its controls, the notices and the game's title fragment. The
-// decoding tests walk kAppTexts.
+// window, its controls, the notices and the game's title fragment.
+// Made from app_texts.txt by scripts/gbk_literals.py: edit the texts there and
+// run the script; the decoding tests check this file against that one.
 #pragma once
 
 #include "host/system_text.h"
 
+// clang-format off
 namespace tavi::texts {
 
 inline constexpr char kMainWindowCaption[] = "Tavi \xdf" "B\xdf" "B\xbf\xb4 \xd7\xd4\xb6\xaf\xca\xb6\xb1\xf0\xc3\xeb\x9a\xa2  \xd3\xc0\xbe\xc3\xbf\xc9\xd3\xc3 ";  // Tavi 連連看 自动识别秒殺  永久可用 
@@ -26,23 +28,24 @@ inline constexpr char kUsageCaption[] = "\xcc\xe1\xca\xbe";  // 提示
 inline constexpr char kGameTitleFragment[] = "\xc1\xac\xc1\xac\xbf\xb4\xbd\xc7\xc9\xab";  // 连连看角色
 
 inline constexpr SystemText kAppTexts[] = {
-    {kMainWindowCaption, "Tavi 連連看 自动识别秒殺  永久可用 "},
-    {kAuthorLinkName, "超级链接框2"},
-    {kGamesLinkName, "超级链接框1"},
-    {kUsageButtonName, "按钮1"},
-    {kHintLabelName, "标签1"},
-    {kNotesBoxName, "编辑框1"},
-    {kClearTimerName, "时钟1"},
-    {kAuthorLinkCaption, "作者官网"},
-    {kGamesLinkCaption, "青禾游戏网"},
-    {kUsageButtonCaption, "详细使用方法"},
-    {kHintLabelCaption, "进入游戏后 按【Home键】可以体验全屏秒杀效果"},
-    {kNotes, "                           \r\n ·  注意，这是自动识图版本，非内存修改版，永久可用 即时通讯号：31415926\r\n\r\n ·  进入游戏后 按【Home键】可以体验全屏秒杀效果\r\n · （源码是09年官网论坛某位大神写的，最近自己又优化修改）"},
-    {kOpeningNotice, "本软件并不是外挂！而是通过软件自动视图以后后台模拟点击的，不会检测非法 不会封号!"},
-    {kOpeningCaption, "远舟提示"},
-    {kUsageHint, "进去房间直接秒杀以后 绝大部分的人会选择退出，碰见蓝钻直接虐他，如果秒杀提示一个什么道具限制,你退出再进一个就行了"},
-    {kUsageCaption, "提示"},
-    {kGameTitleFragment, "连连看角色"},
+    {"kMainWindowCaption", kMainWindowCaption, "Tavi 連連看 自动识别秒殺  永久可用 "},
+    {"kAuthorLinkName", kAuthorLinkName, "超级链接框2"},
+    {"kGamesLinkName", kGamesLinkName, "超级链接框1"},
+    {"kUsageButtonName", kUsageButtonName, "按钮1"},
+    {"kHintLabelName", kHintLabelName, "标签1"},
+    {"kNotesBoxName", kNotesBoxName, "编辑框1"},
+    {"kClearTimerName", kClearTimerName, "时钟1"},
+    {"kAuthorLinkCaption", kAuthorLinkCaption, "作者官网"},
+    {"kGamesLinkCaption", kGamesLinkCaption, "青禾游戏网"},
+    {"kUsageButtonCaption", kUsageButtonCaption, "详细使用方法"},
+    {"kHintLabelCaption", kHintLabelCaption, "进入游戏后 按【Home键】可以体验全屏秒杀效果"},
+    {"kNotes", kNotes, "                           \r\n ·  注意，这是自动识图版本，非内存修改版，永久可用 即时通讯号：31415926\r\n\r\n ·  进入游戏后 按【Home键】可以体验全屏秒杀效果\r\n · （源码是09年官网论坛某位大神写的，最近自己又优化修改）"},
+    {"kOpeningNotice", kOpeningNotice, "本软件并不是外挂！而是通过软件自动视图以后后台模拟点击的，不会检测非法 不会封号!"},
+    {"kOpeningCaption", kOpeningCaption, "远舟提示"},
+    {"kUsageHint", kUsageHint, "进去房间直接秒杀以后 绝大部分的人会选择退出，碰见蓝钻直接虐他，如果秒杀提示一个什么道具限制,你退出再进一个就行了"},
+    {"kUsageCaption", kUsageCaption, "提示"},
+    {"kGameTitleFragment", kGameTitleFragment, "连连看角色"},
 };
 
 }  // namespace tavi::texts
+// clang-format on

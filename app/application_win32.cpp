@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/app_texts.h"
+#include "forms/window_templates.h"
 #include "gamewin/click_injection_win32.h"
 #include "gamewin/window_discovery_win32.h"
 #include "host/host_win32.h"
@@ -25,6 +26,19 @@ std::unique_ptr<Application>& ApplicationSlot() {
   return application;
 }
 
+// The hot-key filter answers through the hint label.
+static_assert(kHotKeyFeedbackMessage == kLabelFeedbackMessage);
+
+// What the host runs for the layers above it, in this order at start-up and
+// again at the end: the hot key lets go of the main window before the styling
+// gives every control its own procedure back, both before the windows and the
+// thread end.
+constexpr HostStep kHostSteps[] = {
+    {.end = &ReleaseHotKeys},
+    {.end = [] { SetVisualStyle(0); }},
+    {.start = &LoadWindowTemplates},
+};
+
 constexpr UnitReference kMainWindow{kMainWindowName, ""};
 constexpr UnitReference kHintLabel{kMainWindowName, texts::kHintLabelName};
 constexpr UnitReference kClearTimer{kMainWindowName, texts::kClearTimerName};
@@ -41,26 +55,26 @@ void Application::WriteClearTimerInterval(int32_t interval) {
   WriteProperty(kClearTimer, UnitProperty::kInterval, interval);
 }
 
-void InitBoardState() {
+void CreateApplication() {
   ApplicationSlot() = std::make_unique<Application>();
   App().board.InitBoardState();
 }
 
-void ReleaseBoardState() {
+void ReleaseApplication() {
   if (ApplicationSlot()) App().board.ReleaseBoardState();
 }
 
 int32_t ProgramEntry() {
   SetProgramWindows(ProgramWindows(), ProgramHandlers());
-  InitializeHost();
-  InitBoardState();
-  SetExitRoutine(&ReleaseBoardState);
+  InitializeHost(kHostSteps);
+  CreateApplication();
+  SetExitRoutine(&ReleaseApplication);
   LoadStartWindow(kMainWindowName);
   RunMessageLoop();
   return 0;
 }
 
-void CaptureBoard() { App().board.CaptureBoard(WindowSnapshot(App().GameWindow)); }
+void CaptureGameWindow() { App().board.CaptureBoard(WindowSnapshot(App().GameWindow)); }
 
 void OnMainWindowCreated() {
   SetVisualStyle(1);
@@ -77,7 +91,7 @@ void OnUsageButtonClicked() { ShowMessageBox(texts::kUsageHint, kInformationOk, 
 
 void OnHotKeyFeedback(int32_t hotKeyId, int32_t) {
   App().GameWindow = FindTopLevelWindow("", "", texts::kGameTitleFragment);
-  CaptureBoard();
+  CaptureGameWindow();
   if (hotKeyId == App().HotKeyId) WriteProperty(kClearTimer, UnitProperty::kInterval, 1);
 }
 

@@ -31,7 +31,7 @@ class Application final : public BoardOutput {
   void WriteClearTimerInterval(int32_t interval) override;
 };
 
-// The one application object; created by InitBoardState.
+// The one application object; created by CreateApplication.
 Application& App();
 
 // The entry routine: host, board state, exit routine, main window, message
@@ -39,12 +39,12 @@ Application& App();
 int32_t ProgramEntry();
 
 // Creates the application object and its board state.
-void InitBoardState();
+void CreateApplication();
 // The exit routine: releases the board state.
-void ReleaseBoardState();
+void ReleaseApplication();
 
 // Snapshot of GameWindow into the board, classified.
-void CaptureBoard();
+void CaptureGameWindow();
 
 void OnMainWindowCreated();
 void OnUsageButtonClicked();

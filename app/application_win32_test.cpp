@@ -16,12 +16,13 @@
 #include <vector>
 
 #include "app/app_texts.h"
+#include "boardgen/board_generator.h"
 #include "host/gbk_win32.h"
 #include "host/host_win32.h"
 #include "host/unique_handle_win32.h"
+#include "host/window_procedure_win32.h"
 #include "testing/child_roles_win32.h"
 #include "testing/keyboard_win32.h"
-#include "tools/boardsim/board_generator.h"
 
 namespace tavi {
 namespace {
@@ -35,8 +36,8 @@ TAVI_CHILD_ROLE(tavi_app) {
   if (argc >= 1) {
     std::ofstream state(argv[0]);
     state << "GameWindow " << App().GameWindow << "\nHotKeyId " << App().HotKeyId << "\nTileClassCount "
-          << App().board.TileClassCount() << "\nTilesLeft " << App().board.TilesLeft()
-          << "\nReleasesBoardAtExit " << (RegisteredExitRoutine() == &ReleaseBoardState ? 1 : 0) << "\n";
+          << App().board.TileClassCount() << "\nTilesLeft " << App().board.TilesLeft() << "\nReleasesBoardAtExit "
+          << (RegisteredExitRoutine() == &ReleaseApplication ? 1 : 0) << "\n";
   }
   EndProgram(code);
 }
@@ -105,7 +106,7 @@ class FakeGame {
     request.clearable = true;
     picture_ = boardgen::RenderBoardBmp(boardgen::GenerateBoard(request));
     WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = &FakeGame::Procedure;
+    windowClass.lpfnWndProc = &ObjectWindowProcedure<FakeGame, &FakeGame::Handle>;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = L"TaviTestFakeGame";
     RegisterClassW(&windowClass);
@@ -116,28 +117,24 @@ class FakeGame {
     Pump(std::chrono::milliseconds(200));
   }
   HWND get() const { return window_.get(); }
+  HWND hwnd = nullptr;
   int clicks = 0;
 
  private:
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-      SetWindowLongPtrW(window, GWLP_USERDATA,
-                        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<FakeGame*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  static LRESULT Handle(FakeGame& self, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-      case WM_LBUTTONDOWN: ++self->clicks; return 0;
-      case WM_PAINT: self->Paint(window); return 0;
-      default: return DefWindowProcW(window, message, wParam, lParam);
+      case WM_LBUTTONDOWN: ++self.clicks; return 0;
+      case WM_PAINT: self.Paint(); return 0;
+      default: return DefWindowProcW(self.hwnd, message, wParam, lParam);
     }
   }
-  void Paint(HWND window) {
+  void Paint() {
     PAINTSTRUCT paint;
-    HDC dc = BeginPaint(window, &paint);
+    HDC dc = BeginPaint(hwnd, &paint);
     const auto* info = reinterpret_cast<const BITMAPINFO*>(picture_.data() + 14);
     SetDIBitsToDevice(dc, 0, 0, boardgen::kWindowWidth, boardgen::kWindowHeight, 0, 0, 0, boardgen::kWindowHeight,
                       picture_.data() + boardgen::kBmpHeaderSize, info, DIB_RGB_COLORS);
-    EndPaint(window, &paint);
+    EndPaint(hwnd, &paint);
   }
   ByteSet picture_;
   UniqueHwnd window_;
@@ -169,7 +166,7 @@ class ToolProcess {
     return child.Wait(15000);
   }
   std::wstring statePath;
-  testing::ChildProcess child;
+  StartedProcess child;
 };
 
 HWND DismissOpeningNotice() {
@@ -209,8 +206,10 @@ TEST(MainWindow, IsTheDescribedPanelAtTwentyTwenty) {
     RECT rect;
   };
   const Expected controls[] = {
-      {texts::kAuthorLinkCaption, {104, 128, 184, 144}}, {texts::kGamesLinkCaption, {8, 128, 88, 144}},
-      {texts::kUsageButtonCaption, {197, 128, 301, 147}}, {texts::kHintLabelCaption, {28, 3, 285, 27}},
+      {texts::kAuthorLinkCaption, {104, 128, 184, 144}},
+      {texts::kGamesLinkCaption, {8, 128, 88, 144}},
+      {texts::kUsageButtonCaption, {197, 128, 301, 147}},
+      {texts::kHintLabelCaption, {28, 3, 285, 27}},
       {texts::kNotes, {8, 29, 304, 128}},
   };
   for (const Expected& expected : controls) {
@@ -245,9 +244,23 @@ TEST(MainWindow, IsTheDescribedPanelAtTwentyTwenty) {
   EXPECT_EQ(tool.Close(), 0u);
 }
 
-TEST(MainWindow, HomeWhileTheNoticeIsOpenClearsTheGame) {
+// The tool started beside a fake game, and what it wrote at its end.
+class ToolBesideGame : public ::testing::Test {
+ protected:
+  std::map<std::string, int32_t> CloseAndReadState() {
+    EXPECT_EQ(tool.Close(), 0u);
+    return ReadState(tool.statePath);
+  }
+  HWND MainWindowChild(const char* text) {
+    HWND main = FindMainWindow();
+    return main ? FindChildWithText(main, text) : nullptr;
+  }
+
   FakeGame game;
   ToolProcess tool;
+};
+
+TEST_F(ToolBesideGame, HomeWhileTheNoticeIsOpenClearsTheGame) {
   ASSERT_NE(WaitFor([] { return FindBox(texts::kOpeningCaption); }), nullptr);
   PressHome();
   // 20 pairs: 40 button-downs reach the game while the notice is still open.
@@ -256,40 +269,30 @@ TEST(MainWindow, HomeWhileTheNoticeIsOpenClearsTheGame) {
   EXPECT_EQ(game.clicks, 40);
   EXPECT_NE(FindBox(texts::kOpeningCaption), nullptr);
   DismissOpeningNotice();
-  EXPECT_EQ(tool.Close(), 0u);
-  const auto state = ReadState(tool.statePath);
+  const auto state = CloseAndReadState();
   EXPECT_EQ(state.at("GameWindow"), HandleToInt(game.get()));
   EXPECT_EQ(state.at("HotKeyId"), 33001);
   EXPECT_EQ(state.at("TilesLeft"), 0);
   EXPECT_EQ(state.at("ReleasesBoardAtExit"), 1);
 }
 
-TEST(MainWindow, FeedbackWithAnotherIdCapturesWithoutClearing) {
-  FakeGame game;
-  ToolProcess tool;
+TEST_F(ToolBesideGame, FeedbackWithAnotherIdCapturesWithoutClearing) {
   DismissOpeningNotice();
-  HWND main = FindMainWindow();
-  ASSERT_NE(main, nullptr);
-  HWND label = FindChildWithText(main, texts::kHintLabelCaption);
+  HWND label = MainWindowChild(texts::kHintLabelCaption);
   ASSERT_NE(label, nullptr);
   DWORD_PTR answer = 0;
   SendMessageTimeoutW(label, 0x8075, 33005, 0, SMTO_NORMAL, 10000, &answer);
   Pump(std::chrono::milliseconds(1000));
   EXPECT_EQ(game.clicks, 0);
-  EXPECT_EQ(tool.Close(), 0u);
-  const auto state = ReadState(tool.statePath);
+  const auto state = CloseAndReadState();
   EXPECT_EQ(state.at("GameWindow"), HandleToInt(game.get()));
   EXPECT_GT(state.at("TileClassCount"), 0) << "the board was captured";
   EXPECT_EQ(state.at("TilesLeft"), 40) << "but nothing was cleared";
 }
 
-TEST(MainWindow, UsageButtonShowsTheSameHintEveryTime) {
-  FakeGame game;
-  ToolProcess tool;
+TEST_F(ToolBesideGame, UsageButtonShowsTheSameHintEveryTime) {
   DismissOpeningNotice();
-  HWND main = FindMainWindow();
-  ASSERT_NE(main, nullptr);
-  HWND button = FindChildWithText(main, texts::kUsageButtonCaption);
+  HWND button = MainWindowChild(texts::kUsageButtonCaption);
   ASSERT_NE(button, nullptr);
   for (int round = 0; round < 2; ++round) {
     PostMessageW(button, BM_CLICK, 0, 0);
@@ -300,8 +303,7 @@ TEST(MainWindow, UsageButtonShowsTheSameHintEveryTime) {
     WaitFor([] { return FindBox(texts::kUsageCaption) ? nullptr : HWND(1); }, std::chrono::seconds(5));
   }
   EXPECT_EQ(game.clicks, 0);
-  EXPECT_EQ(tool.Close(), 0u);
-  const auto state = ReadState(tool.statePath);
+  const auto state = CloseAndReadState();
   EXPECT_EQ(state.at("GameWindow"), 0) << "no discovery ran";
   EXPECT_EQ(state.at("TileClassCount"), 0);
 }

@@ -9,7 +9,7 @@
 
 #include "board/board_test_support.h"
 #include "services/text_commands.h"
-#include "tools/boardsim/board_generator.h"
+#include "boardgen/board_generator.h"
 
 namespace tavi {
 namespace {

@@ -8,7 +8,7 @@
 #include "board/board_test_support.h"
 #include "host/host_texts.h"
 #include "testing/raised_runtime_error.h"
-#include "tools/boardsim/board_generator.h"
+#include "boardgen/board_generator.h"
 
 namespace tavi {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "board/board_test_support.h"
 #include "board/fast_pair_search.h"
-#include "tools/boardsim/board_generator.h"
+#include "boardgen/board_generator.h"
 
 namespace tavi {
 namespace {

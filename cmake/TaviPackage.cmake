@@ -1,6 +1,7 @@
 # What a Windows user gets: tavi.exe, tavi-inspect.exe, the licence and the
 # read-me, in one folder. `cmake --install <tree> --strip --prefix <folder>`
 # stages it; scripts/package.sh zips the 32-bit Release tree's folder.
+# scripts/package.sh fails when tavi-inspect is not built (no stb headers).
 if(NOT WIN32 OR NOT TARGET tavi)
   return()
 endif()
@@ -9,5 +10,8 @@ endif()
 configure_file(${CMAKE_SOURCE_DIR}/app/README.txt.in ${CMAKE_BINARY_DIR}/package/README.txt @ONLY NEWLINE_STYLE CRLF)
 configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/package/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
 
-install(TARGETS tavi tavi-inspect RUNTIME DESTINATION .)
+install(TARGETS tavi RUNTIME DESTINATION .)
+if(TARGET tavi-inspect)
+  install(TARGETS tavi-inspect RUNTIME DESTINATION .)
+endif()
 install(FILES ${CMAKE_BINARY_DIR}/package/README.txt ${CMAKE_BINARY_DIR}/package/LICENSE.txt DESTINATION .)

@@ -68,8 +68,8 @@ LRESULT OwnControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT: return OnPaint();
     case WM_PRINTCLIENT: return OnPrintClient(reinterpret_cast<HDC>(wParam));
     case WM_ERASEBKGND: return 1;  // painting fills the whole box
-    case WM_SETFONT: return 0;     // every text control keeps the window's message font
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(TextFont(*control_.window));
+    case WM_SETFONT: return 0;     // every text control keeps the stock GUI font
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(TextFont());
     case WM_SETTEXT: return OnSetText(message, wParam, lParam);
     case kLabelFeedbackMessage: return Type() == UnitType::kLabel ? OnFeedback(wParam, lParam) : Default(message, wParam, lParam);
     case WM_TIMER: return OnTimer(wParam);
@@ -153,7 +153,7 @@ void OwnControl::Draw(HDC dc) {
   RECT box;
   GetClientRect(hwnd_, &box);
   FillRect(dc, &box, BackgroundBrush(control_.background));
-  SelectedObject font(dc, TextFont(*control_.window));
+  SelectedObject font(dc, TextFont());
   if (Type() == UnitType::kLabel) DrawLabel(dc, box);
   if (Type() == UnitType::kHyperLinker) DrawLink(dc, box);
 }
@@ -188,7 +188,7 @@ void RegisterOwnClass(const wchar_t* name, LPCWSTR cursor) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
   if (GetClassInfoExW(GetModuleHandleW(nullptr), name, &windowClass)) return;
-  windowClass.lpfnWndProc = &ObjectWindowProcedure<LoadedControl, &OwnControl::Dispatch, &ForgetWindow>;
+  windowClass.lpfnWndProc = FormWindowProcedure<LoadedControl, &OwnControl::Dispatch, &ForgetWindow>;
   windowClass.hInstance = GetModuleHandleW(nullptr);
   // The system's hand has its hot spot at the fingertip.
   windowClass.hCursor = LoadCursorW(nullptr, cursor);
@@ -261,7 +261,7 @@ bool CreateControl(LoadedControl& control) {
                               own ? &control : nullptr);
   if (!hwnd) return false;
   control.hwnd = hwnd;
-  if (!own) SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(TextFont(*control.window)), FALSE);
+  if (!own) SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(TextFont()), FALSE);
   if (description.type == UnitType::kEditBox) SendMessageW(hwnd, EM_SETSEL, 0, 0);
   if (timer) WriteTimerInterval(control, description.interval);
   return true;

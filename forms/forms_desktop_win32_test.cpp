@@ -172,7 +172,7 @@ COLORREF TitlePixel(HWND hwnd) {
 // the window manager and they stay black. Returns the bits of what failed.
 TAVI_CHILD_ROLE(forms_title_bar) {
   SetProgramWindows(kWindows, kHandlers);
-  if (!ReadWindowTemplates()) return 128;
+  if (!ResolveProgramWindows()) return 128;
   LoadStartWindow(kActiveTitle);
   LoadStartWindow(kPlainTitle);
   LoadStartWindow(kOther);
@@ -218,15 +218,10 @@ TEST(FormsDesktopTitle, TitleBarStaysDrawnActiveWhileEnabled) {
   ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(settings) + L"\\X11 Driver").c_str(), L"Decorated",
                             REG_SZ, no, sizeof(no)),
             ERROR_SUCCESS);
-  std::wstring commandLine = L"\"" + copy + L"\" --child forms_title_bar";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION process{};
-  ASSERT_TRUE(CreateProcessW(copy.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                             &process));
-  testing::ChildProcess child(process);
+  StartedProcess child;
+  ASSERT_TRUE(child.Start(copy, {L"--child", L"forms_title_bar"}));
   EXPECT_EQ(child.Wait(60000), 0u) << "bits of the checks that failed";
-  child = testing::ChildProcess();
+  child.End();
   RegDeleteTreeW(HKEY_CURRENT_USER, settings);
   DeleteFileW(copy.c_str());
 }

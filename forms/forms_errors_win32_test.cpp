@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "forms/forms_win32.h"
+#include "forms/window_templates.h"
 #include "host/gbk_win32.h"
 #include "host/host_texts.h"
 #include "host/host_win32.h"
@@ -27,6 +28,7 @@ constexpr ControlDescription kControls[] = {{.name = kTimer, .type = UnitType::k
 constexpr WindowDescription kWindows[] = {{.name = kWindow, .width = 200, .height = 100, .controls = kControls}};
 constexpr EventBinding kUnknownHandler[] = {{UnitEvent::kCreated, "Missing"}};
 constexpr WindowDescription kUnreadable[] = {{.name = kWindow, .events = kUnknownHandler}};
+constexpr HostStep kHostSteps[] = {{.start = &LoadWindowTemplates}};
 
 // Writes the timer's interval while the timer's window is being made.
 LRESULT CALLBACK WriteIntervalDuringCreation(int code, WPARAM wParam, LPARAM lParam) {
@@ -46,7 +48,7 @@ TAVI_CHILD_ROLE(forms_runtime_error) {
   } else {
     SetProgramWindows(kWindows, kHandlers);
   }
-  InitializeHost();
+  InitializeHost(kHostSteps);
   if (failure == "start_window") LoadStartWindow("FormsNoSuchWindow");
   if (failure == "not_loaded") WriteProperty({kWindow}, UnitProperty::kLeft, 20);
   if (failure == "not_created") {

@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "forms/forms_win32.h"
-#include "forms/window_templates_win32.h"
+#include "forms/window_templates.h"
 #include "host/unique_handle_win32.h"
 
 namespace tavi::testing {
 
 inline void UseWindows(std::span<const WindowDescription> windows, std::span<const HandlerBinding> handlers) {
   SetProgramWindows(windows, handlers);
-  ASSERT_TRUE(ReadWindowTemplates());
+  ASSERT_TRUE(ResolveProgramWindows());
 }
 
 inline HWND UnitHandle(std::string_view window, std::string_view control = {}) {

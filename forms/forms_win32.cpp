@@ -48,17 +48,6 @@ bool IsProgramWindow(HWND hwnd) {
                      [hwnd](const auto& window) { return window->hwnd == hwnd; });
 }
 
-UniqueHfont MessageFont() {
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof(metrics);
-  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0)) {
-    // Systems before Vista know the structure without its last field.
-    metrics.cbSize = sizeof(metrics) - sizeof(metrics.iPaddedBorderWidth);
-    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0)) return {};
-  }
-  return UniqueHfont(CreateFontIndirectW(&metrics.lfMessageFont));
-}
-
 DWORD FrameStyle(const WindowDescription& description) {
   DWORD style = WS_CLIPCHILDREN;
   switch (description.frame) {
@@ -225,7 +214,7 @@ void RegisterFormClass() {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
   if (GetClassInfoExW(GetModuleHandleW(nullptr), kFormClass, &windowClass)) return;
-  windowClass.lpfnWndProc = &ObjectWindowProcedure<LoadedWindow, &FormWindow::Dispatch, &Unload>;
+  windowClass.lpfnWndProc = FormWindowProcedure<LoadedWindow, &FormWindow::Dispatch, &Unload>;
   windowClass.hInstance = GetModuleHandleW(nullptr);
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
@@ -241,7 +230,6 @@ void RegisterFormClass() {
 bool CreateLoadedWindow(LoadedWindow& window) {
   const WindowDescription& description = *window.description;
   RegisterFormClass();
-  window.font = MessageFont();
   if (description.background != kDefaultColour) window.background = MakeBackgroundBrush(description.background);
   const int left = (GetSystemMetrics(SM_CXSCREEN) - description.width) / 2;
   const int top = (GetSystemMetrics(SM_CYSCREEN) - description.height) / 2;
@@ -310,9 +298,7 @@ UniqueHbrush MakeBackgroundBrush(Colour colour) {
   return colour == kDefaultColour ? UniqueHbrush() : UniqueHbrush(CreateSolidBrush(colour));
 }
 
-HFONT TextFont(const LoadedWindow& window) {
-  return window.font ? window.font.get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-}
+HFONT TextFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
 COLORREF TextColour(Colour colour) { return colour == kDefaultColour ? GetSysColor(COLOR_WINDOWTEXT) : colour; }
 

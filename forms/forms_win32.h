@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "forms/window_description.h"
-#include "services/hot_key_win32.h"
 
 namespace tavi {
 
@@ -71,9 +70,9 @@ int32_t FireEvent(EventRecord& record);
 int32_t GetUnitHandle(const UnitReference& unit);
 
 // The message a Label answers with its kFeedback event (wParam, lParam as
-// the two arguments) and the handler's result, else 0: the one the hot-key
-// filter sends.
-inline constexpr unsigned kLabelFeedbackMessage = kHotKeyFeedbackMessage;
+// the two arguments) and the handler's result, else 0. A program that hands
+// a label to the hot key makes sure the two messages agree.
+inline constexpr unsigned kLabelFeedbackMessage = 0x8075;
 
 // The id of a Timer's platform timer on the Timer's own window.
 inline constexpr uintptr_t kTimerId = 1000;

@@ -156,11 +156,10 @@ RECT ClientRectInParent(HWND hwnd) {
   return rect;
 }
 
-LOGFONTW MessageFont() {
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof(metrics);
-  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0);
-  return metrics.lfMessageFont;
+LOGFONTW StockGuiFont() {
+  LOGFONTW font{};
+  GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
+  return font;
 }
 
 using FormsWindow = FormsTest;
@@ -188,7 +187,7 @@ TEST_F(FormsWindow, ControlsAreCreatedWithTheirRectanglesStylesFontsAndTexts) {
        L"first\r\n\x6ce8\x610f second\r\n\r\nlast"},
       {kTimer, L"TaviTimer", {208, 64, 232, 88}, 0, WS_VISIBLE | WS_TABSTOP, 0, 0, L""},
   };
-  const LOGFONTW expectedFont = MessageFont();
+  const LOGFONTW expectedFont = StockGuiFont();
   for (const auto& c : cases) {
     SCOPED_TRACE(WideToGbk(GbkToWide(c.name)));
     const HWND hwnd = UnitHandle(kMain, c.name);
@@ -209,7 +208,7 @@ TEST_F(FormsWindow, ControlsAreCreatedWithTheirRectanglesStylesFontsAndTexts) {
     EXPECT_EQ(TextOf(hwnd), c.text);
     if (std::string_view(c.name) == kTimer) continue;
     const auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
-    ASSERT_NE(font, nullptr) << "the System font instead of the message font";
+    ASSERT_NE(font, nullptr) << "the System font instead of the stock GUI font";
     LOGFONTW logFont{};
     GetObjectW(font, sizeof(logFont), &logFont);
     EXPECT_STREQ(logFont.lfFaceName, expectedFont.lfFaceName);

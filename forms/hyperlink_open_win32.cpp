@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "host/process_win32.h"
+
 namespace tavi::forms {
 namespace {
 
@@ -42,25 +44,6 @@ std::wstring CutAtTargetPlaceholder(std::wstring_view command) {
   size_t cut = command.find(L"\"%1\"");
   if (cut == std::wstring_view::npos) cut = command.find(L"%1");
   return std::wstring(command.substr(0, cut));
-}
-
-std::wstring QuoteArgument(std::wstring_view argument) {
-  std::wstring quoted = L"\"";
-  size_t backslashes = 0;
-  for (wchar_t c : argument) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    // Backslashes count as escapes only before a quote.
-    quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    quoted.push_back(c);
-    backslashes = 0;
-  }
-  // ... and before the closing quote.
-  quoted.append(backslashes * 2, L'\\');
-  quoted.push_back(L'"');
-  return quoted;
 }
 
 bool OpenWithHtmProgram(const std::wstring& target) {

@@ -22,9 +22,4 @@ bool OpenWithHtmProgram(const std::wstring& target);
 // with neither, the whole line.
 std::wstring CutAtTargetPlaceholder(std::wstring_view command);
 
-// `argument` in double quotes such that CommandLineToArgvW, and the C
-// runtime's parser alike, give back exactly `argument` as one argument:
-// a quote is escaped, and backslashes are doubled where a quote follows them.
-std::wstring QuoteArgument(std::wstring_view argument);
-
 }  // namespace tavi::forms

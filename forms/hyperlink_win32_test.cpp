@@ -14,8 +14,9 @@
 #include "forms/forms_testing_win32.h"
 #include "forms/forms_win32.h"
 #include "forms/hyperlink_open_win32.h"
-#include "forms/window_templates_win32.h"
+#include "forms/window_templates.h"
 #include "host/gbk_win32.h"
+#include "host/process_win32.h"
 #include "testing/child_roles_win32.h"
 #include "testing/raised_runtime_error.h"
 
@@ -23,7 +24,6 @@ namespace tavi {
 namespace {
 
 using forms::CutAtTargetPlaceholder;
-using forms::QuoteArgument;
 
 struct LocalArgv {
   int count = 0;  // before argv, which fills it

@@ -12,6 +12,7 @@
 #include "forms/forms_win32.h"
 #include "forms/window_templates.h"
 #include "host/unique_handle_win32.h"
+#include "host/window_procedure_win32.h"
 
 namespace tavi::forms {
 
@@ -34,7 +35,6 @@ struct LoadedWindow {
   const WindowDescription* description = nullptr;
   EventHandlers handlers{};
   HWND hwnd = nullptr;
-  UniqueHfont font;  // the system's message font, for every control with text
   UniqueHbrush background;
   HWND focus = nullptr;  // the control that had the focus when the window was left
   std::vector<std::unique_ptr<LoadedControl>> controls;  // stable addresses for GWLP_USERDATA
@@ -51,8 +51,11 @@ HBRUSH BackgroundBrush(const UniqueHbrush& own);
 UniqueHbrush MakeBackgroundBrush(Colour colour);
 COLORREF TextColour(Colour colour);
 
-// The window's message font; the stock GUI font when the system gave none.
-HFONT TextFont(const LoadedWindow& window);
+// The font of every control with text: the stock GUI font, the system's
+// default user-interface font that the windows are laid out for (on a
+// Chinese system 9-point SimSun, lower than the message font, whose taller
+// lines would push the last lines of a notes box out of it).
+HFONT TextFont();
 
 // Creates the control's window, child of its loaded window; false on failure.
 bool CreateControl(LoadedControl& control);
@@ -65,29 +68,17 @@ void WriteTimerInterval(LoadedControl& timer, int32_t value);
 void HoldBackException(std::exception_ptr exception);
 void RethrowHeldBackException();
 
-// The window procedure of a class of the window layer: the object comes
-// from CreateWindowExW's parameter at WM_NCCREATE and rides in GWLP_USERDATA
-// until WM_NCDESTROY, where `Forget` lets go of it.
-template <typename Object, LRESULT (*Handle)(Object&, UINT, WPARAM, LPARAM), void (*Forget)(Object&)>
-LRESULT CALLBACK ObjectWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* object = static_cast<Object*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    object->hwnd = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(object));
-  }
-  auto* object = reinterpret_cast<Object*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!object) return DefWindowProcW(hwnd, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    Forget(*object);
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-  }
-  try {
-    return Handle(*object, message, wParam, lParam);
-  } catch (...) {
-    HoldBackException(std::current_exception());
-    return 0;
-  }
+// A failure inside a window procedure of the window layer: held back.
+template <typename Object>
+LRESULT HoldBackFailure(Object&) {
+  HoldBackException(std::current_exception());
+  return 0;
 }
+
+// The window procedure of a class of the window layer: the house's one
+// procedure, `Forget` letting go of the object at WM_NCDESTROY and every
+// exception held back for the program's code.
+template <typename Object, LRESULT (*Handle)(Object&, UINT, WPARAM, LPARAM), void (*Forget)(Object&)>
+inline constexpr WNDPROC FormWindowProcedure = &ObjectWindowProcedure<Object, Handle, Forget, &HoldBackFailure<Object>>;
 
 }  // namespace tavi::forms

@@ -184,7 +184,8 @@ constexpr HandlerBinding BindHandler(std::string_view name) {
 }
 
 // Hands the program's window descriptions and handler table to the window
-// layer; call it before InitializeHost, whose last step reads them. Both
+// layer; call it before InitializeHost, whose steps read them
+// (LoadWindowTemplates). Both
 // must stay alive and unchanged while the program runs (static data).
 void SetProgramWindows(std::span<const WindowDescription> windows, std::span<const HandlerBinding> handlers);
 

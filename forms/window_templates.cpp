@@ -6,6 +6,9 @@
 #include <map>
 #include <set>
 
+#include "host/host_texts.h"
+#include "host/runtime_error.h"
+
 namespace tavi {
 namespace {
 
@@ -94,6 +97,10 @@ bool ResolveProgramWindows() {
   if (!resolved) return false;
   templates = std::move(*resolved);
   return true;
+}
+
+void LoadWindowTemplates() {
+  if (!ResolveProgramWindows()) ReportRuntimeError(0, texts::kTemplatesUnreadable);
 }
 
 const WindowTemplate* FindWindowTemplate(std::string_view name) {

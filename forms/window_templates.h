@@ -40,6 +40,10 @@ std::optional<std::vector<WindowTemplate>> ResolveWindowTemplates(std::span<cons
 // cannot be read.
 bool ResolveProgramWindows();
 
+// The window layer's step of host start-up: ResolveProgramWindows, and the
+// runtime error "载入窗口模板数据段出错!" when the descriptions cannot be read.
+void LoadWindowTemplates();
+
 // The template of the window named `name` in the list, or null.
 const WindowTemplate* FindWindowTemplate(std::string_view name);
 

@@ -15,6 +15,7 @@
 #include "gamewin/window_discovery_win32.h"
 #include "host/gbk_win32.h"
 #include "host/unique_handle_win32.h"
+#include "host/window_procedure_win32.h"
 #include "testing/child_roles_win32.h"
 
 namespace tavi {
@@ -32,7 +33,7 @@ class ClickRecorder {
  public:
   ClickRecorder(const std::wstring& title, int x, int y, bool visible = true) {
     WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = &ClickRecorder::WindowProc;
+    windowClass.lpfnWndProc = &ObjectWindowProcedure<ClickRecorder, &Handle>;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = kClassName;
     RegisterClassW(&windowClass);  // fails harmlessly when already registered
@@ -46,24 +47,19 @@ class ClickRecorder {
   int32_t Handle32() const { return HandleToInt(window_.get()); }
   const std::vector<Received>& Messages() const { return messages_; }
   void Destroy() { window_.reset(); }
+  HWND hwnd = nullptr;
 
  private:
   static constexpr wchar_t kClassName[] = L"TaviClickRecorder";
 
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-      SetWindowLongPtrW(window, GWLP_USERDATA,
-                        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<ClickRecorder*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  static LRESULT Handle(ClickRecorder& self, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
       case WM_MOUSEMOVE:
       case WM_LBUTTONDOWN:
-      case WM_LBUTTONUP: if (self) self->Record(message, wParam, lParam); return 0;
-      case WM_CLOSE: DestroyWindow(window); return 0;
-      case WM_NCDESTROY: SetWindowLongPtrW(window, GWLP_USERDATA, 0); break;
+      case WM_LBUTTONUP: self.Record(message, wParam, lParam); return 0;
+      case WM_CLOSE: DestroyWindow(self.hwnd); return 0;
+      default: return DefWindowProcW(self.hwnd, message, wParam, lParam);
     }
-    return DefWindowProcW(window, message, wParam, lParam);
   }
 
   void Record(UINT message, WPARAM wParam, LPARAM lParam) noexcept {
@@ -131,7 +127,7 @@ TEST(PostLeftClickWin32, APairArrivesAsSixMessagesInOrderWithoutMovingTheCursor)
 
 TEST(PostLeftClickWin32, NoWindowOrAGoneWindowGetsNothingAndNeitherDoesAnyoneElse) {
   const std::string title = "bystander " + std::to_string(GetCurrentProcessId());
-  testing::ChildProcess child = testing::StartChildRole("click_bystander", {GbkToWide(title)});
+  StartedProcess child = testing::StartChildRole("click_bystander", {GbkToWide(title)});
   ASSERT_TRUE(child.Started());
   int32_t bystander = -1;
   for (int tries = 0; tries < 200 && bystander == -1; ++tries) {

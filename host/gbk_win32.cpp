@@ -1,29 +1,38 @@
-// GBK <-> UTF-16 through code page 936.
+// GBK <-> UTF-16 through code page 936, and UTF-8 <-> UTF-16.
 #include "host/gbk_win32.h"
 
 #include <windows.h>
 
 namespace tavi {
 
-std::wstring GbkToWide(std::string_view gbk) {
-  if (gbk.empty()) return {};
-  const int size = static_cast<int>(gbk.size());
-  const int length = MultiByteToWideChar(kGbkCodePage, 0, gbk.data(), size, nullptr, 0);
+namespace {
+
+std::wstring ToWide(UINT codePage, std::string_view bytes) {
+  if (bytes.empty()) return {};
+  const int size = static_cast<int>(bytes.size());
+  const int length = MultiByteToWideChar(codePage, 0, bytes.data(), size, nullptr, 0);
   if (length <= 0) return {};
   std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(kGbkCodePage, 0, gbk.data(), size, wide.data(), length);
+  MultiByteToWideChar(codePage, 0, bytes.data(), size, wide.data(), length);
   return wide;
 }
 
-std::string WideToGbk(std::wstring_view wide) {
+std::string FromWide(UINT codePage, std::wstring_view wide) {
   if (wide.empty()) return {};
   const int size = static_cast<int>(wide.size());
-  const int length = WideCharToMultiByte(kGbkCodePage, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  const int length = WideCharToMultiByte(codePage, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
   if (length <= 0) return {};
-  std::string gbk(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(kGbkCodePage, 0, wide.data(), size, gbk.data(), length, nullptr, nullptr);
-  return gbk;
+  std::string bytes(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(codePage, 0, wide.data(), size, bytes.data(), length, nullptr, nullptr);
+  return bytes;
 }
+
+}  // namespace
+
+std::wstring GbkToWide(std::string_view gbk) { return ToWide(kGbkCodePage, gbk); }
+std::string WideToGbk(std::wstring_view wide) { return FromWide(kGbkCodePage, wide); }
+std::wstring Utf8ToWide(std::string_view utf8) { return ToWide(CP_UTF8, utf8); }
+std::string WideToUtf8(std::wstring_view wide) { return FromWide(CP_UTF8, wide); }
 
 std::string WideToGbkLimited(std::wstring_view wide, size_t maxBytes) {
   std::string gbk = WideToGbk(wide);

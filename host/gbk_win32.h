@@ -1,6 +1,7 @@
 // The one conversion between the program's GBK texts and the UTF-16 of the
 // W functions. Always code page 936, never the ANSI code page, which on a
 // non-Chinese system (and under Wine's C locale) loses every Chinese character.
+// Also the one UTF-8 conversion, for the tools' and tests' files and logs.
 #pragma once
 
 #include <string>
@@ -12,6 +13,10 @@ inline constexpr unsigned kGbkCodePage = 936;
 
 std::wstring GbkToWide(std::string_view gbk);
 std::string WideToGbk(std::wstring_view wide);
+
+// UTF-8 <-> UTF-16, for the files, logs and command lines of tools and tests.
+std::wstring Utf8ToWide(std::string_view utf8);
+std::string WideToUtf8(std::wstring_view wide);
 
 // WideToGbk cut to at most maxBytes without splitting a two-byte character.
 std::string WideToGbkLimited(std::wstring_view wide, size_t maxBytes);

@@ -1,9 +1,12 @@
 // The host's own texts, GBK bytes as the program shows them (readable form
-// beside each); the decoding tests walk kHostTexts.
+// beside each).
+// Made from host_texts.txt by scripts/gbk_literals.py: edit the texts there and
+// run the script; the decoding tests check this file against that one.
 #pragma once
 
 #include "host/system_text.h"
 
+// clang-format off
 namespace tavi::texts {
 
 inline constexpr char kReportHeading[] = "\xd4\xcb\xd0\xd0\xca\xb1\xb3\xf6\xb4\xed!\x0d\x0a\x0d\x0a";  // 运行时出错!\r\n\r\n
@@ -21,19 +24,20 @@ inline constexpr char kWindowNotCreated[] = "\xd6\xb8\xb6\xa8\xb4\xb0\xbf\xda\xc
 inline constexpr char kErrorCaption[] = "\xb4\xed\xce\xf3";  // 错误
 
 inline constexpr SystemText kHostTexts[] = {
-    {kReportHeading, "运行时出错!\r\n\r\n"},
-    {kReportCodeLabel, "错误代码："},
-    {kReportMessageLabel, "错误信息："},
-    {kIndexAboveCount, "数组成员引用下标超出定义范围"},
-    {kIndexBelowOne, "数组成员引用下标必须大于等于1"},
-    {kStackUnbalanced, "调用DLL命令后发现堆栈错误"},
-    {kAllocationFailed, "分配 %d 字节内存失败!"},
-    {kDllCommandMissing, "无法找到指定DLL库文件中的输出命令“%s”"},
-    {kTemplatesUnreadable, "载入窗口模板数据段出错!"},
-    {kStartWindowFailed, "载入启动窗口失败"},
-    {kWindowNotLoaded, "未载入欲访问窗口组件所在的窗口"},
-    {kWindowNotCreated, "指定窗口尚未载入"},
-    {kErrorCaption, "错误"},
+    {"kReportHeading", kReportHeading, "运行时出错!\r\n\r\n"},
+    {"kReportCodeLabel", kReportCodeLabel, "错误代码："},
+    {"kReportMessageLabel", kReportMessageLabel, "错误信息："},
+    {"kIndexAboveCount", kIndexAboveCount, "数组成员引用下标超出定义范围"},
+    {"kIndexBelowOne", kIndexBelowOne, "数组成员引用下标必须大于等于1"},
+    {"kStackUnbalanced", kStackUnbalanced, "调用DLL命令后发现堆栈错误"},
+    {"kAllocationFailed", kAllocationFailed, "分配 %d 字节内存失败!"},
+    {"kDllCommandMissing", kDllCommandMissing, "无法找到指定DLL库文件中的输出命令“%s”"},
+    {"kTemplatesUnreadable", kTemplatesUnreadable, "载入窗口模板数据段出错!"},
+    {"kStartWindowFailed", kStartWindowFailed, "载入启动窗口失败"},
+    {"kWindowNotLoaded", kWindowNotLoaded, "未载入欲访问窗口组件所在的窗口"},
+    {"kWindowNotCreated", kWindowNotCreated, "指定窗口尚未载入"},
+    {"kErrorCaption", kErrorCaption, "错误"},
 };
 
 }  // namespace tavi::texts
+// clang-format on

@@ -9,13 +9,13 @@
 #include <cstdio>
 #include <limits>
 #include <new>
+#include <vector>
 
-#include "forms/window_templates_win32.h"
 #include "host/dll_command_win32.h"
 #include "host/gbk_win32.h"
 #include "host/host_texts.h"
 #include "host/runtime_error.h"
-#include "services/service_groups_win32.h"
+#include "host/window_procedure_win32.h"
 
 namespace tavi {
 namespace {
@@ -33,6 +33,7 @@ struct HostState {
   std::atomic<HWND> hostWindow{nullptr};
   std::atomic<ExitRoutine> exitRoutine{nullptr};
   bool comStarted = false;
+  std::vector<HostStep> steps;  // of the layers above, in the order they run
   std::string directory;
   std::string fileName;
 };
@@ -42,19 +43,16 @@ HostState& Host() {
   return host;
 }
 
-[[noreturn]] void EndProcess(int32_t exitCode) {
-  ExitProcess(static_cast<UINT>(exitCode));
-}
+[[noreturn]] void EndProcess(int32_t exitCode) { ExitProcess(static_cast<UINT>(exitCode)); }
 
 // Exceptions cannot leave it: it also runs inside HostWindow's procedure.
 [[noreturn]] void RunExitSequence(int32_t exitCode) noexcept {
   HostState& host = Host();
   host.shuttingDown = true;
   if (ExitRoutine routine = host.exitRoutine.exchange(nullptr)) routine();
-  CoreGroupEnd();
-  ExtensionGroupEnd();
-  DataGroupEnd();
-  VisualStyleGroupEnd();
+  for (const HostStep& step : host.steps) {
+    if (step.end) step.end();
+  }
   ReleaseDllCommandModules();
   if (HWND window = host.hostWindow.exchange(nullptr)) DestroyWindow(window);
   if (host.comStarted) CoUninitialize();
@@ -64,38 +62,27 @@ HostState& Host() {
 }
 
 // HostWindow's only work: the end requests of other threads.
-class HostWindowProcedure {
- public:
-  [[noreturn]] void OnEndProgram(WPARAM exitCode) {
-    RunExitSequence(static_cast<int32_t>(static_cast<uint32_t>(exitCode)));
-  }
+struct HostWindowObject {
+  HWND hwnd = nullptr;
 
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-      auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  static LRESULT Handle(HostWindowObject& self, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+      case kEndProgramMessage: RunExitSequence(static_cast<int32_t>(static_cast<uint32_t>(wParam)));
+      default: return DefWindowProcW(self.hwnd, message, wParam, lParam);
     }
-    auto* self = reinterpret_cast<HostWindowProcedure*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self) {
-      switch (message) {
-        case kEndProgramMessage: self->OnEndProgram(wParam);
-      }
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
   }
 };
 
 HWND CreateHostWindow() {
-  static HostWindowProcedure procedure;
+  static HostWindowObject object;
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
-  windowClass.lpfnWndProc = &HostWindowProcedure::Procedure;
+  windowClass.lpfnWndProc = &ObjectWindowProcedure<HostWindowObject, &HostWindowObject::Handle>;
   windowClass.hInstance = instance;
   windowClass.lpszClassName = kHostWindowClass;
   RegisterClassExW(&windowClass);
-  return CreateWindowExW(0, kHostWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance,
-                         &procedure);
+  return CreateWindowExW(0, kHostWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, &object);
 }
 
 // The whole path, however long: a path cut at 260 bytes would name some
@@ -171,7 +158,7 @@ void* AlignedBlock(size_t byteCount, std::align_val_t alignment) {
 
 }  // namespace
 
-void InitializeHost() {
+void InitializeHost(std::span<const HostStep> steps) {
   HostState& host = Host();
   if (host.initialized.exchange(true)) return;
   SetRuntimeErrorHook(&ShowRuntimeErrorAndExit);
@@ -184,11 +171,10 @@ void InitializeHost() {
   host.hostWindow = CreateHostWindow();
   // The late-bound system functions are typed DllCommand objects that start
   // unbound (constant-initialised): there is no table to fill here.
-  CoreGroupStart();
-  ExtensionGroupStart();
-  DataGroupStart();
-  VisualStyleGroupStart();
-  if (!ReadWindowTemplates()) ReportRuntimeError(0, texts::kTemplatesUnreadable);
+  host.steps.assign(steps.begin(), steps.end());
+  for (const HostStep& step : host.steps) {
+    if (step.start) step.start();
+  }
 }
 
 void SetExitRoutine(void (*routine)()) { Host().exitRoutine = routine; }

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace tavi {
@@ -14,13 +15,21 @@ namespace tavi {
 // user-interface thread; wParam carries the exit code.
 inline constexpr UINT kEndProgramMessage = 0x83E7;
 
+// What a layer above the host needs done at the host's fixed moments: `start`
+// at the end of InitializeHost, once HostWindow exists; `end` in the exit
+// sequence, after the exit routine. Either may be null. The host never names
+// those layers: the program hands their steps to InitializeHost.
+struct HostStep {
+  void (*start)() = nullptr;
+  void (*end)() = nullptr;
+};
+
 // First step of the program: installs the runtime-error box, starts the
 // component object services, makes the executable's directory the current
 // directory, creates HostWindow on this thread (which becomes the
-// user-interface thread), gives each service group its start notification
-// and reads the window templates (a runtime error when they cannot be read).
-// A second call does nothing.
-void InitializeHost();
+// user-interface thread), then runs the start of each of `steps` in order
+// and keeps them for the exit sequence. A second call does nothing.
+void InitializeHost(std::span<const HostStep> steps = {});
 
 // The routine the exit sequence calls once at a normal end; a later call
 // replaces it, null removes it. A runtime error never runs it.
@@ -30,8 +39,8 @@ void SetExitRoutine(void (*routine)());
 void (*RegisteredExitRoutine())();
 
 // Ends the process with `exitCode`. On the user-interface thread it runs the
-// exit sequence: the exit routine once, the service groups' end
-// notifications, the modules of the late-bound functions released,
+// exit sequence: the exit routine once, the end of each step handed to
+// InitializeHost in the same order, the modules of the late-bound functions released,
 // HostWindow destroyed, the component object services ended. On any other
 // thread it hands the code to the user-interface thread through
 // kEndProgramMessage and ends the process at once.

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -43,7 +44,7 @@ void RoutineB() {
   EndProgram(0);
 }
 
-std::string ReadFileText(const std::string& path) {
+std::string ReadFileText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -55,8 +56,6 @@ std::wstring TemporaryPath(const wchar_t* stem) {
   return std::wstring(directory) + stem + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
 }
 
-std::string Narrow(const std::wstring& ascii) { return std::string(ascii.begin(), ascii.end()); }
-
 // The file a child's exit routine appends to; removed when the test is done.
 class RoutineLog {
  public:
@@ -65,7 +64,7 @@ class RoutineLog {
   RoutineLog(const RoutineLog&) = delete;
   RoutineLog& operator=(const RoutineLog&) = delete;
   const std::wstring& path() const { return path_; }
-  std::string Text() const { return ReadFileText(Narrow(path_)); }
+  std::string Text() const { return ReadFileText(path_); }
 
  private:
   std::wstring path_;

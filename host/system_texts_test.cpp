@@ -1,5 +1,6 @@
-// Every GBK literal of the program decodes to its readable form. Natively the
-// decoding is iconv's; the Windows build checks the same tables with
+// Every GBK literal of the program decodes to its readable form, and every
+// table matches the readable source it is made from. Natively the decoding is
+// iconv's; the Windows build checks the same tables with
 // MultiByteToWideChar(936) in system_texts_win32_test.cpp.
 #include <gtest/gtest.h>
 
@@ -8,7 +9,10 @@
 #if !defined(_WIN32)
 #include <iconv.h>
 
+#include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tavi {
 namespace {
@@ -32,6 +36,44 @@ std::string GbkToUtf8(const std::string& gbk) {
 TEST(SystemTexts, EveryGbkLiteralDecodesToItsReadableForm) {
   for (const SystemText& text : testing::AllSystemTexts()) {
     EXPECT_EQ(GbkToUtf8(text.gbk), text.readable);
+  }
+}
+
+using NamedText = std::pair<std::string, std::string>;
+
+// The source's lines NAME<TAB>TEXT with \r, \n and \\ undone, as the
+// generator reads them; # starts a comment line.
+std::vector<NamedText> ReadSource(const std::string& path) {
+  std::vector<NamedText> rows;
+  std::ifstream in(path, std::ios::binary);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const size_t tab = line.find('\t');
+    std::string text;
+    for (size_t i = tab + 1; tab != std::string::npos && i < line.size(); ++i) {
+      const char next = i + 1 < line.size() ? line[i + 1] : '\0';
+      if (line[i] == '\\' && (next == 'r' || next == 'n' || next == '\\')) {
+        text += next == 'r' ? '\r' : next == 'n' ? '\n' : '\\';
+        ++i;
+      } else {
+        text += line[i];
+      }
+    }
+    rows.emplace_back(line.substr(0, tab), text);
+  }
+  return rows;
+}
+
+// A header edited by hand, or a source edited without running
+// scripts/gbk_literals.py, shows up here.
+TEST(SystemTexts, EveryTableMatchesItsReadableSource) {
+  for (const testing::SystemTextTable& table : testing::SystemTextTables()) {
+    SCOPED_TRACE(table.source);
+    const std::vector<NamedText> source = ReadSource(std::string(TAVI_SOURCE_DIR) + "/" + table.source);
+    ASSERT_FALSE(source.empty()) << "no texts read";
+    std::vector<NamedText> header;
+    for (const SystemText& text : table.texts) header.emplace_back(text.name, text.readable);
+    EXPECT_EQ(header, source);
   }
 }
 

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake make g++ pkg-config zlib1g-dev googletest libgtest-dev libbenchmark-dev
+  cmake make g++ pkg-config zlib1g-dev googletest libgtest-dev libbenchmark-dev libstb-dev
   clang libclang-rt-dev
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-i686-dev
   libz-mingw-w64-dev

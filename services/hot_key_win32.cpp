@@ -1,11 +1,10 @@
 // The hot-key state of the process and the filter on the registering
-// window's procedure; also the extension group's start and end.
+// window's procedure, and their release at the program's end.
 #include "services/hot_key_win32.h"
 
 #include <windows.h>
 
 #include "host/unique_handle_win32.h"
-#include "services/service_groups_win32.h"
 
 namespace tavi {
 namespace {
@@ -71,13 +70,10 @@ int32_t RegisterHotKeyEvent(int32_t window, int32_t label, int32_t modifiers, in
   return RegisterHotKey(handle, id, SystemModifiers(modifiers), static_cast<UINT>(key)) ? id : 0;
 }
 
-// Nothing to prepare: the state starts empty with the process.
-void ExtensionGroupStart() {}
-
 // The system drops a process's hot keys when it ends; giving back the
 // window's own procedure matters only if the window outlives the program's
 // end, and then it must not call into a filter whose state is going away.
-void ExtensionGroupEnd() {
+void ReleaseHotKeys() {
   HotKeyState& state = HotKeys();
   if (state.filteredWindow && IsWindow(state.filteredWindow)) {
     for (int32_t id = kFirstHotKeyId; id <= LastIssuedId(); ++id) UnregisterHotKey(state.filteredWindow, id);

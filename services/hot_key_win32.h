@@ -22,4 +22,8 @@ inline constexpr int32_t kFirstHotKeyId = 33001;
 // refused the key (its id stays used).
 int32_t RegisterHotKeyEvent(int32_t window, int32_t label, int32_t modifiers, int32_t key);
 
+// The program's end: unregisters the issued ids and takes the filter off the
+// window it subclassed, if that window still exists.
+void ReleaseHotKeys();
+
 }  // namespace tavi

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/unique_handle_win32.h"
+#include "host/window_procedure_win32.h"
 #include "testing/child_roles_win32.h"
 #include "testing/keyboard_win32.h"
 
@@ -30,7 +31,7 @@ class RecordingWindow {
   explicit RecordingWindow(UINT recorded) : recorded_(recorded) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = &Procedure;
+    windowClass.lpfnWndProc = &ObjectWindowProcedure<RecordingWindow, &Handle>;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = L"TaviHotKeyTestWindow";
     RegisterClassExW(&windowClass);
@@ -43,15 +44,11 @@ class RecordingWindow {
 
   void OnRecorded(UINT message, WPARAM wParam, LPARAM lParam) { received.push_back({message, wParam, lParam}); }
 
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-      SetWindowLongPtrW(window, GWLP_USERDATA,
-                        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<RecordingWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self && message == self->recorded_) self->OnRecorded(message, wParam, lParam);
-    return DefWindowProcW(window, message, wParam, lParam);
+  static LRESULT Handle(RecordingWindow& self, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == self.recorded_) self.OnRecorded(message, wParam, lParam);
+    return DefWindowProcW(self.hwnd, message, wParam, lParam);
   }
+  HWND hwnd = nullptr;
 
  private:
   UINT recorded_;

@@ -1,9 +1,12 @@
 // Texts of the library commands and the bitmap object, GBK bytes (readable
-// form beside each); the decoding tests walk kServiceTexts.
+// form beside each).
+// Made from service_texts.txt by scripts/gbk_literals.py: edit the texts there and
+// run the script; the decoding tests check this file against that one.
 #pragma once
 
 #include "host/system_text.h"
 
+// clang-format off
 namespace tavi::texts {
 
 inline constexpr char kTrue[] = "\xd5\xe6";  // 真
@@ -15,13 +18,14 @@ inline constexpr char kUnsupportedBitmap[] = "\xb2\xbb\xb1\xbb\xd6\xa7\xb3\xd6\x
 inline constexpr char kPixelOutOfRange[] = "\xcf\xf1\xcb\xd8\xb5\xe3\xd7\xf8\xb1\xea\xd4\xbd\xbd\xe7";  // 像素点坐标越界
 
 inline constexpr SystemText kServiceTexts[] = {
-    {kTrue, "真"},
-    {kFalse, "假"},
-    {kDefaultBoxCaption, "信息："},
-    {kNoImage, "位图尚未创建，没有可用数据"},
-    {kBadBitDepth, "位深度无效"},
-    {kUnsupportedBitmap, "不被支持的位图数据或无法识别的文件格式"},
-    {kPixelOutOfRange, "像素点坐标越界"},
+    {"kTrue", kTrue, "真"},
+    {"kFalse", kFalse, "假"},
+    {"kDefaultBoxCaption", kDefaultBoxCaption, "信息："},
+    {"kNoImage", kNoImage, "位图尚未创建，没有可用数据"},
+    {"kBadBitDepth", kBadBitDepth, "位深度无效"},
+    {"kUnsupportedBitmap", kUnsupportedBitmap, "不被支持的位图数据或无法识别的文件格式"},
+    {"kPixelOutOfRange", kPixelOutOfRange, "像素点坐标越界"},
 };
 
 }  // namespace tavi::texts
+// clang-format on

@@ -6,7 +6,6 @@
 #include <unordered_map>
 
 #include "host/unique_handle_win32.h"
-#include "services/service_groups_win32.h"
 #include "services/visual_style_controls_win32.h"
 #include "services/visual_style_paint_win32.h"
 
@@ -408,13 +407,5 @@ size_t StyledWindowCount() {
   for (const auto& [window, control] : Style().controls) count += control.retired ? 0 : 1;
   return count;
 }
-
-// Nothing to prepare: the styling starts off, and the program switches it
-// on once its window exists.
-void VisualStyleGroupStart() {}
-
-// Switches the styling off: the hook goes and every control gets its own
-// procedure back before the program's windows and thread end.
-void VisualStyleGroupEnd() { SetVisualStyle(0); }
 
 }  // namespace tavi

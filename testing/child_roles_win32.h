@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/hyperlink_open_win32.h"
+#include "host/process_win32.h"
 
 namespace tavi::testing {
 
@@ -30,58 +30,21 @@ struct ChildRoleRegistrar {
   ChildRoleRegistrar(const char* name, ChildRole role) { ChildRoles()[name] = role; }
 };
 
-#define TAVI_CHILD_ROLE(name)                                                           \
-  static int ChildRole_##name(int argc, char** argv);                                  \
+#define TAVI_CHILD_ROLE(name)                                                                    \
+  static int ChildRole_##name(int argc, char** argv);                                            \
   static ::tavi::testing::ChildRoleRegistrar childRoleRegistrar_##name(#name, ChildRole_##name); \
   static int ChildRole_##name([[maybe_unused]] int argc, [[maybe_unused]] char** argv)
 
-// A started child process; the handle is closed when the object goes.
-class ChildProcess {
- public:
-  ChildProcess() = default;
-  explicit ChildProcess(PROCESS_INFORMATION info) : info_(info) {}
-  ChildProcess(ChildProcess&& other) noexcept : info_(other.info_) { other.info_ = {}; }
-  ChildProcess& operator=(ChildProcess&& other) noexcept {
-    std::swap(info_, other.info_);
-    return *this;
-  }
-  ~ChildProcess() {
-    if (info_.hProcess) {
-      if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(info_.hProcess, 99);
-      CloseHandle(info_.hProcess);
-      CloseHandle(info_.hThread);
-    }
-  }
-  bool Started() const { return info_.hProcess != nullptr; }
-  DWORD Id() const { return info_.dwProcessId; }
-  HANDLE Handle() const { return info_.hProcess; }
-  // The exit code, or STILL_ACTIVE when it did not end within the time.
-  DWORD Wait(DWORD milliseconds) const {
-    if (WaitForSingleObject(info_.hProcess, milliseconds) != WAIT_OBJECT_0) return STILL_ACTIVE;
-    DWORD code = 0;
-    GetExitCodeProcess(info_.hProcess, &code);
-    return code;
-  }
-
- private:
-  PROCESS_INFORMATION info_{};
-};
-
-// Arguments are quoted as the window layer quotes a link's target.
-using forms::QuoteArgument;
-
-inline ChildProcess StartChildRole(const std::string& role, const std::vector<std::wstring>& args = {}) {
+// Starts this test program as `--child role args...`; ended, if it still
+// runs, when the returned object goes.
+inline StartedProcess StartChildRole(const std::string& role, const std::vector<std::wstring>& args = {}) {
   wchar_t self[MAX_PATH];
   GetModuleFileNameW(nullptr, self, MAX_PATH);
-  std::wstring commandLine = QuoteArgument(self) + L" --child " + std::wstring(role.begin(), role.end());
-  for (const auto& arg : args) commandLine += L" " + QuoteArgument(arg);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION info{};
-  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
-    return {};
-  }
-  return ChildProcess(info);
+  std::vector<std::wstring> childArgs = {L"--child", std::wstring(role.begin(), role.end())};
+  childArgs.insert(childArgs.end(), args.begin(), args.end());
+  StartedProcess child;
+  child.Start(self, childArgs);
+  return child;
 }
 
 }  // namespace tavi::testing

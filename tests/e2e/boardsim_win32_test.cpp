@@ -5,7 +5,7 @@
 
 #include "host/unique_handle_win32.h"
 #include "tests/e2e/e2e_harness_win32.h"
-#include "tools/boardsim/board_generator.h"
+#include "boardgen/board_generator.h"
 
 namespace tavi::e2e {
 namespace {
@@ -187,13 +187,13 @@ TEST_F(BoardSim, RefusesBadArgumentsWithUsageAndStatusTwo) {
     const std::filesystem::path errors = dir_.File("errors.txt");
     Process sim;
     ASSERT_TRUE(sim.Start(BoardSimExe(), c.args, errors));
-    EXPECT_EQ(sim.WaitExit(20000), std::optional<DWORD>(2)) << c.message;
+    EXPECT_EQ(sim.Wait(20000), 2u) << c.message;
     EXPECT_NE(ReadText(errors).find(c.message), std::string::npos) << ReadText(errors);
   }
   Process help;
   const std::filesystem::path out = dir_.File("help.txt");
   ASSERT_TRUE(help.Start(BoardSimExe(), {L"--help"}, out));
-  EXPECT_EQ(help.WaitExit(20000), std::optional<DWORD>(0));
+  EXPECT_EQ(help.Wait(20000), 0u);
   EXPECT_NE(ReadText(out).find("--save-bmp FILE"), std::string::npos);
 }
 

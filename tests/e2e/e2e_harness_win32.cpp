@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <sstream>
 
+#include "host/gbk_win32.h"
+#include "host/qpc_clock_win32.h"
 #include "host/unique_handle_win32.h"
+#include "host/window_procedure_win32.h"
 #include "testing/child_roles_win32.h"
 #include "testing/keyboard_win32.h"
-#include "tools/boardsim/qpc_clock_win32.h"
 #include "tools/inspect/inspect.h"
 
 namespace tavi::e2e {
@@ -17,16 +19,11 @@ namespace {
 
 // CMake hands over build paths; under Wine a Unix path is reached via Z:.
 std::wstring WindowsPath(const char* configured) {
-  std::string path(configured);
-  std::wstring wide(path.size(), L'\0');
-  wide.resize(static_cast<size_t>(
-      MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), wide.data(), static_cast<int>(wide.size()))));
+  std::wstring wide = Utf8ToWide(configured);
   for (wchar_t& c : wide) c = c == L'/' ? L'\\' : c;
-  if (!path.empty() && path[0] == '/') wide = L"Z:" + wide;
+  if (configured[0] == '/') wide = L"Z:" + wide;
   return wide;
 }
-
-std::string Narrow(const std::wstring& wide) { return std::string(wide.begin(), wide.end()); }
 
 }  // namespace
 
@@ -54,80 +51,34 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-Process::Process(Process&& other) noexcept : info_(other.info_) { other.info_ = {}; }
-
-Process& Process::operator=(Process&& other) noexcept {
-  std::swap(info_, other.info_);
-  return *this;
-}
-
-Process::~Process() { End(); }
-
-bool Process::Start(const std::wstring& exe, const std::vector<std::wstring>& args,
-                    const std::filesystem::path& errorFile) {
-  End();
-  std::wstring commandLine = testing::QuoteArgument(exe);
-  for (const std::wstring& arg : args) commandLine += L" " + testing::QuoteArgument(arg);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  UniqueFileHandle error;
-  if (!errorFile.empty()) {
-    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    error.reset(CreateFileW(errorFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdError = error.get();
-    startup.hStdOutput = error.get();
-  }
-  return CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, errorFile.empty() ? FALSE : TRUE, 0, nullptr,
-                        nullptr, &startup, &info_) != FALSE;
-}
-
-bool Process::Running() const {
-  return info_.hProcess != nullptr && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT;
-}
-
-std::optional<DWORD> Process::WaitExit(DWORD milliseconds) const {
-  if (info_.hProcess == nullptr || WaitForSingleObject(info_.hProcess, milliseconds) != WAIT_OBJECT_0) return std::nullopt;
-  DWORD code = 0;
-  GetExitCodeProcess(info_.hProcess, &code);
-  return code;
-}
-
-void Process::End() {
-  if (info_.hProcess == nullptr) return;
-  if (Running()) {
-    TerminateProcess(info_.hProcess, 99);
-    WaitForSingleObject(info_.hProcess, 5000);
-  }
-  CloseHandle(info_.hProcess);
-  CloseHandle(info_.hThread);
-  info_ = {};
-}
-
 namespace {
 
 constexpr wchar_t kBystanderClass[] = L"TaviE2eBystander";
 
 struct Bystander {
+  HWND hwnd = nullptr;
   UniqueFileHandle log;
+
   void Line(const std::string& text) {
     std::string line = text + "\n";
     DWORD written = 0;
     WriteFile(log.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
   }
-};
-Bystander* bystander = nullptr;
 
-LRESULT CALLBACK BystanderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST && bystander != nullptr) {
-    bystander->Line("mouse " + std::to_string(message) + " " + std::to_string(static_cast<unsigned long long>(wParam)) +
-                    " " + std::to_string(static_cast<long long>(lParam)));
+  static LRESULT Handle(Bystander& self, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) return self.OnMouse(message, wParam, lParam);
+    switch (message) {
+      case WM_DESTROY: PostQuitMessage(0); return 0;
+      default: return DefWindowProcW(self.hwnd, message, wParam, lParam);
+    }
+  }
+
+  LRESULT OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
+    Line("mouse " + std::to_string(message) + " " + std::to_string(static_cast<unsigned long long>(wParam)) + " " +
+         std::to_string(static_cast<long long>(lParam)));
     return 0;
   }
-  if (message == WM_DESTROY) PostQuitMessage(0);
-  return DefWindowProcW(hwnd, message, wParam, lParam);
-}
+};
 
 }  // namespace
 
@@ -138,34 +89,29 @@ TAVI_CHILD_ROLE(bystander) {
   state.log.reset(CreateFileA(argv[0], GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!state.log) return 3;
-  bystander = &state;
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = BystanderProc;
+  wc.lpfnWndProc = &ObjectWindowProcedure<Bystander, &Bystander::Handle>;
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
   wc.lpszClassName = kBystanderClass;
   RegisterClassExW(&wc);
   HWND window = CreateWindowExW(0, kBystanderClass, L"bystander", WS_POPUP | WS_VISIBLE, kBystanderX, kBystanderY, 300,
-                                200, nullptr, nullptr, wc.hInstance, nullptr);
+                                200, nullptr, nullptr, wc.hInstance, &state);
   if (window == nullptr) return 4;
   state.Line("ready");
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
-  bystander = nullptr;
   return 0;
 }
 
 Process StartBystander(const std::filesystem::path& log) {
-  wchar_t self[MAX_PATH];
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  Process process;
-  process.Start(self, {L"--child", L"bystander", log.wstring()});
+  Process process = testing::StartChildRole("bystander", {log.wstring()});
   WaitUntil([&] { return ReadText(log).find("ready") != std::string::npos; }, 20000);
   return process;
 }
 
-int64_t NowMicroseconds() { return boardgen::QpcMicroseconds(); }
+int64_t NowMicroseconds() { return QpcMicroseconds(); }
 
 bool WaitUntil(const std::function<bool()>& done, DWORD milliseconds) {
   const ULONGLONG end = GetTickCount64() + milliseconds;
@@ -220,8 +166,9 @@ HWND FindProcessWindow(DWORD processId, const std::wstring& title) {
 }
 
 std::string ReadText(const std::filesystem::path& file) {
-  UniqueFileHandle handle(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  UniqueFileHandle handle(CreateFileW(file.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
   std::string text;
   if (!handle) return text;
   char buffer[65536];
@@ -258,11 +205,13 @@ std::vector<boardgen::CellPair> ClickedPairs(const std::vector<LogLine>& log) {
   for (const LogLine& line : log) {
     if (line.word != "mouse" || line.numbers.size() != 3 || line.numbers[0] != WM_LBUTTONDOWN) continue;
     const auto lParam = static_cast<uint32_t>(line.numbers[2]);
-    const int32_t cell = boardgen::CellAtClientPoint(static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>(lParam >> 16));
+    const int32_t cell =
+        boardgen::CellAtClientPoint(static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>(lParam >> 16));
     cells.push_back(cell == 0 ? BoardPoint{} : boardgen::CellPoint(cell));
   }
   std::vector<boardgen::CellPair> pairs;
-  for (size_t i = 0; i < cells.size(); i += 2) pairs.push_back({cells[i], i + 1 < cells.size() ? cells[i + 1] : BoardPoint{}});
+  for (size_t i = 0; i < cells.size(); i += 2)
+    pairs.push_back({cells[i], i + 1 < cells.size() ? cells[i + 1] : BoardPoint{}});
   return pairs;
 }
 
@@ -309,7 +258,7 @@ std::vector<Prediction> Predict(const std::vector<std::filesystem::path>& bmpFil
   std::vector<inspect::Capture> captures;
   for (const std::filesystem::path& file : bmpFiles) {
     std::string bytes = ReadText(file);
-    captures.push_back({Narrow(file.filename().wstring()), ByteSet(bytes.begin(), bytes.end())});
+    captures.push_back({WideToUtf8(file.filename().wstring()), ByteSet(bytes.begin(), bytes.end())});
   }
   std::istringstream report(inspect::InspectCaptures(captures, false));
   std::vector<Prediction> predictions;

@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "tools/boardsim/board_layout.h"
+#include "boardgen/board_layout.h"
+#include "host/process_win32.h"
 
 namespace tavi::e2e {
 
@@ -41,27 +41,7 @@ class TempDir {
 };
 
 // A started program, ended (if it still runs) when the object goes.
-class Process {
- public:
-  Process() = default;
-  Process(Process&& other) noexcept;
-  Process& operator=(Process&& other) noexcept;
-  ~Process();
-
-  // Starts `exe` with the arguments; `errorFile`, when given, receives its
-  // standard error. Returns false when the program cannot be started.
-  bool Start(const std::wstring& exe, const std::vector<std::wstring>& args,
-             const std::filesystem::path& errorFile = {});
-  bool Started() const { return info_.hProcess != nullptr; }
-  DWORD Id() const { return info_.dwProcessId; }
-  bool Running() const;
-  // The exit code, or nothing when it did not end within the time.
-  std::optional<DWORD> WaitExit(DWORD milliseconds) const;
-  void End();
-
- private:
-  PROCESS_INFORMATION info_{};
-};
+using Process = StartedProcess;
 
 // A top-level window in another process that records every mouse message it
 // gets into its log. The tool must never reach it.

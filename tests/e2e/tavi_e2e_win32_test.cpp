@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "tests/e2e/e2e_harness_win32.h"
-#include "tools/boardsim/board_generator.h"
+#include "boardgen/board_generator.h"
 
 namespace tavi::e2e {
 namespace {
@@ -196,7 +196,7 @@ TEST_F(TaviE2e, HomeAfterTheGameClosedReachesNoOtherWindow) {
   PressKey(VK_HOME);  // learns the empty cell
   ASSERT_TRUE(WaitUntil([&] { return CountWord(ReadLog(log_), "empty") == 1; }, kWait));
   PostMessageW(simWindow_, WM_CLOSE, 0, 0);
-  ASSERT_EQ(sim_.WaitExit(kWait), std::optional<DWORD>(0));
+  ASSERT_EQ(sim_.Wait(kWait), 0u);
 
   // Now the tool reads 209 cells of one class and pairs them, with no game
   // window to send them to.
@@ -240,7 +240,7 @@ TEST_F(TaviE2e, ClosingTheMainWindowEndsTheToolWithCodeZero) {
   StartTavi();
   DismissNotice();
   PostMessageW(taviWindow_, WM_CLOSE, 0, 0);
-  EXPECT_EQ(tavi_.WaitExit(kWait), std::optional<DWORD>(0));
+  EXPECT_EQ(tavi_.Wait(kWait), 0u);
 }
 
 TEST_F(TaviE2e, FullBoardTimeFromHomeToTheLastClick) {

@@ -12,9 +12,12 @@
 #include <utility>
 #include <vector>
 
+#include "host/gbk_win32.h"
+#include "host/qpc_clock_win32.h"
 #include "host/unique_handle_win32.h"
+#include "host/window_procedure_win32.h"
+#include "tools/boardsim/board_game.h"
 #include "tools/boardsim/boardsim_options.h"
-#include "tools/boardsim/qpc_clock_win32.h"
 
 namespace tavi::boardgen {
 namespace {
@@ -25,29 +28,12 @@ constexpr wchar_t kTitle[] = L"\u8FDE\u8FDE\u770B\u89D2\u8272 \u6A21\u62DF\u68CB
 constexpr int kExitBadArguments = 2;
 constexpr DWORD kMaxBoardFileBytes = 1 << 20;
 
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
-  return wide;
-}
-
-std::string Utf8(const wchar_t* wide) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 1) return {};
-  std::string utf8(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), n, nullptr, nullptr);
-  utf8.resize(static_cast<size_t>(n - 1));
-  return utf8;
-}
-
 std::vector<std::string> CommandLineArguments() {
   std::vector<std::string> args;
   int count = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
   if (argv == nullptr) return args;
-  for (int i = 1; i < count; ++i) args.push_back(Utf8(argv[i]));
+  for (int i = 1; i < count; ++i) args.push_back(WideToUtf8(argv[i]));
   LocalFree(argv);
   return args;
 }
@@ -61,12 +47,13 @@ void Tell(const std::string& text, DWORD stdHandle) {
       // Attaching leaves the standard handles as they were: open the console itself.
       UniqueFileHandle console(
           CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
-      std::wstring wide = Wide(text);
+      std::wstring wide = Utf8ToWide(text);
       DWORD written = 0;
-      if (console && WriteConsoleW(console.get(), wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr)) return;
+      if (console && WriteConsoleW(console.get(), wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr))
+        return;
     }
     // Not the game's title: the tool must never take this box for the game.
-    MessageBoxW(nullptr, Wide(text).c_str(), L"boardsim", MB_OK);
+    MessageBoxW(nullptr, Utf8ToWide(text).c_str(), L"boardsim", MB_OK);
     return;
   }
   DWORD written = 0;
@@ -74,7 +61,7 @@ void Tell(const std::string& text, DWORD stdHandle) {
 }
 
 bool WriteWholeFile(const std::string& path, const ByteSet& bytes) {
-  UniqueFileHandle file(CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+  UniqueFileHandle file(CreateFileW(Utf8ToWide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
   DWORD written = 0;
   return file && WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
@@ -82,7 +69,7 @@ bool WriteWholeFile(const std::string& path, const ByteSet& bytes) {
 }
 
 std::optional<BoardLayout> ReadBoardFile(const std::string& path, std::string& error) {
-  UniqueFileHandle file(CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+  UniqueFileHandle file(CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   LARGE_INTEGER size{};
   if (!file || !GetFileSizeEx(file.get(), &size)) {
@@ -95,8 +82,8 @@ std::optional<BoardLayout> ReadBoardFile(const std::string& path, std::string& e
   }
   std::string text(static_cast<size_t>(size.QuadPart), '\0');
   DWORD read = 0;
-  if (!text.empty() && (!ReadFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &read, nullptr) ||
-                        read != text.size())) {
+  if (!text.empty() &&
+      (!ReadFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &read, nullptr) || read != text.size())) {
     error = path + ": cannot read the file";
     return std::nullopt;
   }
@@ -110,8 +97,9 @@ std::optional<BoardLayout> ReadBoardFile(const std::string& path, std::string& e
 class EventLog {
  public:
   bool Open(const std::string& path) {
-    file_.reset(CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    file_.reset(CreateFileW(Utf8ToWide(path).c_str(), GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
     return static_cast<bool>(file_);
   }
 
@@ -140,10 +128,12 @@ class BoardSimWindow {
   // cannot be written.
   bool DealFirst() { return Deal(); }
 
+  HWND hwnd = nullptr;  // set by the window procedure at WM_NCCREATE
+
   HWND Create(HINSTANCE instance) {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = &BoardSimWindow::Proc;
+    wc.lpfnWndProc = &ObjectWindowProcedure<BoardSimWindow, &Dispatch, &KeepObject<BoardSimWindow>, &OnFailure>;
     wc.hInstance = instance;
     wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     wc.lpszClassName = kClassName;
@@ -155,20 +145,18 @@ class BoardSimWindow {
   }
 
  private:
-  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-      auto* self = static_cast<BoardSimWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-      self->hwnd_ = hwnd;
-      SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<BoardSimWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (self == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+  static LRESULT Dispatch(BoardSimWindow& self, UINT message, WPARAM wParam, LPARAM lParam) {
+    return self.Handle(message, wParam, lParam);
+  }
+
+  // A failed handler ends the simulator with its reason in the log.
+  static LRESULT OnFailure(BoardSimWindow& self) {
     try {
-      return self->Handle(message, wParam, lParam);
+      throw;
     } catch (const std::exception& e) {
-      self->log_.Line(std::string("error ") + e.what());
+      self.log_.Line(std::string("error ") + e.what());
     } catch (...) {
-      self->log_.Line("error");
+      self.log_.Line("error");
     }
     PostQuitMessage(1);
     return 0;
@@ -181,7 +169,7 @@ class BoardSimWindow {
       case WM_ERASEBKGND: return 1;  // WM_PAINT covers every pixel
       case WM_KEYDOWN: return OnKeyDown(wParam);
       case WM_DESTROY: return OnDestroy();
-      default: return DefWindowProcW(hwnd_, message, wParam, lParam);
+      default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
   }
 
@@ -207,7 +195,7 @@ class BoardSimWindow {
       const BoardPoint at = CellPoint(cell);
       const PixelPoint origin = CellSampleOrigin(at.x, at.y);
       RECT box{origin.x, origin.y, origin.x + kCellBoxWidth, origin.y + kCellBoxHeight};
-      InvalidateRect(hwnd_, &box, FALSE);
+      InvalidateRect(hwnd, &box, FALSE);
     }
     return 0;
   }
@@ -219,7 +207,7 @@ class BoardSimWindow {
 
   LRESULT OnPaint() {
     PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd_, &ps);
+    HDC dc = BeginPaint(hwnd, &ps);
     // The BMP's own information header describes its pixel rows; its rows
     // run bottom-up, so the source rectangle is measured from the bottom.
     const auto* info = reinterpret_cast<const BITMAPINFO*>(picture_.data() + 14);
@@ -227,7 +215,7 @@ class BoardSimWindow {
     SetDIBitsToDevice(dc, r.left, r.top, static_cast<DWORD>(r.right - r.left), static_cast<DWORD>(r.bottom - r.top),
                       r.left, kWindowHeight - r.bottom, 0, kWindowHeight, picture_.data() + kBmpHeaderSize, info,
                       DIB_RGB_COLORS);
-    EndPaint(hwnd_, &ps);
+    EndPaint(hwnd, &ps);
     // "board" tells a reader of the log that the dealt board is on screen.
     if (announce_) log_.Line("board " + std::to_string(deal_ - 1) + " " + std::to_string(game_.Layout().TileCount()));
     announce_ = false;
@@ -240,7 +228,7 @@ class BoardSimWindow {
   }
 
   void Invalidate() {
-    if (hwnd_ != nullptr) InvalidateRect(hwnd_, nullptr, FALSE);
+    if (hwnd != nullptr) InvalidateRect(hwnd, nullptr, FALSE);
   }
 
   // A file board is dealt again on every N; a seed deals its next board.
@@ -259,7 +247,6 @@ class BoardSimWindow {
   std::optional<BoardLayout> fileBoard_;
   EventLog& log_;
   BoardGame game_;
-  HWND hwnd_ = nullptr;
   int32_t deal_ = 0;
   ByteSet picture_;  // what the window shows, kept up to date cell by cell
   bool announce_ = false;

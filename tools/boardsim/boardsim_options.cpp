@@ -1,4 +1,4 @@
-// The simulator's command line and its play rules.
+// The simulator's command line.
 #include "tools/boardsim/boardsim_options.h"
 
 #include <set>
@@ -60,8 +60,8 @@ std::optional<BoardSimOptions> ParseBoardSimArgs(const std::vector<std::string>&
   bool fromSeed = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& name = args[i];
-    static const std::set<std::string> kKnown = {"--help", "--clearable", "--seed", "--kinds", "--fill",
-                                                 "--board", "--save-bmp", "--log", "--pos"};
+    static const std::set<std::string> kKnown = {"--help",  "--clearable", "--seed", "--kinds", "--fill",
+                                                 "--board", "--save-bmp",  "--log",  "--pos"};
     if (kKnown.count(name) == 0) {
       error = "unknown argument \"" + name + "\"";
       return std::nullopt;
@@ -87,7 +87,8 @@ std::optional<BoardSimOptions> ParseBoardSimArgs(const std::vector<std::string>&
       options.request.clearable = true;
       fromSeed = true;
     } else if (name == "--seed") {
-      if (!ParseSeed(value(1), options.request.seed)) return bad("\"" + value(1) + "\" is not a number from 0 to 18446744073709551615");
+      if (!ParseSeed(value(1), options.request.seed))
+        return bad("\"" + value(1) + "\" is not a number from 0 to 18446744073709551615");
       fromSeed = true;
     } else if (name == "--kinds") {
       if (!ParseNumber(value(1), 1, kMaxKinds, n)) return bad("\"" + value(1) + "\" is not a number from 1 to 104");
@@ -114,27 +115,6 @@ std::optional<BoardSimOptions> ParseBoardSimArgs(const std::vector<std::string>&
     return std::nullopt;
   }
   return options;
-}
-
-BoardGame::Outcome BoardGame::Click(int32_t cell) {
-  Outcome outcome;
-  if (cell < 1 || cell > kBoardCells) return outcome;
-  const int32_t kind = layout_.kinds[static_cast<size_t>(cell - 1)];
-  const int32_t before = selected_;
-  if (kind == 0 || cell == selected_) {
-    selected_ = 0;
-  } else if (selected_ != 0 && layout_.kinds[static_cast<size_t>(selected_ - 1)] == kind &&
-             PathJoins(layout_, CellPoint(selected_), CellPoint(cell), true)) {
-    outcome.removed = CellPair{CellPoint(selected_), CellPoint(cell)};
-    layout_.kinds[static_cast<size_t>(selected_ - 1)] = 0;
-    layout_.kinds[static_cast<size_t>(cell - 1)] = 0;
-    selected_ = 0;
-    outcome.emptied = layout_.IsEmpty();
-  } else {
-    selected_ = cell;
-  }
-  outcome.changed = outcome.removed.has_value() || selected_ != before;
-  return outcome;
 }
 
 }  // namespace tavi::boardgen

@@ -1,5 +1,5 @@
-// The simulator's command line and its play rules, kept apart from the
-// window so that both are tested in every build.
+// The simulator's command line, kept apart from the window so that it is
+// tested in every build.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/boardsim/board_generator.h"
+#include "boardgen/board_generator.h"
 
 namespace tavi::boardgen {
 
@@ -26,31 +26,5 @@ extern const char* const kBoardSimUsage;
 // Arguments after the program name. On failure returns nothing and sets
 // `error` to a one-line reason; the caller adds the usage text.
 std::optional<BoardSimOptions> ParseBoardSimArgs(const std::vector<std::string>& args, std::string& error);
-
-// The game's rules for clicks. A click on a tile selects it, or removes it
-// together with the selected tile when both are of one kind and joined by a
-// path of at most two turns (the ring outside the board allowed); a click on
-// another tile moves the selection, a second click on the selected tile drops
-// it, a click on an empty cell clears it. Clicks outside every cell change
-// nothing.
-class BoardGame {
- public:
-  explicit BoardGame(const BoardLayout& layout) : layout_(layout) {}
-
-  struct Outcome {
-    std::optional<CellPair> removed;  // first = the tile selected before, second = the one clicked
-    bool emptied = false;             // this click removed the last pair
-    bool changed = false;             // the picture changed (selection or tiles)
-  };
-  // `cell` is a CellIndex, or 0 for a point outside every cell.
-  Outcome Click(int32_t cell);
-
-  const BoardLayout& Layout() const { return layout_; }
-  int32_t Selected() const { return selected_; }
-
- private:
-  BoardLayout layout_;
-  int32_t selected_ = 0;
-};
 
 }  // namespace tavi::boardgen

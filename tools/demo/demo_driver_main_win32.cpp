@@ -8,18 +8,13 @@
 #include <fstream>
 #include <string>
 
+#include "host/qpc_clock_win32.h"
+#include "testing/keyboard_win32.h"
+
 namespace {
 
 // "远舟提示", the caption of the tool's opening notice.
 constexpr wchar_t kNoticeCaption[] = L"\u8fdc\u821f\u63d0\u793a";
-
-long long NowMicroseconds() {
-  LARGE_INTEGER frequency, counter;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&counter);
-  return static_cast<long long>(counter.QuadPart / frequency.QuadPart * 1000000 +
-                                counter.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart);
-}
 
 HWND WaitForNotice(DWORD milliseconds) {
   for (DWORD waited = 0; waited < milliseconds; waited += 100) {
@@ -27,14 +22,6 @@ HWND WaitForNotice(DWORD milliseconds) {
     Sleep(100);
   }
   return nullptr;
-}
-
-void PressHome() {
-  INPUT inputs[2] = {};
-  inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
-  inputs[0].ki.wVk = inputs[1].ki.wVk = VK_HOME;
-  inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  SendInput(2, inputs, sizeof(INPUT));
 }
 
 // Waits for the log to say "empty", or to stop growing for `quietMs`.
@@ -73,8 +60,8 @@ int wmain(int argc, wchar_t** argv) {
   std::fflush(stdout);
   // The caller takes the "before" picture now.
   Sleep(1500);
-  const long long homeAt = NowMicroseconds();
-  PressHome();
+  const long long homeAt = tavi::QpcMicroseconds();
+  tavi::testing::PressKeys({VK_HOME});
   const bool emptied = WaitForEmptyBoard(argv[2], 60000, 3000);
   std::printf("home %lld\n%s\n", homeAt, emptied ? "emptied" : "stopped");
   return 0;

@@ -1,6 +1,26 @@
 # Runs tavi-inspect (through EMULATOR in the Windows tree) on the generated
-# boards in BOARDS: its report must equal GOLDEN byte for byte, and the usage
-# and unreadable-file errors must give status 2 with nothing on stdout.
+# boards in BOARDS: its report must equal GOLDEN byte for byte, with or
+# without pictures, and each way a file can fail must give its status and
+# message with nothing half done.
+#
+# The golden boards for the plan (tools/inspect/deadend_boards.h):
+# - clearable.bmp and mixed.bmp: the clear loop empties them, so no plan line.
+# - reordered.bmp: the loop's order stops with 4 tiles left; another order
+#   clears all 8 ("plan clears 4 pairs").
+# - crossed.bmp: A at (1, 1) and (2, 2), B at (2, 1) and (1, 2), paths only
+#   inside the grid. No order clears it ("plan none"), because neither pair
+#   can ever go first:
+#   * A (1, 1) is in the corner: its only neighbours in the grid are the Bs
+#     at (2, 1) and (1, 2), so every path from it starts on a B.
+#   * B (2, 1): its neighbours are A (1, 1), A (2, 2), and (3, 1); a path
+#     must leave it along row 1 to the right. B (1, 2): its neighbours are
+#     A (1, 1), A (2, 2), and (1, 3); a path must leave it down column 1.
+#     A path down column 1 that ends coming left along row 1 needs a turn
+#     onto some row below, a turn up some column right of 2, and a turn
+#     onto row 1: three turns, one more than allowed.
+#   The pair at (5, 5) and (9, 5) does not touch either, so 4 tiles stay.
+# - noise.txt (209 tiles of one class once the empty cell is learned) and
+#   small.bmp (15 left): a class with an odd count can never be cleared.
 function(run_inspect)
   execute_process(COMMAND ${EMULATOR} ${INSPECT} ${ARGN} WORKING_DIRECTORY ${BOARDS}
                   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
@@ -9,22 +29,80 @@ function(run_inspect)
   set(status "${status}" PARENT_SCOPE)
 endfunction()
 
-execute_process(COMMAND ${EMULATOR} ${INSPECT} --ticks noise.txt clearable.bmp mixed.bmp noise.txt small.bmp
-                WORKING_DIRECTORY ${BOARDS} OUTPUT_FILE ${BOARDS}/report.txt RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "tavi-inspect exited with ${status}")
+function(fail what)
+  message(FATAL_ERROR "${what}: status ${status}, stdout '${out}', stderr '${err}'")
+endfunction()
+
+set(files noise.txt clearable.bmp mixed.bmp noise.txt small.bmp reordered.bmp crossed.bmp)
+set(not_understood "tavi-inspect: noise.txt is not understood as an image [^\n]*\n")
+file(REMOVE_RECURSE ${BOARDS}/pictures)
+file(MAKE_DIRECTORY ${BOARDS}/pictures)
+foreach(picture "" "--picture=pictures/board.png")
+  # Straight into a file: nothing between the program and the comparison may
+  # touch the bytes.
+  execute_process(COMMAND ${EMULATOR} ${INSPECT} --ticks --plan ${picture} ${files} WORKING_DIRECTORY ${BOARDS}
+                  OUTPUT_FILE ${BOARDS}/report.txt ERROR_VARIABLE err RESULT_VARIABLE status)
+  set(out "(in report.txt)")
+  if(NOT (status EQUAL 1 AND err MATCHES "^${not_understood}${not_understood}$"))
+    fail("golden run '${picture}'")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${BOARDS}/report.txt ${GOLDEN} RESULT_VARIABLE differs)
+  if(differs)
+    message(FATAL_ERROR "the report with '${picture}' (${BOARDS}/report.txt) differs from ${GOLDEN}")
+  endif()
+endforeach()
+
+# One picture per capture, a plan picture only where a plan clears, and no
+# temporary file left behind.
+file(GLOB pictures RELATIVE ${BOARDS}/pictures ${BOARDS}/pictures/*)
+list(SORT pictures)
+set(expected board-1.png board-2.png board-3.png board-4.png board-5.png board-6-plan.png board-6.png board-7.png)
+if(NOT pictures STREQUAL expected)
+  message(FATAL_ERROR "pictures written: ${pictures}, expected: ${expected}")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${BOARDS}/report.txt ${GOLDEN} RESULT_VARIABLE differs)
-if(differs)
-  message(FATAL_ERROR "${BOARDS}/report.txt differs from ${GOLDEN}")
+foreach(p IN LISTS pictures)
+  file(READ ${BOARDS}/pictures/${p} signature LIMIT 8 HEX)
+  if(NOT signature STREQUAL "89504e470d0a1a0a")
+    message(FATAL_ERROR "${p} is not a PNG file")
+  endif()
+endforeach()
+
+# The same pixels as PNG and as BMP give the same report.
+run_inspect(--plan reordered.bmp)
+string(REPLACE "reordered.bmp" "reordered.png" from_bmp "${out}")
+run_inspect(--plan reordered.png)
+if(NOT (status EQUAL 0 AND err STREQUAL "" AND out STREQUAL from_bmp AND out MATCHES "plan clears 4 pairs"))
+  fail("PNG")
 endif()
 
-run_inspect(clearable.bmp missing.bmp)
-if(NOT status EQUAL 2 OR NOT out STREQUAL "" OR NOT err MATCHES "^tavi-inspect: cannot read missing.bmp[^\n]*\n$")
-  message(FATAL_ERROR "unreadable file: status ${status}, stdout '${out}', stderr '${err}'")
+run_inspect(--plan-nodes 1 reordered.bmp)
+if(NOT (status EQUAL 0 AND out MATCHES "left 4\nplan undecided after 1 nodes\n$"))
+  fail("node budget")
+endif()
+
+run_inspect(--help)
+if(NOT (status EQUAL 0 AND err STREQUAL "" AND out MATCHES "--plan-nodes N" AND out MATCHES "--picture OUT.png"))
+  fail("help")
+endif()
+
+# Refused files: status 2, nothing on stdout, and no picture.
+run_inspect(--picture refused.png clearable.bmp photo.jpg)
+if(NOT (status EQUAL 2 AND out STREQUAL "" AND err MATCHES "^tavi-inspect: cannot use photo.jpg: a JPEG is lossy"))
+  fail("JPEG")
+endif()
+run_inspect(--picture refused.png clearable.bmp broken.png)
+if(NOT (status EQUAL 2 AND out STREQUAL "" AND err MATCHES "^tavi-inspect: cannot use broken.png: [^\n]+\n$"))
+  fail("bad PNG")
+endif()
+run_inspect(--picture refused.png clearable.bmp missing.bmp)
+if(NOT (status EQUAL 2 AND out STREQUAL "" AND err MATCHES "^tavi-inspect: cannot read missing.bmp[^\n]*\n$"))
+  fail("unreadable file")
+endif()
+if(EXISTS ${BOARDS}/refused.png OR EXISTS ${BOARDS}/refused.png.part)
+  message(FATAL_ERROR "a refused run wrote a picture")
 endif()
 
 run_inspect()
-if(NOT status EQUAL 2 OR NOT out STREQUAL "" OR NOT err MATCHES "usage: tavi-inspect")
-  message(FATAL_ERROR "no file: status ${status}, stdout '${out}', stderr '${err}'")
+if(NOT (status EQUAL 2 AND out STREQUAL "" AND err MATCHES "usage: tavi-inspect"))
+  fail("no file")
 endif()

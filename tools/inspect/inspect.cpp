@@ -1,19 +1,53 @@
-// tavi-inspect's work: read every file, then run capture, classification and
-// clear ticks on each with a recording output.
+// tavi-inspect's work: read every file (a PNG becomes snapshot-shaped BMP
+// bytes), run capture, classification and clear ticks on each with a
+// recording output, search a plan where asked, and draw the pictures.
 #include "tools/inspect/inspect.h"
 
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "board/board_engine.h"
+#include "tools/inspect/inspect_picture.h"
+#include "tools/inspect/png_codec.h"
 
 namespace tavi::inspect {
 namespace {
 
-constexpr const char* kUsage = "usage: tavi-inspect [--ticks] FILE...\n";
+constexpr const char* kUsage =
+    "usage: tavi-inspect [--ticks] [--plan] [--plan-nodes N] [--picture OUT.png] FILE...\n";
+
+// The rest of --help; %NODES% stands for the default node budget.
+constexpr const char* kHelp =
+    "Runs Tavi's board engine on screenshots of the game window (24-bit BMP or\n"
+    "8-bit PNG of the window's outer rectangle) and prints what it sees: the\n"
+    "tile classes, the pairs it would clear in order and the tiles left.\n"
+    "\n"
+    "options:\n"
+    "  --ticks            mark each timer tick of 88 clear steps\n"
+    "  --plan             where tiles are left, search the captured board for an\n"
+    "                     order that clears it all: prints \"plan clears K pairs\"\n"
+    "                     and its pairs, \"plan none\", or \"plan undecided after N\n"
+    "                     nodes\"\n"
+    "  --plan-nodes N     the plan search's node budget (default %NODES%); implies\n"
+    "                     --plan\n"
+    "  --picture OUT.png  also draw each capture: sample rectangles, classes, the\n"
+    "                     pairs numbered in order, the tiles left in red; several\n"
+    "                     files give OUT-1.png, OUT-2.png ...; a plan that clears\n"
+    "                     gives OUT-plan.png (OUT-K-plan.png)\n"
+    "  --help             print this and exit\n"
+    "  --                 what follows is a file name\n"
+    "\n"
+    "Exit status: 0 when every file was understood as an image; 1 when some\n"
+    "file was not (it is named on stderr; the engine sees no picture in it); 2\n"
+    "for a usage error, a file that cannot be read, a PNG that cannot be\n"
+    "decoded, a JPEG, or a picture that cannot be written.\n";
 
 // Keeps the pairs of the current tick and notes when the timer was stopped.
 class TickRecorder final : public BoardOutput {
@@ -25,13 +59,36 @@ class TickRecorder final : public BoardOutput {
   bool stopped = false;
 };
 
-void AppendBoard(const BoardEngine& engine, std::string& out) {
-  for (int32_t row = 1; row <= kBoardRows; ++row) {
-    for (int32_t column = 1; column <= kBoardColumns; ++column) {
-      if (column > 1) out += ' ';
-      out += std::to_string(engine.Cell(CellIndex(column, row)).tileClass);
-    }
-    out += '\n';
+ClassGrid Classes(const BoardEngine& engine) {
+  ClassGrid classes{};
+  for (int32_t k = 1; k <= kBoardCells; ++k) classes[static_cast<size_t>(k - 1)] = engine.Cell(k).tileClass;
+  return classes;
+}
+
+void AppendBoard(const ClassGrid& classes, std::string& out) {
+  for (size_t k = 0; k < classes.size(); ++k) {
+    out += std::to_string(classes[k]);
+    out += (k + 1) % kBoardColumns == 0 ? '\n' : ' ';
+  }
+}
+
+void AppendPair(const TilePair& p, std::string& out) {
+  out += "pair " + std::to_string(p.first.x) + " " + std::to_string(p.first.y) + " " + std::to_string(p.second.x) +
+         " " + std::to_string(p.second.y) + "\n";
+}
+
+void AppendPlan(const Plan& plan, std::string& out) {
+  switch (plan.outcome) {
+    case Plan::Outcome::kClears:
+      out += "plan clears " + std::to_string(plan.pairs.size()) + " pairs\n";
+      for (const TilePair& p : plan.pairs) AppendPair(p, out);
+      break;
+    case Plan::Outcome::kNone:
+      out += "plan none\n";
+      break;
+    case Plan::Outcome::kUndecided:
+      out += "plan undecided after " + std::to_string(plan.nodes) + " nodes\n";
+      break;
   }
 }
 
@@ -61,51 +118,167 @@ bool ReadFile(const std::string& name, ByteSet& bytes, std::string& reason) {
   return true;
 }
 
+// Writes under a temporary name and renames it into place, so that a
+// failure never leaves a partial picture under the real name.
+bool WriteFileWhole(const std::string& name, const ByteSet& bytes, std::string& reason) {
+  const std::string temporary = name + ".part";
+  errno = 0;
+  std::FILE* f = std::fopen(temporary.c_str(), "wb");
+  if (!f) {
+    reason = errno != 0 ? std::strerror(errno) : "cannot create";
+    return false;
+  }
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  const int savedErrno = errno;
+  if (std::fclose(f) != 0 || !written) {
+    reason = written ? "cannot finish writing" : (savedErrno != 0 ? std::strerror(savedErrno) : "write error");
+    std::remove(temporary.c_str());
+    return false;
+  }
+  std::error_code error;
+  std::filesystem::rename(temporary, name, error);
+  if (error) {
+    reason = error.message();
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+// Turns a PNG into BMP bytes; refuses a JPEG and a PNG it cannot decode.
+bool PrepareCapture(Capture& capture, std::string& reason) {
+  if (IsJpeg(capture.bytes)) {
+    reason =
+        "a JPEG is lossy: its pixels are not the ones the game drew, and tiles are matched pixel for pixel. "
+        "Save the screenshot as PNG or BMP";
+    return false;
+  }
+  if (!IsPng(capture.bytes)) return true;
+  ByteSet bmp;
+  if (!PngToBmp(capture.bytes, bmp, reason)) return false;
+  capture.bytes = std::move(bmp);
+  return true;
+}
+
+std::string PictureLegend(int32_t classes, const char* pairsWord, size_t pairs, int32_t left) {
+  return "CLASSES " + std::to_string(classes) + "   " + pairsWord + " " + std::to_string(pairs) + "   TILES LEFT " +
+         std::to_string(left);
+}
+
+// The value of an option given as "--name VALUE" or "--name=VALUE".
+std::optional<std::string> OptionValue(const std::vector<std::string>& args, size_t& i, const std::string& name,
+                                       bool& missing) {
+  missing = false;
+  if (args[i] == name) {
+    if (i + 1 == args.size()) {
+      missing = true;
+      return std::nullopt;
+    }
+    return args[++i];
+  }
+  if (args[i].rfind(name + "=", 0) == 0) return args[i].substr(name.size() + 1);
+  return std::nullopt;
+}
+
 }  // namespace
 
-std::string InspectCaptures(const std::vector<Capture>& captures, bool ticks) {
+Inspection Inspect(const std::vector<Capture>& captures, const Options& options) {
   TickRecorder recorder;
   BoardEngine engine(recorder);
   engine.InitBoardState();
-  std::string out;
+  Inspection result;
+  std::string& out = result.report;
   for (size_t i = 0; i < captures.size(); ++i) {
     out += "capture " + std::to_string(i + 1) + " " + captures[i].name + "\n";
     engine.CaptureBoard(captures[i].bytes);
-    AppendBoard(engine, out);
+    result.understood.push_back(engine.BoardBitmap().HasImage());
+    const ClassGrid captured = Classes(engine);
+    AppendBoard(captured, out);
     out += "classes " + std::to_string(engine.TileClassCount()) + "\n";
     // Every step clears a pair or stops the timer, so this ends within 105 steps.
+    std::vector<TilePair> cleared;
     recorder.stopped = false;
     for (int32_t tick = 1; !recorder.stopped; ++tick) {
       recorder.pairs.clear();
       engine.OnClearTimerTick();
-      if (ticks && !recorder.pairs.empty()) out += "tick " + std::to_string(tick) + "\n";
-      for (const TilePair& p : recorder.pairs) {
-        out += "pair " + std::to_string(p.first.x) + " " + std::to_string(p.first.y) + " " +
-               std::to_string(p.second.x) + " " + std::to_string(p.second.y) + "\n";
-      }
+      if (options.ticks && !recorder.pairs.empty()) out += "tick " + std::to_string(tick) + "\n";
+      for (const TilePair& p : recorder.pairs) AppendPair(p, out);
+      cleared.insert(cleared.end(), recorder.pairs.begin(), recorder.pairs.end());
     }
     out += "left " + std::to_string(engine.TilesLeft()) + "\n";
+    std::optional<Plan> plan;
+    if (options.plan && engine.TilesLeft() != 0) {
+      plan = SearchPlan(captured, options.planNodes);
+      AppendPlan(*plan, out);
+    }
+    if (!options.pictures) continue;
+    const PictureMarks marks{captured, cleared, Classes(engine),
+                             PictureLegend(engine.TileClassCount(), "PAIRS CLEARED", cleared.size(), engine.TilesLeft())};
+    result.pictures.push_back(DrawPicture(engine.BoardBitmap(), marks));
+    result.planPictures.emplace_back();
+    if (plan && plan->outcome == Plan::Outcome::kClears) {
+      const PictureMarks planned{captured, plan->pairs, {},
+                                 PictureLegend(engine.TileClassCount(), "PLAN: PAIRS", plan->pairs.size(), 0)};
+      result.planPictures.back() = DrawPicture(engine.BoardBitmap(), planned);
+    }
   }
   engine.ReleaseBoardState();
-  return out;
+  return result;
+}
+
+std::string PictureName(const std::string& out, size_t index, size_t count, bool plan) {
+  std::string stem = out;
+  if (stem.size() > 4) {
+    std::string tail = stem.substr(stem.size() - 4);
+    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (tail == ".png") stem.resize(stem.size() - 4);
+  }
+  if (count == 1 && !plan) return out;
+  if (count > 1) stem += "-" + std::to_string(index);
+  return stem + (plan ? "-plan.png" : ".png");
 }
 
 int RunInspect(const std::vector<std::string>& args, std::string& out, std::string& err) {
   out.clear();
   err.clear();
-  bool ticks = false;
+  Options options;
+  std::optional<std::string> pictureOut;
   bool optionsEnded = false;
   std::vector<Capture> captures;
-  for (const std::string& arg : args) {
-    if (!optionsEnded && arg == "--") {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    bool missing = false;
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      captures.push_back({arg, {}});
+    } else if (arg == "--") {
       optionsEnded = true;
-    } else if (!optionsEnded && arg == "--ticks") {
-      ticks = true;
-    } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+    } else if (arg == "--help") {
+      out = std::string(kUsage) + kHelp;
+      out.replace(out.find("%NODES%"), 7, std::to_string(kDefaultPlanNodes));
+      return 0;
+    } else if (arg == "--ticks") {
+      options.ticks = true;
+    } else if (arg == "--plan") {
+      options.plan = true;
+    } else if (auto nodes = OptionValue(args, i, "--plan-nodes", missing); nodes || missing) {
+      int64_t n = 0;
+      const char* end = nodes ? nodes->data() + nodes->size() : nullptr;
+      if (!nodes || std::from_chars(nodes->data(), end, n).ptr != end || nodes->empty() || n < 1) {
+        err = "tavi-inspect: --plan-nodes needs a positive whole number\n" + std::string(kUsage);
+        return 2;
+      }
+      options.plan = true;
+      options.planNodes = n;
+    } else if (auto picture = OptionValue(args, i, "--picture", missing); picture || missing) {
+      if (!picture || picture->empty()) {
+        err = "tavi-inspect: --picture needs a file name\n" + std::string(kUsage);
+        return 2;
+      }
+      pictureOut = *picture;
+      options.pictures = true;
+    } else {
       err = "tavi-inspect: unknown option " + arg + "\n" + kUsage;
       return 2;
-    } else {
-      captures.push_back({arg, {}});
     }
   }
   if (captures.empty()) {
@@ -118,9 +291,34 @@ int RunInspect(const std::vector<std::string>& args, std::string& out, std::stri
       err = "tavi-inspect: cannot read " + capture.name + ": " + reason + "\n";
       return 2;
     }
+    if (!PrepareCapture(capture, reason)) {
+      err = "tavi-inspect: cannot use " + capture.name + ": " + reason + "\n";
+      return 2;
+    }
   }
-  out = InspectCaptures(captures, ticks);
-  return 0;
+  const Inspection inspection = Inspect(captures, options);
+  out = inspection.report;
+  int status = 0;
+  for (size_t i = 0; i < captures.size(); ++i) {
+    if (inspection.understood[i]) continue;
+    err += "tavi-inspect: " + captures[i].name +
+           " is not understood as an image (neither an uncompressed BMP nor a PNG): the engine sees no "
+           "picture in it, as when the game window is not found\n";
+    status = 1;
+  }
+  for (size_t i = 0; options.pictures && i < captures.size(); ++i) {
+    for (const bool plan : {false, true}) {
+      const ByteSet& png = plan ? inspection.planPictures[i] : inspection.pictures[i];
+      if (plan && png.empty()) continue;
+      const std::string name = PictureName(*pictureOut, i + 1, captures.size(), plan);
+      std::string reason = "the PNG encoder failed";
+      if (png.empty() || !WriteFileWhole(name, png, reason)) {
+        err += "tavi-inspect: cannot write " + name + ": " + reason + "\n";
+        return 2;
+      }
+    }
+  }
+  return status;
 }
 
 }  // namespace tavi::inspect

@@ -1,34 +1,69 @@
-// tavi-inspect: runs the board engine on BMP files and prints what it sees,
-// for a person checking a screenshot of their game and for tests. The
-// printed form is an interface; keep it exactly.
+// tavi-inspect: runs the board engine on screenshots of the game window and
+// prints what it sees, for a person checking a screenshot of their game and
+// for tests. The printed form is an interface; keep it exactly.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "host/values.h"
+#include "tools/inspect/plan_search.h"
 
 namespace tavi::inspect {
 
 struct Capture {
   std::string name;  // as given on the command line
-  ByteSet bytes;     // the file's bytes, used as the window snapshot
+  ByteSet bytes;     // used as the window snapshot: a BMP file, or whatever the file held
+};
+
+struct Options {
+  bool ticks = false;     // mark each timer tick
+  bool plan = false;      // search a clearing order where the clear loop stops early
+  int64_t planNodes = kDefaultPlanNodes;
+  bool pictures = false;  // draw a picture of each capture
+};
+
+struct Inspection {
+  std::string report;
+  std::vector<bool> understood;       // per capture: the engine found an image in the bytes
+  std::vector<ByteSet> pictures;      // per capture as PNG, with Options::pictures
+  std::vector<ByteSet> planPictures;  // per capture as PNG; empty unless a plan clears the board
 };
 
 // All captures through one engine, in order, so that the learned empty cell
-// carries over as it does across Home presses. Per capture:
+// carries over as it does across Home presses. The report, per capture:
 //   capture K NAME
 //   11 lines of 19 tile classes, one line per row from the top
 //   classes N
 //   tick K            (only with `ticks`, before the first pair of a tick)
 //   pair X1 Y1 X2 Y2  (per cleared pair, in clear order)
 //   left N            (tiles left when a step found no pair)
-// Lines end in LF.
-std::string InspectCaptures(const std::vector<Capture>& captures, bool ticks);
+// and, with `plan` when N is not 0, searched from the board as captured:
+//   plan clears K pairs, then K pair lines in the planned order
+//   or plan none                     (no order clears the whole board)
+//   or plan undecided after N nodes  (the node budget ran out)
+// Lines end in LF. Pictures never change the report.
+Inspection Inspect(const std::vector<Capture>& captures, const Options& options);
+inline std::string InspectCaptures(const std::vector<Capture>& captures, bool ticks) {
+  return Inspect(captures, {.ticks = ticks}).report;
+}
 
 // The whole command, given the arguments after the program name. Fills `out`
-// (stdout) and `err` (stderr) and returns the exit status: 0, or 2 for a
-// usage error or a file that cannot be read (then `out` stays empty).
+// (stdout) and `err` (stderr) and returns the exit status:
+//   0  every file was understood as an image (or --help);
+//   1  some file was read but is not an image the engine can load: stderr
+//      says so once for each, and its board reads as empty;
+//   2  a usage error, a file that cannot be read, a PNG that cannot be
+//      decoded or a JPEG (then `out` stays empty and no picture is written),
+//      or a picture that cannot be written (the report is still printed).
+// Pictures are written whole or not at all (a temporary name, then a rename).
 int RunInspect(const std::vector<std::string>& args, std::string& out, std::string& err);
+
+// Where the pictures of capture `index` (1-based) of `count` go, for
+// --picture `out`: OUT itself for one capture, else OUT-K.png; the plan's
+// picture is OUT-plan.png or OUT-K-plan.png. A trailing .png in OUT is kept
+// off the stem.
+std::string PictureName(const std::string& out, size_t index, size_t count, bool plan);
 
 }  // namespace tavi::inspect

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
 
 #include "board/board_test_support.h"
-#include "tools/boardsim/board_generator.h"
+#include "boardgen/board_generator.h"
+#include "tools/inspect/deadend_boards.h"
+#include "tools/inspect/inspect_picture.h"
+#include "tools/inspect/png_codec.h"
 
 namespace tavi::inspect {
 namespace {
@@ -22,6 +27,25 @@ std::vector<std::string> PairLines(const std::string& report) {
   return lines;
 }
 
+ClassGrid GridOf(const boardgen::BoardLayout& layout) {
+  ClassGrid classes{};
+  for (size_t k = 0; k < classes.size(); ++k) classes[k] = layout.kinds[k];
+  return classes;
+}
+
+BoardCells CellsOf(const ClassGrid& classes) {
+  BoardCells cells = NewBoardCells();
+  for (int32_t k = 1; k <= kBoardCells; ++k) cells.At(k).tileClass = classes[static_cast<size_t>(k - 1)];
+  return cells;
+}
+
+void WriteBytes(const std::filesystem::path& path, const ByteSet& bytes) {
+  std::FILE* f = std::fopen(path.string().c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
 TEST(InspectReport, PrintsTheBoardClassesPairsAndWhatIsLeft) {
   DibImage window = testing::NewWindowImage();
   testing::PaintTile(window, 1, 1, 4);
@@ -34,6 +58,10 @@ TEST(InspectReport, PrintsTheBoardClassesPairsAndWhatIsLeft) {
   const std::string pairs = "pair 1 1 2 1\nleft 1\n";
   EXPECT_EQ(InspectCaptures({{"one.bmp", window.GetData()}}, false), expected + pairs);
   EXPECT_EQ(InspectCaptures({{"one.bmp", window.GetData()}}, true), expected + "tick 1\n" + pairs);
+  // A single tile of its class: no order clears it, and the pictures leave
+  // the report as it was.
+  EXPECT_EQ(Inspect({{"one.bmp", window.GetData()}}, {.plan = true, .pictures = true}).report,
+            expected + pairs + "plan none\n");
 }
 
 TEST(InspectReport, CapturesShareTheLearnedEmptyCell) {
@@ -41,7 +69,9 @@ TEST(InspectReport, CapturesShareTheLearnedEmptyCell) {
   // real capture taught the empty cell: every cell one class, and the clear
   // loop pairs them all but the last.
   const ByteSet flat = testing::NewWindowImage().GetData();
-  const std::string report = InspectCaptures({{"a", {'x'}}, {"b", flat}, {"c", {'x'}}}, false);
+  const Inspection inspection = Inspect({{"a", {'x'}}, {"b", flat}, {"c", {'x'}}}, {});
+  const std::string& report = inspection.report;
+  EXPECT_EQ(inspection.understood, (std::vector<bool>{false, true, false}));
   EXPECT_NE(report.find("capture 1 a\n"), std::string::npos);
   EXPECT_NE(report.find("classes 0\nleft 0\ncapture 2 b\n"), std::string::npos);
   EXPECT_NE(report.find("capture 3 c\n1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n"), std::string::npos);
@@ -68,43 +98,292 @@ TEST(InspectReport, PairsFollowTheGeneratorsScanOrderAndTicksGroupEightyEight) {
   EXPECT_EQ(report.substr(report.size() - 7), "left 0\n");
 }
 
-TEST(InspectCommand, UsageAndUnreadableFilesGiveStatusTwoAndNoReport) {
+TEST(InspectCommand, StatusMessagesAndPictures) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tavi_inspect_test";
+  std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   const std::string good = (dir / "good.bmp").string();
-  {
-    std::FILE* f = std::fopen(good.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fputs("BM", f);
-    std::fclose(f);
-  }
+  WriteBytes(good, boardgen::RenderBoardBmp(ReorderedDeadEnd()));
+  const std::string junk = (dir / "junk.bmp").string();
+  WriteBytes(junk, {'B', 'M'});
   const std::string missing = (dir / "missing.bmp").string();
+  const std::string picture = (dir / "pic.png").string();
+  const std::string nowhere = (dir / "no" / "such" / "dir.png").string();
   struct Case {
     std::vector<std::string> args;
     int status;
     std::string errStart;
+    bool report;  // stdout holds the report
   };
   const Case cases[] = {
-      {{}, 2, "usage: tavi-inspect"},
-      {{"--ticks"}, 2, "usage: tavi-inspect"},
-      {{"--colour", good}, 2, "tavi-inspect: unknown option --colour"},
-      {{good, missing, good}, 2, "tavi-inspect: cannot read " + missing + ": "},
-      {{dir.string()}, 2, "tavi-inspect: cannot read " + dir.string()},
-      {{"--ticks", good}, 0, ""},
-      {{"--", good}, 0, ""},
+      {{}, 2, "usage: tavi-inspect", false},
+      {{"--ticks"}, 2, "usage: tavi-inspect", false},
+      {{"--colour", good}, 2, "tavi-inspect: unknown option --colour", false},
+      {{good, missing, good}, 2, "tavi-inspect: cannot read " + missing + ": ", false},
+      {{dir.string()}, 2, "tavi-inspect: cannot read " + dir.string(), false},
+      {{"--plan-nodes", "0", good}, 2, "tavi-inspect: --plan-nodes needs a positive whole number", false},
+      {{"--plan-nodes=12x", good}, 2, "tavi-inspect: --plan-nodes needs a positive whole number", false},
+      {{good, "--picture"}, 2, "tavi-inspect: --picture needs a file name", false},
+      {{"--picture", nowhere, good}, 2, "tavi-inspect: cannot write " + nowhere + ": ", true},
+      {{"--ticks", junk, good}, 1, "tavi-inspect: " + junk + " is not understood as an image", true},
+      {{"--", good}, 0, "", true},
+      {{"--plan-nodes", "5", "--picture=" + picture, good}, 0, "", true},
+      {{"--plan", "--picture=" + picture, good}, 0, "", true},  // over the pictures just written
   };
   for (const Case& c : cases) {
     std::string out = "stale", err;
     EXPECT_EQ(RunInspect(c.args, out, err), c.status) << err;
     EXPECT_EQ(err.substr(0, c.errStart.size()), c.errStart);
     if (c.status != 0) {
-      EXPECT_EQ(out, "");
       EXPECT_EQ(err.back(), '\n');
-    } else {
-      EXPECT_EQ(out.substr(0, 10), "capture 1 ");
     }
+    EXPECT_EQ(out.substr(0, 10), c.report ? "capture 1 " : "");
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir / "pic.png"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "pic-plan.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "pic.png.part"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "no"));
+
+  // --help wins over everything and goes to stdout.
+  std::string out, err;
+  EXPECT_EQ(RunInspect({"--colour", "--help"}, out, err), 2);
+  EXPECT_EQ(RunInspect({"--help", "--colour"}, out, err), 0);
+  EXPECT_EQ(err, "");
+  for (const char* option : {"--ticks", "--plan ", "--plan-nodes N", "--picture OUT.png", "--help"}) {
+    EXPECT_NE(out.find(option), std::string::npos) << option;
   }
   std::filesystem::remove_all(dir);
+}
+
+TEST(InspectCommand, PictureNames) {
+  EXPECT_EQ(PictureName("b.png", 1, 1, false), "b.png");
+  EXPECT_EQ(PictureName("b.PNG", 1, 1, true), "b-plan.png");
+  EXPECT_EQ(PictureName("out/b.png", 2, 3, false), "out/b-2.png");
+  EXPECT_EQ(PictureName("b.png", 3, 3, true), "b-3-plan.png");
+  EXPECT_EQ(PictureName("b", 1, 1, false), "b");
+  EXPECT_EQ(PictureName("b", 1, 2, false), "b-1.png");
+}
+
+// A PNG written by hand (not by the encoder under test): 8 bits, colour type
+// 2 (RGB) or 6 (RGBA), every row with filter 0.
+ByteSet HandPng(int32_t width, int32_t height, const std::vector<uint8_t>& pixels, int channels) {
+  ByteSet png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  auto chunk = [&png](const char* type, const ByteSet& data) {
+    const auto be = [&png](uint32_t v) {
+      for (int s = 24; s >= 0; s -= 8) png.push_back(static_cast<uint8_t>(v >> s));
+    };
+    be(static_cast<uint32_t>(data.size()));
+    const size_t start = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    be(static_cast<uint32_t>(crc32(0, png.data() + start, static_cast<uInt>(png.size() - start))));
+  };
+  ByteSet header{0, 0, 0, 0, 0, 0, 0, 0, 8, static_cast<uint8_t>(channels == 4 ? 6 : 2), 0, 0, 0};
+  for (int i = 0; i < 4; ++i) {
+    header[static_cast<size_t>(i)] = static_cast<uint8_t>(width >> (24 - 8 * i));
+    header[static_cast<size_t>(4 + i)] = static_cast<uint8_t>(height >> (24 - 8 * i));
+  }
+  ByteSet raw;
+  const size_t row = static_cast<size_t>(width) * static_cast<size_t>(channels);
+  for (int32_t y = 0; y < height; ++y) {
+    raw.push_back(0);
+    raw.insert(raw.end(), pixels.begin() + static_cast<ptrdiff_t>(y * row), pixels.begin() + static_cast<ptrdiff_t>((y + 1) * row));
+  }
+  uLongf size = compressBound(static_cast<uLong>(raw.size()));
+  ByteSet idat(size);
+  EXPECT_EQ(compress(idat.data(), &size, raw.data(), static_cast<uLong>(raw.size())), Z_OK);
+  idat.resize(size);
+  chunk("IHDR", header);
+  chunk("IDAT", idat);
+  chunk("IEND", {});
+  return png;
+}
+
+TEST(InspectPng, DecodesToTheBytesOfTheSamePixelsAsASnapshot) {
+  // 801 pixels wide: 2403 bytes of pixels, so every BMP row carries a byte
+  // of padding. The expected bytes are what DibImage writes for the pixels.
+  boardgen::BoardLayout layout = ReorderedDeadEnd();
+  DibImage window;
+  window.LoadData(boardgen::RenderBoardBmp(layout));
+  DibImage wide;
+  wide.Create(801, 600, 24);
+  std::vector<uint8_t> rgb, rgba;
+  for (int32_t y = 0; y < 600; ++y) {
+    for (int32_t x = 0; x < 801; ++x) {
+      const int32_t c = x < 800 ? window.GetPixel(x, y) : 0x123456;
+      wide.SetPixel(x, y, c);
+      const uint8_t r = static_cast<uint8_t>(c), g = static_cast<uint8_t>(c >> 8), b = static_cast<uint8_t>(c >> 16);
+      rgb.insert(rgb.end(), {r, g, b});
+      rgba.insert(rgba.end(), {r, g, b, static_cast<uint8_t>(x)});
+    }
+  }
+  const ByteSet expected = wide.GetData();
+  for (const ByteSet& png : {HandPng(801, 600, rgb, 3), HandPng(801, 600, rgba, 4), EncodePng(801, 600, rgb)}) {
+    ByteSet bmp;
+    std::string reason;
+    ASSERT_TRUE(PngToBmp(png, bmp, reason)) << reason;
+    EXPECT_EQ(bmp, expected);
+    // And so the engine reports the same board for both.
+    EXPECT_EQ(InspectCaptures({{"x", bmp}}, false), InspectCaptures({{"x", expected}}, false));
+  }
+}
+
+TEST(InspectPng, RefusesWhatItCannotDecode) {
+  std::vector<uint8_t> rgb(12, 7);
+  ByteSet good = HandPng(2, 2, rgb, 3);
+  ByteSet truncated(good.begin(), good.begin() + 40);
+  ByteSet sixteenBits = good;
+  sixteenBits[8 + 8 + 8] = 16;  // bit depth in IHDR; its CRC is not checked by the decoder
+  for (const ByteSet& png : {truncated, sixteenBits, ByteSet{0x89, 'P', 'N', 'G'}}) {
+    ByteSet bmp;
+    std::string reason;
+    EXPECT_FALSE(PngToBmp(png, bmp, reason));
+    EXPECT_FALSE(reason.empty());
+  }
+  EXPECT_TRUE(IsJpeg({0xFF, 0xD8, 0xFF, 0xDB}));
+  EXPECT_FALSE(IsJpeg({0xFF, 0xD8}));
+  EXPECT_TRUE(IsPng(good));
+}
+
+TEST(InspectPicture, MarksCellsPairsAndTilesLeft) {
+  DibImage window;
+  window.LoadData(boardgen::RenderBoardBmp(CrossedDeadEnd()));
+  PictureMarks marks;
+  marks.classes = GridOf(CrossedDeadEnd());
+  marks.left = marks.classes;
+  marks.left[static_cast<size_t>(CellIndex(5, 5) - 1)] = marks.left[static_cast<size_t>(CellIndex(9, 5) - 1)] = 0;
+  marks.pairs = {{{5, 5}, {9, 5}}};
+  marks.legend = "CLASSES 3   PAIRS CLEARED 1   TILES LEFT 4";
+  ByteSet bmp;
+  std::string reason;
+  ASSERT_TRUE(PngToBmp(DrawPicture(window, marks), bmp, reason)) << reason;
+  DibImage picture;
+  ASSERT_TRUE(picture.LoadData(bmp));
+  EXPECT_EQ(picture.Width(), 800);
+  EXPECT_GT(picture.Height(), 600);  // the legend line below the snapshot
+  const PixelPoint tileLeft = CellSampleOrigin(1, 1), cleared = CellSampleOrigin(5, 5), empty = CellSampleOrigin(3, 3);
+  EXPECT_EQ(picture.GetPixel(tileLeft.x + 10, tileLeft.y - 2), 0x0000FF);   // red, two pixels thick
+  EXPECT_EQ(picture.GetPixel(cleared.x + 10, cleared.y - 2), window.GetPixel(cleared.x + 10, cleared.y - 2));
+  EXPECT_NE(picture.GetPixel(cleared.x + 10, cleared.y - 1), window.GetPixel(cleared.x + 10, cleared.y - 1));
+  EXPECT_EQ(picture.GetPixel(empty.x + 13, empty.y + 15), window.GetPixel(empty.x + 13, empty.y + 15));
+  EXPECT_EQ(picture.GetPixel(empty.x, empty.y), window.GetPixel(empty.x, empty.y));  // no class box on an empty cell
+  EXPECT_EQ(picture.GetPixel(tileLeft.x, tileLeft.y), 0xFFFFFF);  // the class number's box
+  // Pair 1 in the same colour on both cells (its box is centred at the foot
+  // of the sample rectangle); the snapshot elsewhere untouched.
+  const PixelPoint other = CellSampleOrigin(9, 5);
+  EXPECT_EQ(picture.GetPixel(cleared.x + 13, cleared.y + 29), picture.GetPixel(other.x + 13, other.y + 29));
+  EXPECT_NE(picture.GetPixel(cleared.x + 13, cleared.y + 29), window.GetPixel(cleared.x + 13, cleared.y + 29));
+  EXPECT_EQ(picture.GetPixel(400, 100), window.GetPixel(400, 100));
+}
+
+// Whether some order clears `grid`, tried every way with the engine's own
+// CanLink: the reference for small boards.
+bool ClearableByBruteForce(BoardCells& grid) {
+  bool any = false;
+  for (int32_t a = 1; a <= kBoardCells; ++a) {
+    const int32_t c = grid.At(a).tileClass;
+    if (c == 0) continue;
+    any = true;
+    for (int32_t b = a + 1; b <= kBoardCells; ++b) {
+      if (grid.At(b).tileClass != c || !CanLink(grid, boardgen::CellPoint(a), boardgen::CellPoint(b))) continue;
+      grid.At(a).tileClass = grid.At(b).tileClass = 0;
+      const bool cleared = ClearableByBruteForce(grid);
+      grid.At(a).tileClass = grid.At(b).tileClass = c;
+      if (cleared) return true;
+    }
+  }
+  return !any;
+}
+
+// Replays a plan with the engine's path tests: every pair one class, linked
+// when taken, and the board empty at the end.
+bool PlanClears(const ClassGrid& classes, const std::vector<TilePair>& pairs) {
+  BoardCells grid = CellsOf(classes);
+  for (const TilePair& p : pairs) {
+    const int32_t c = CellAt(grid, p.first).tileClass;
+    if (c == 0 || CellAt(grid, p.second).tileClass != c || !CanLink(grid, p.first, p.second)) return false;
+    CellAt(grid, p.first).tileClass = CellAt(grid, p.second).tileClass = 0;
+  }
+  for (int32_t k = 1; k <= kBoardCells; ++k) {
+    if (grid.At(k).tileClass != 0) return false;
+  }
+  return true;
+}
+
+TEST(InspectPlan, LinksExactlyAsTheEngine) {
+  testing::TestRandom random(19);
+  for (int trial = 0; trial < 60; ++trial) {
+    ClassGrid classes{};
+    const int32_t density = 20 + random.Below(70);
+    for (int32_t& c : classes) c = random.Below(100) < density ? 1 + random.Below(3) : 0;
+    const BoardCells cells = CellsOf(classes);
+    for (int32_t a = 1; a <= kBoardCells; ++a) {
+      for (int32_t b = a + 1; b <= kBoardCells; ++b) {
+        if (classes[static_cast<size_t>(a - 1)] == 0 || classes[static_cast<size_t>(b - 1)] == 0) continue;
+        const BoardPoint p = boardgen::CellPoint(a), q = boardgen::CellPoint(b);
+        ASSERT_EQ(PlanLinks(classes, p, q), CanLink(cells, p, q)) << "trial " << trial << " cells " << a << " " << b;
+      }
+    }
+  }
+}
+
+TEST(InspectPlan, DecidesExactlyOnSmallBoards) {
+  // Up to 10 tiles packed into the top-left 4 x 3 corner, where tiles wall
+  // each other in: many dead ends, some that another order clears.
+  testing::TestRandom random(7);
+  int cleared = 0, none = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    ClassGrid classes{};
+    const int32_t pairs = 2 + random.Below(4);
+    for (int32_t i = 0; i < 2 * pairs; ++i) {
+      int32_t k;
+      do {
+        k = CellIndex(1 + random.Below(4), 1 + random.Below(3));
+      } while (classes[static_cast<size_t>(k - 1)] != 0);
+      classes[static_cast<size_t>(k - 1)] = 1 + (i / 2) % (1 + random.Below(3));
+    }
+    BoardCells grid = CellsOf(classes);
+    const bool clearable = ClearableByBruteForce(grid);
+    const Plan plan = SearchPlan(classes);
+    ASSERT_NE(plan.outcome, Plan::Outcome::kUndecided);
+    ASSERT_EQ(plan.outcome == Plan::Outcome::kClears, clearable) << "trial " << trial;
+    if (clearable) {
+      EXPECT_TRUE(PlanClears(classes, plan.pairs)) << "trial " << trial;
+      ++cleared;
+    } else {
+      EXPECT_TRUE(plan.pairs.empty());
+      ++none;
+    }
+  }
+  EXPECT_GT(cleared, 50);
+  EXPECT_GT(none, 50);
+}
+
+TEST(InspectPlan, FixturesAndBudget) {
+  const ClassGrid reordered = GridOf(ReorderedDeadEnd());
+  const Plan plan = SearchPlan(reordered);
+  ASSERT_EQ(plan.outcome, Plan::Outcome::kClears);
+  EXPECT_EQ(plan.pairs.size(), 4u);
+  EXPECT_TRUE(PlanClears(reordered, plan.pairs));
+  EXPECT_EQ(SearchPlan(GridOf(CrossedDeadEnd())).outcome, Plan::Outcome::kNone);
+
+  const Plan cut = SearchPlan(reordered, 1);
+  EXPECT_EQ(cut.outcome, Plan::Outcome::kUndecided);
+  EXPECT_EQ(cut.nodes, 1);
+  EXPECT_TRUE(cut.pairs.empty());
+
+  // An odd class is hopeless without any search.
+  ClassGrid odd{};
+  odd[0] = odd[1] = odd[2] = 5;
+  const Plan oddPlan = SearchPlan(odd);
+  EXPECT_EQ(oddPlan.outcome, Plan::Outcome::kNone);
+  EXPECT_EQ(oddPlan.nodes, 0);
+
+  // A full generated board that the clear loop's own order empties.
+  const ClassGrid full = GridOf(boardgen::GenerateBoard({.seed = 5, .kinds = 26, .pairs = 104, .clearable = true}));
+  const Plan fullPlan = SearchPlan(full);
+  ASSERT_EQ(fullPlan.outcome, Plan::Outcome::kClears);
+  EXPECT_TRUE(PlanClears(full, fullPlan.pairs));
 }
 
 }  // namespace

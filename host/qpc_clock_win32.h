@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace tavi::boardgen {
+namespace tavi {
 
 inline int64_t QpcMicroseconds() {
   LARGE_INTEGER counter{}, frequency{};
@@ -18,4 +18,4 @@ inline int64_t QpcMicroseconds() {
   return counter.QuadPart / f * 1000000 + counter.QuadPart % f * 1000000 / f;
 }
 
-}  // namespace tavi::boardgen
+}  // namespace tavi

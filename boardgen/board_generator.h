@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/values.h"
-#include "tools/boardsim/board_layout.h"
+#include "boardgen/board_layout.h"
 
 namespace tavi::boardgen {
 

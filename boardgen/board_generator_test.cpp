@@ -1,4 +1,4 @@
-#include "tools/boardsim/board_generator.h"
+#include "boardgen/board_generator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Board layouts: the text form, the path check with and without the ring
 // around the board, and the tool's clearing order used to predict its play.
-#include "tools/boardsim/board_layout.h"
+#include "boardgen/board_layout.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,10 +1,10 @@
-#include "tools/boardsim/board_layout.h"
+#include "boardgen/board_layout.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
 
-#include "tools/boardsim/board_random.h"
+#include "boardgen/board_random.h"
 
 namespace tavi::boardgen {
 namespace {

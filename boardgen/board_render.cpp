@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "tools/boardsim/board_generator.h"
-#include "tools/boardsim/board_random.h"
+#include "boardgen/board_generator.h"
+#include "boardgen/board_random.h"
 
 namespace tavi::boardgen {
 

@@ -1,7 +1,7 @@
 // Dealing boards from a seed. Only integer arithmetic and our own random
 // numbers: the standard distributions differ between libraries, and the
 // boards must be the same in every build.
-#include "tools/boardsim/board_generator.h"
+#include "boardgen/board_generator.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "tools/boardsim/board_random.h"
+#include "boardgen/board_random.h"
 
 namespace tavi::boardgen {
 

@@ -1,0 +1,27 @@
+// The game's rules for a click.
+#include "tools/boardsim/board_game.h"
+
+namespace tavi::boardgen {
+
+BoardGame::Outcome BoardGame::Click(int32_t cell) {
+  Outcome outcome;
+  if (cell < 1 || cell > kBoardCells) return outcome;
+  const int32_t kind = layout_.kinds[static_cast<size_t>(cell - 1)];
+  const int32_t before = selected_;
+  if (kind == 0 || cell == selected_) {
+    selected_ = 0;
+  } else if (selected_ != 0 && layout_.kinds[static_cast<size_t>(selected_ - 1)] == kind &&
+             PathJoins(layout_, CellPoint(selected_), CellPoint(cell), true)) {
+    outcome.removed = CellPair{CellPoint(selected_), CellPoint(cell)};
+    layout_.kinds[static_cast<size_t>(selected_ - 1)] = 0;
+    layout_.kinds[static_cast<size_t>(cell - 1)] = 0;
+    selected_ = 0;
+    outcome.emptied = layout_.IsEmpty();
+  } else {
+    selected_ = cell;
+  }
+  outcome.changed = outcome.removed.has_value() || selected_ != before;
+  return outcome;
+}
+
+}  // namespace tavi::boardgen

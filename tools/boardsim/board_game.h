@@ -1,0 +1,38 @@
+// The game's rules as the simulator plays them: what a click on a cell does
+// to the selection and the tiles.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "boardgen/board_layout.h"
+
+namespace tavi::boardgen {
+
+// The game's rules for clicks. A click on a tile selects it, or removes it
+// together with the selected tile when both are of one kind and joined by a
+// path of at most two turns (the ring outside the board allowed); a click on
+// another tile moves the selection, a second click on the selected tile drops
+// it, a click on an empty cell clears it. Clicks outside every cell change
+// nothing.
+class BoardGame {
+ public:
+  explicit BoardGame(const BoardLayout& layout) : layout_(layout) {}
+
+  struct Outcome {
+    std::optional<CellPair> removed;  // first = the tile selected before, second = the one clicked
+    bool emptied = false;             // this click removed the last pair
+    bool changed = false;             // the picture changed (selection or tiles)
+  };
+  // `cell` is a CellIndex, or 0 for a point outside every cell.
+  Outcome Click(int32_t cell);
+
+  const BoardLayout& Layout() const { return layout_; }
+  int32_t Selected() const { return selected_; }
+
+ private:
+  BoardLayout layout_;
+  int32_t selected_ = 0;
+};
+
+}  // namespace tavi::boardgen

@@ -1,0 +1,68 @@
+// The simulator's game rules: selection, removal of joined pairs, the end.
+#include "tools/boardsim/board_game.h"
+
+#include <gtest/gtest.h>
+
+namespace tavi::boardgen {
+namespace {
+
+BoardLayout WithTiles(std::initializer_list<std::pair<BoardPoint, int32_t>> tiles) {
+  BoardLayout layout;
+  for (const auto& [at, kind] : tiles) layout.At(at) = kind;
+  return layout;
+}
+
+TEST(BoardGame, SelectsMovesAndDropsTheSelection) {
+  // (10,3) of kind 4 is walled in by kind 5, so its partner (10,9) cannot reach it.
+  const BoardLayout layout = WithTiles({{{1, 1}, 1},
+                                        {{2, 1}, 2},
+                                        {{4, 1}, 2},
+                                        {{10, 3}, 4},
+                                        {{10, 9}, 4},
+                                        {{9, 3}, 5},
+                                        {{11, 3}, 5},
+                                        {{10, 2}, 5},
+                                        {{10, 4}, 5}});
+  BoardGame game(layout);
+  EXPECT_TRUE(game.Click(CellIndex(1, 1)).changed);
+  EXPECT_EQ(game.Selected(), CellIndex(1, 1));
+  EXPECT_TRUE(game.Click(CellIndex(2, 1)).changed);  // another kind
+  EXPECT_EQ(game.Selected(), CellIndex(2, 1));
+  game.Click(CellIndex(10, 9));
+  BoardGame::Outcome blocked = game.Click(CellIndex(10, 3));  // same kind, no path
+  EXPECT_FALSE(blocked.removed);
+  EXPECT_EQ(game.Selected(), CellIndex(10, 3));
+  EXPECT_TRUE(game.Click(CellIndex(10, 3)).changed);  // the selected tile again
+  EXPECT_EQ(game.Selected(), 0);
+
+  game.Click(CellIndex(1, 1));
+  EXPECT_FALSE(game.Click(0).changed);  // outside every cell
+  EXPECT_EQ(game.Selected(), CellIndex(1, 1));
+  EXPECT_TRUE(game.Click(CellIndex(3, 1)).changed);  // an empty cell
+  EXPECT_EQ(game.Selected(), 0);
+  EXPECT_FALSE(game.Click(CellIndex(3, 1)).changed);
+  EXPECT_EQ(game.Layout(), layout);
+}
+
+TEST(BoardGame, RemovesJoinedPairsAlsoAroundTheBoard) {
+  // (1,1) and (3,1) of kind 1 are joined only over the top edge of the board.
+  BoardGame game(WithTiles(
+      {{{1, 1}, 1}, {{3, 1}, 1}, {{2, 1}, 2}, {{1, 2}, 2}, {{3, 2}, 4}, {{5, 5}, 4}, {{6, 4}, 3}, {{8, 4}, 3}}));
+  struct Step {
+    BoardPoint selected, clicked;
+    bool emptied;
+  } steps[] = {{{6, 4}, {8, 4}, false}, {{3, 1}, {1, 1}, false}, {{2, 1}, {1, 2}, false}, {{5, 5}, {3, 2}, true}};
+  for (const Step& step : steps) {
+    game.Click(CellIndex(step.selected.x, step.selected.y));
+    BoardGame::Outcome o = game.Click(CellIndex(step.clicked.x, step.clicked.y));
+    EXPECT_EQ(o.removed, (CellPair{step.selected, step.clicked})) << step.clicked.x << "," << step.clicked.y;
+    EXPECT_EQ(o.emptied, step.emptied);
+    EXPECT_EQ(game.Layout().At(step.selected), 0);
+    EXPECT_EQ(game.Layout().At(step.clicked), 0);
+    EXPECT_EQ(game.Selected(), 0);
+  }
+  EXPECT_TRUE(game.Layout().IsEmpty());
+}
+
+}  // namespace
+}  // namespace tavi::boardgen

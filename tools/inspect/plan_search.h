@@ -1,0 +1,36 @@
+// Whether any order of pairs clears a whole board, under the clear loop's
+// path rule (at most two turns, through empty cells inside the grid), and
+// one such order when it does.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "board/pair_search.h"
+
+namespace tavi::inspect {
+
+// Tile classes in CellIndex order (classes[k - 1] is cell k), 0 for empty.
+using ClassGrid = std::array<int32_t, kBoardCells>;
+
+// A second or so natively on a full board; most dead ends the generator
+// deals are decided well within it (bench/plan_bench.cpp).
+inline constexpr int64_t kDefaultPlanNodes = 20'000;
+
+struct Plan {
+  enum class Outcome { kClears, kNone, kUndecided };
+  Outcome outcome = Outcome::kNone;
+  std::vector<TilePair> pairs;  // with kClears: every tile, in clearing order
+  int64_t nodes = 0;            // positions searched
+};
+
+// Exact: kNone only when no order clears the board; kUndecided when more
+// than `nodeBudget` positions would have to be searched.
+Plan SearchPlan(const ClassGrid& classes, int64_t nodeBudget = kDefaultPlanNodes);
+
+// The path test the search uses: tiles p and q (two different cells) are
+// joined on the board `classes`. The same answer as the engine's CanLink.
+bool PlanLinks(const ClassGrid& classes, BoardPoint p, BoardPoint q);
+
+}  // namespace tavi::inspect
