@@ -158,7 +158,9 @@ TEST(FastPairSearch, ClearsInTheLiteralOrderOnUnevenBoards) {
     for (int32_t k = 1; k <= kBoardCells; ++k) {
       if (random.Below(100) < fill) grid.At(k).tileClass = (board % 5 == 0 ? -7 : 1) * (1 + random.Below(classes));
     }
-    ExpectSameClearOrder(std::move(grid), "uneven board " + std::to_string(board));
+    std::string what = "uneven board ";  // not "..." + ...: GCC 12 -O3 reports a false -Wrestrict
+    what += std::to_string(board);
+    ExpectSameClearOrder(std::move(grid), what);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <stdexcept>
+#include <string>
 
 #include "services/text_commands.h"
 
@@ -116,7 +117,9 @@ TEST(RenderBoardBmp, CellImagesClassifyByKind) {
   // different kinds (twins included) to different bytes.
   BoardLayout layout = GenerateBoard({.seed = 3, .kinds = 104, .pairs = 104});
   ByteSet bmp = RenderBoardBmp(layout);
-  std::map<ByteSet, int32_t> kindOfImage;
+  // Keyed by the bytes as a string: GCC 12 at -O3 reports a false
+  // -Wstringop-overread inside the ordering of std::vector<uint8_t> keys.
+  std::map<std::string, int32_t> kindOfImage;
   int32_t empties = 0;
   for (int32_t cell = 1; cell <= kBoardCells; ++cell) {
     const BoardPoint at = CellPoint(cell);
@@ -129,7 +132,7 @@ TEST(RenderBoardBmp, CellImagesClassifyByKind) {
       continue;
     }
     EXPECT_GE(compressed, 80) << "kind " << kind;
-    auto [it, inserted] = kindOfImage.emplace(image, kind);
+    auto [it, inserted] = kindOfImage.emplace(std::string(image.begin(), image.end()), kind);
     EXPECT_EQ(it->second, kind) << "cell " << cell;
   }
   EXPECT_EQ(empties, 1);

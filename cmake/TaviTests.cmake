@@ -1,3 +1,25 @@
+# Tests are optional. GoogleTest comes from an installed copy (MSYS2's
+# gtest package, Debian's libgtest-dev), else from its sources built into the
+# tree (Debian's googletest package; the MinGW trees have no installed copy).
+# Without either, TAVI_TESTS is off and only the program and tools are built.
+function(tavi_find_gtest)
+  find_package(GTest QUIET)
+  if(GTest_FOUND)
+    message(STATUS "Tests: GoogleTest ${GTest_VERSION} found (${GTest_DIR}${GTEST_LIBRARY})")
+  elseif(EXISTS ${TAVI_GTEST_SOURCE_DIR}/CMakeLists.txt)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+    set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+    add_subdirectory(${TAVI_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    message(STATUS "Tests: GoogleTest built from ${TAVI_GTEST_SOURCE_DIR}")
+  else()
+    message(STATUS "Tests are off: no GoogleTest installed nor in TAVI_GTEST_SOURCE_DIR (${TAVI_GTEST_SOURCE_DIR})")
+    set(TAVI_TESTS OFF PARENT_SCOPE)
+    return()
+  endif()
+  set(TAVI_TESTS ON PARENT_SCOPE)
+endfunction()
+
 # One CTest test per GoogleTest suite: a suite starts one process, which under
 # Wine costs far less than one process per test.
 #

@@ -1,5 +1,6 @@
 # Cross toolchain for the 32-bit Windows build: MinGW-w64 with posix threads
-# (GoogleTest needs std::mutex), everything linked statically, tests run by Wine.
+# (GoogleTest needs std::mutex), tests run by Wine. The find root keeps the
+# host's own libraries (its GoogleTest too) out of this build.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 
@@ -12,10 +13,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# The exe must carry libstdc++, libgcc, winpthread and zlib: nothing but
-# system DLLs may be needed on the user's machine.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-set(ZLIB_USE_STATIC_LIBS ON)
 
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)

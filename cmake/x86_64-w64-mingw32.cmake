@@ -14,9 +14,4 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# The exe must carry libstdc++, libgcc, winpthread and zlib: nothing but
-# system DLLs may be needed on the user's machine.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-set(ZLIB_USE_STATIC_LIBS ON)
-
 set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine64)

@@ -79,7 +79,8 @@ TEST(FindTopLevelWindowWin32, FindsTheGameTitleFragmentInAWideTitle) {
   EXPECT_EQ(FindTopLevelWindow("", "", texts::kGameTitleFragment), H(game));
   EXPECT_EQ(FindTopLevelWindow("", "", std::string(texts::kGameTitleFragment) + GbkTag() + "'"), H(game));
   EXPECT_EQ(FindTopLevelWindow("", "", "'" + gbkTitle + "'"), H(game));
-  EXPECT_EQ(FindTopLevelWindow("", "", "'" + std::string(texts::kGameTitleFragment) + GbkTag()), -1);
+  // Appended, not "'" + ...: GCC 12 -O3 reports a false -Wrestrict there.
+  EXPECT_EQ(FindTopLevelWindow("", "", std::string("'").append(texts::kGameTitleFragment).append(GbkTag())), -1);
 }
 
 TEST(FindTopLevelWindowWin32, TheHighestVisibleMatchWinsAndAHiddenOneOnlyWhenNoneIsVisible) {

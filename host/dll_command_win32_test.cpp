@@ -66,7 +66,8 @@ TEST(DllCommand, FindsEachFunctionInItsDefaultLibraryAndKeepsThatLibraryLoaded) 
 TEST(DllCommand, HashAndNumberBindsTheExportWithThatOrdinal) {
   const WORD ordinal = ExportOrdinal(GetModuleHandleW(L"kernel32.dll"), "GetCurrentProcessId");
   ASSERT_NE(ordinal, 0);
-  const std::string name = "#" + std::to_string(ordinal);
+  std::string name = "#";  // not "#" + ...: GCC 12 -O3 reports a false -Wrestrict
+  name += std::to_string(ordinal);
   DllCommand<decltype(&::GetCurrentProcessId)> byOrdinal{name.c_str()};
   EXPECT_EQ(byOrdinal(), ::GetCurrentProcessId());
   EXPECT_EQ(BindDllCommand(name.c_str()), GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetCurrentProcessId"));

@@ -17,10 +17,14 @@ void DefaultHook(const std::string& report) {
 
 RuntimeErrorHook g_hook = DefaultHook;
 
+// Built by appending: std::string::replace here makes GCC 12 at -O3 report a
+// false -Wrestrict overlap in the 32-bit build.
 std::string ReplaceFirst(std::string_view pattern, std::string_view marker, std::string_view value) {
-  std::string text(pattern);
-  const size_t at = text.find(marker);
-  if (at != std::string::npos) text.replace(at, marker.size(), value);
+  const size_t at = pattern.find(marker);
+  if (at == std::string_view::npos) return std::string(pattern);
+  std::string text(pattern.substr(0, at));
+  text += value;
+  text += pattern.substr(at + marker.size());
   return text;
 }
 

@@ -12,7 +12,10 @@ cd "$root"
 bash scripts/setup.sh
 tavi_pick_windows_tree "$root"
 echo "demo: building $TAVI_WIN_TREE"
-cmake -S "$root" -B "$TAVI_WIN_TREE" --toolchain "$TAVI_WIN_TOOLCHAIN" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Configured as scripts/test.sh configures it, so neither rebuilds the other's
+# work: build/win32 is the product tree, in Release.
+case $TAVI_WIN_TREE in */win32) build_type=Release ;; *) build_type=RelWithDebInfo ;; esac
+cmake -S "$root" -B "$TAVI_WIN_TREE" --toolchain "$TAVI_WIN_TOOLCHAIN" -DCMAKE_BUILD_TYPE=$build_type -DTAVI_WERROR=ON >/dev/null
 cmake --build "$TAVI_WIN_TREE" -j "$(nproc)" --target tavi boardsim demo-driver >/dev/null
 tavi_prepare_prefix "$root"
 

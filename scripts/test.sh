@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds the native tree, the
-# 32-bit Windows tree (the product) and, where 32-bit code cannot run, a
-# 64-bit Windows tree for Wine; runs every CTest suite and the fuzz smoke.
+# 32-bit Windows tree (the product, in Release, packaged by scripts/package.sh)
+# and, where 32-bit code cannot run, a 64-bit Windows tree for Wine; runs
+# every CTest suite and the fuzz smoke.
 # Ends with one line "N passed, N failed"; exits non-zero on any failure.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,7 +25,7 @@ note_failure() { echo "FAILED: $*"; failed=$((failed + 1)); }
 build_tree() {  # dir, extra cmake args...
   local dir=$1; shift
   echo "== build $dir"
-  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$logdir/$(basename "$dir")-configure.log" 2>&1 &&
+  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVI_WERROR=ON "$@" >"$logdir/$(basename "$dir")-configure.log" 2>&1 &&
     cmake --build "$dir" -j "$jobs" >"$logdir/$(basename "$dir")-build.log" 2>&1 ||
     { tail -n 40 "$logdir/$(basename "$dir")-build.log" "$logdir/$(basename "$dir")-configure.log" 2>/dev/null; return 1; }
 }
@@ -47,8 +48,20 @@ else
   note_failure "native build"
 fi
 
-# The product: the 32-bit Windows build.
-build_tree "$builds/win32" --toolchain "$root/cmake/i686-w64-mingw32.cmake" || note_failure "win32 build"
+# The product: the 32-bit Windows build in Release, as shipped, configured as
+# scripts/package.sh configures it; then the release package from it, which
+# leaves the stripped files in $builds/package/Tavi-<version>-win32/.
+if build_tree "$builds/win32" --toolchain "$root/cmake/i686-w64-mingw32.cmake" -DCMAKE_BUILD_TYPE=Release; then
+  if TAVI_BUILD_ROOT=$builds bash scripts/package.sh >"$logdir/package.log" 2>&1; then
+    grep '^package:' "$logdir/package.log"
+    passed=$((passed + 1))
+  else
+    tail -n 20 "$logdir/package.log"
+    note_failure "release package"
+  fi
+else
+  note_failure "win32 build"
+fi
 
 tavi_pick_windows_tree "$root"
 if [ "$TAVI_WIN_TREE" != "$builds/win32" ]; then

@@ -233,12 +233,10 @@ int64_t LastClickTime(const std::vector<LogLine>& log) {
 }
 
 std::string Describe(const std::vector<boardgen::CellPair>& pairs) {
-  std::string text;
-  for (const boardgen::CellPair& p : pairs) {
-    text += "(" + std::to_string(p.first.x) + "," + std::to_string(p.first.y) + ")-(" + std::to_string(p.second.x) +
-            "," + std::to_string(p.second.y) + ") ";
-  }
-  return text;
+  std::ostringstream text;
+  for (const boardgen::CellPair& p : pairs)
+    text << '(' << p.first.x << ',' << p.first.y << ")-(" << p.second.x << ',' << p.second.y << ") ";
+  return text.str();
 }
 
 std::string ReplayLegally(boardgen::BoardLayout& layout, const std::vector<boardgen::CellPair>& pairs) {

@@ -234,7 +234,10 @@ std::string PictureName(const std::string& out, size_t index, size_t count, bool
     if (tail == ".png") stem.resize(stem.size() - 4);
   }
   if (count == 1 && !plan) return out;
-  if (count > 1) stem += "-" + std::to_string(index);
+  if (count > 1) {
+    stem += '-';  // not "-" + ...: GCC 12 -O3 reports a false -Wrestrict there
+    stem += std::to_string(index);
+  }
   return stem + (plan ? "-plan.png" : ".png");
 }
 
