@@ -48,7 +48,7 @@ constexpr UnitReference kClearTimer{kMainWindowName, texts::kClearTimerName};
 Application& App() { return *ApplicationSlot(); }
 
 void Application::ClickTilePair(const BoardPoint& first, const BoardPoint& second) {
-  clicks.ClickTilePair(first, second);
+  clicks.PostTilePair(first, second);
 }
 
 void Application::WriteClearTimerInterval(int32_t interval) {

@@ -29,7 +29,7 @@ void ClickTarget::PostLeftClick(int32_t x, int32_t y) const {
   }
 }
 
-void ClickTarget::ClickTilePair(const BoardPoint& first, const BoardPoint& second) const {
+void ClickTarget::PostTilePair(const BoardPoint& first, const BoardPoint& second) const {
   for (const BoardPoint& cell : {first, second}) {
     const PixelPoint point = CellClickPoint(cell.x, cell.y);
     PostLeftClick(point.x, point.y);
@@ -38,8 +38,8 @@ void ClickTarget::ClickTilePair(const BoardPoint& first, const BoardPoint& secon
 
 void PostLeftClick(int32_t window, int32_t x, int32_t y) { ClickTarget(window).PostLeftClick(x, y); }
 
-void ClickTilePair(int32_t gameWindow, const BoardPoint& first, const BoardPoint& second) {
-  ClickTarget(gameWindow).ClickTilePair(first, second);
+void PostTilePairClicks(int32_t gameWindow, const BoardPoint& first, const BoardPoint& second) {
+  ClickTarget(gameWindow).PostTilePair(first, second);
 }
 
 }  // namespace tavi

@@ -24,7 +24,7 @@ class ClickTarget {
   // trunc(y * 65536.0 + x), without waiting for them.
   void PostLeftClick(int32_t x, int32_t y) const;
   // Clicks the first tile, then the second, each at its CellClickPoint.
-  void ClickTilePair(const BoardPoint& first, const BoardPoint& second) const;
+  void PostTilePair(const BoardPoint& first, const BoardPoint& second) const;
 
  private:
   int32_t window_ = -1;  // -1 when the window takes no clicks
@@ -33,6 +33,6 @@ class ClickTarget {
 // One click or one pair with a target taken for it alone.
 void PostLeftClick(int32_t window, int32_t x, int32_t y);
 // `gameWindow`: the handle discovery found, -1 when it found none.
-void ClickTilePair(int32_t gameWindow, const BoardPoint& first, const BoardPoint& second);
+void PostTilePairClicks(int32_t gameWindow, const BoardPoint& first, const BoardPoint& second);
 
 }  // namespace tavi

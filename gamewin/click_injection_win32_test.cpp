@@ -111,7 +111,7 @@ TEST(PostLeftClickWin32, APairArrivesAsSixMessagesInOrderWithoutMovingTheCursor)
   GetCursorPos(&cursorBefore);
   const HWND foregroundBefore = GetForegroundWindow();
 
-  ClickTilePair(game.Handle32(), BoardPoint{1, 1}, BoardPoint{19, 11});
+  PostTilePairClicks(game.Handle32(), BoardPoint{1, 1}, BoardPoint{19, 11});
   DispatchPending();
 
   std::vector<Received> expected = ClickOf(29, 197);
@@ -148,10 +148,10 @@ TEST(PostLeftClickWin32, NoWindowOrAGoneWindowGetsNothingAndNeitherDoesAnyoneEls
   ASSERT_FALSE(IsWindow(IntToHandle(goneHandle)));
 
   PostLeftClick(-1, 11, 22);
-  ClickTilePair(-1, BoardPoint{1, 1}, BoardPoint{19, 11});
+  PostTilePairClicks(-1, BoardPoint{1, 1}, BoardPoint{19, 11});
   PostLeftClick(goneHandle, 11, 22);
   PostLeftClick(0, 11, 22);
-  staleTarget.ClickTilePair(BoardPoint{1, 1}, BoardPoint{19, 11});
+  staleTarget.PostTilePair(BoardPoint{1, 1}, BoardPoint{19, 11});
   PostLeftClick(bystander, kControlX, kControlY);
   // Posted after everything else, so the bystander has seen all of it first.
   PostMessageW(IntToHandle(bystander), WM_CLOSE, 0, 0);

@@ -43,15 +43,15 @@ int32_t FirstMatchingWindow(const std::vector<ProcessEntry>& processes, const st
   return firstHidden.value_or(-1);
 }
 
-int32_t FindTopLevelWindow(WindowLister& lister, std::string_view processName, std::string_view className,
+int32_t SearchTopLevelWindows(WindowLister& lister, std::string_view processName, std::string_view className,
                            std::string_view titleFragment) {
   if (processName.empty() && className.empty() && titleFragment.empty()) return -1;
   std::vector<ProcessEntry> processes;
   std::vector<WindowEntry> windows;
-  if (!processName.empty()) lister.ListProcesses(processes);
+  if (!processName.empty()) lister.ReadProcesses(processes);
   const WindowFields fields{.processId = !processName.empty(), .className = !className.empty(),
                             .title = !titleFragment.empty()};
-  lister.ListTopLevelWindows(windows, false, fields);
+  lister.ReadTopLevelWindows(windows, false, fields);
   return FirstMatchingWindow(processes, windows, processName, className, titleFragment);
 }
 

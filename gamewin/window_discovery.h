@@ -46,10 +46,10 @@ inline constexpr size_t kMaxWindowTextBytes = 254;
 class WindowLister {
  public:
   virtual ~WindowLister() = default;
-  virtual int32_t ListProcesses(std::vector<ProcessEntry>& processes) = 0;
+  virtual int32_t ReadProcesses(std::vector<ProcessEntry>& processes) = 0;
   // Top-level windows in z-order, the topmost first; with visibleOnly false
   // the hidden ones too. Only the fields asked for are read.
-  virtual int32_t ListTopLevelWindows(std::vector<WindowEntry>& windows, bool visibleOnly, WindowFields fields) = 0;
+  virtual int32_t ReadTopLevelWindows(std::vector<WindowEntry>& windows, bool visibleOnly, WindowFields fields) = 0;
 };
 
 // The handle of the first visible window in `windows` that passes every
@@ -70,7 +70,7 @@ int32_t FirstMatchingWindow(const std::vector<ProcessEntry>& processes, const st
 // the windows are listed afresh (hidden ones included, reading only the
 // fields the criteria test), the processes only when a process name is
 // given, and both are searched by FirstMatchingWindow.
-int32_t FindTopLevelWindow(WindowLister& lister, std::string_view processName, std::string_view className,
+int32_t SearchTopLevelWindows(WindowLister& lister, std::string_view processName, std::string_view className,
                            std::string_view titleFragment);
 
 }  // namespace tavi

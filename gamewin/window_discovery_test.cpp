@@ -17,12 +17,12 @@ class FakeLister : public WindowLister {
   bool lastVisibleOnly = true;
   WindowFields lastFields;
 
-  int32_t ListProcesses(std::vector<ProcessEntry>& out) override {
+  int32_t ReadProcesses(std::vector<ProcessEntry>& out) override {
     ++processCalls;
     out = processes;
     return static_cast<int32_t>(out.size());
   }
-  int32_t ListTopLevelWindows(std::vector<WindowEntry>& out, bool visibleOnly, WindowFields fields) override {
+  int32_t ReadTopLevelWindows(std::vector<WindowEntry>& out, bool visibleOnly, WindowFields fields) override {
     ++windowCalls;
     lastVisibleOnly = visibleOnly;
     lastFields = fields;
@@ -136,7 +136,7 @@ TEST(FirstMatchingWindow, TheFirstWindowPassingEveryActiveTestWins) {
 TEST(FindTopLevelWindow, AllCriteriaEmptyGivesMinusOneWithoutListingAnything) {
   FakeLister lister;
   lister.windows = {{5, 1, "Cls", "title"}};
-  EXPECT_EQ(FindTopLevelWindow(lister, "", "", ""), -1);
+  EXPECT_EQ(SearchTopLevelWindows(lister, "", "", ""), -1);
   EXPECT_EQ(lister.processCalls, 0);
   EXPECT_EQ(lister.windowCalls, 0);
 }
@@ -167,7 +167,7 @@ TEST(FindTopLevelWindow, ListsAfreshOnEveryCallReadingOnlyWhatTheCriteriaTest) {
   lister.processes = {{10, "game.exe"}};
   lister.windows = {{5, 10, "Cls", "title"}};
   // The title alone, as the tool searches: no process list, no class names.
-  EXPECT_EQ(FindTopLevelWindow(lister, "", "", "itl"), 5);
+  EXPECT_EQ(SearchTopLevelWindows(lister, "", "", "itl"), 5);
   EXPECT_EQ(lister.processCalls, 0);
   EXPECT_EQ(lister.windowCalls, 1);
   EXPECT_FALSE(lister.lastVisibleOnly);
@@ -177,13 +177,13 @@ TEST(FindTopLevelWindow, ListsAfreshOnEveryCallReadingOnlyWhatTheCriteriaTest) {
 
   // Nothing is remembered between calls: a changed desktop is seen at once.
   lister.windows = {{6, 10, "Cls", "title"}, {5, 10, "Cls", "title"}};
-  EXPECT_EQ(FindTopLevelWindow(lister, "GAME.EXE", "", ""), 6);
+  EXPECT_EQ(SearchTopLevelWindows(lister, "GAME.EXE", "", ""), 6);
   EXPECT_EQ(lister.processCalls, 1);
   EXPECT_TRUE(lister.lastFields.processId);
   EXPECT_FALSE(lister.lastFields.className);
   EXPECT_FALSE(lister.lastFields.title);
   lister.windows.clear();
-  EXPECT_EQ(FindTopLevelWindow(lister, "", "Cls", ""), -1);
+  EXPECT_EQ(SearchTopLevelWindows(lister, "", "Cls", ""), -1);
   EXPECT_EQ(lister.processCalls, 1);
   EXPECT_EQ(lister.windowCalls, 3);
   EXPECT_FALSE(lister.lastFields.processId);

@@ -96,18 +96,18 @@ int32_t ListTopLevelWindows(std::vector<WindowEntry>& windows, bool visibleOnly,
   return static_cast<int32_t>(windows.size());
 }
 
-int32_t SystemWindowLister::ListProcesses(std::vector<ProcessEntry>& processes) {
+int32_t SystemWindowLister::ReadProcesses(std::vector<ProcessEntry>& processes) {
   return tavi::ListProcesses(processes);
 }
 
-int32_t SystemWindowLister::ListTopLevelWindows(std::vector<WindowEntry>& windows, bool visibleOnly,
+int32_t SystemWindowLister::ReadTopLevelWindows(std::vector<WindowEntry>& windows, bool visibleOnly,
                                                 WindowFields fields) {
   return tavi::ListTopLevelWindows(windows, visibleOnly, fields);
 }
 
 int32_t FindTopLevelWindow(std::string_view processName, std::string_view className, std::string_view titleFragment) {
   SystemWindowLister lister;
-  return FindTopLevelWindow(lister, processName, className, titleFragment);
+  return SearchTopLevelWindows(lister, processName, className, titleFragment);
 }
 
 }  // namespace tavi

@@ -23,8 +23,8 @@ int32_t ListTopLevelWindows(std::vector<WindowEntry>& windows, bool visibleOnly 
 
 class SystemWindowLister final : public WindowLister {
  public:
-  int32_t ListProcesses(std::vector<ProcessEntry>& processes) override;
-  int32_t ListTopLevelWindows(std::vector<WindowEntry>& windows, bool visibleOnly, WindowFields fields) override;
+  int32_t ReadProcesses(std::vector<ProcessEntry>& processes) override;
+  int32_t ReadTopLevelWindows(std::vector<WindowEntry>& windows, bool visibleOnly, WindowFields fields) override;
 };
 
 // The handle of the first visible top-level window in z-order that passes
