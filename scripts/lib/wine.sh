@@ -14,7 +14,24 @@ tavi_can_run_32bit() {
 # every 32-bit instruction is emulated, far too slow for the whole suite. The
 # registration is global to the machine, so its presence is what tells.
 tavi_32bit_is_emulated() {
-  [ -e /proc/sys/fs/binfmt_misc/qemu-i386 ]
+  [ -e /proc/sys/fs/binfmt_misc/qemu-i386 ] && grep -qx enabled /proc/sys/fs/binfmt_misc/qemu-i386
+}
+
+# Whether the kernel itself (or an interpreter already registered) executes
+# an i386 ELF file: a 96-byte static program that only exits with status 42.
+# It needs nothing installed, unlike wine32's loader.
+tavi_i386_executes() {
+  local dir status
+  dir=$(mktemp -d) || return 1
+  printf '\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x01\x00\x00\x00\x54\x80\x04\x08'\
+'\x34\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x34\x00\x20\x00\x01\x00\x28\x00\x00\x00\x00\x00'\
+'\x01\x00\x00\x00\x00\x00\x00\x00\x00\x80\x04\x08\x00\x80\x04\x08\x60\x00\x00\x00\x60\x00\x00\x00'\
+'\x05\x00\x00\x00\x00\x10\x00\x00\xb8\x01\x00\x00\x00\xbb\x2a\x00\x00\x00\xcd\x80' >"$dir/exit42"
+  chmod +x "$dir/exit42"
+  "$dir/exit42" 2>/dev/null
+  status=$?
+  rm -rf "$dir"
+  [ "$status" -eq 42 ]
 }
 
 tavi_can_run_32bit_natively() {
