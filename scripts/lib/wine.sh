@@ -180,6 +180,9 @@ tavi_emulated_32bit_runs() {
   tavi_pick_emulated_32bit_tree "$root"
   local win32=$TAVI_WIN_TREE win64=${TAVI_BUILD_ROOT:-$root/build}/win64
   tavi_prepare_prefix
+  # A crashing program would start winedbg, itself emulated, and wait for it
+  # for many minutes: without it the crash ends the program and the run fails.
+  export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winedbg.exe=d"
   wineserver_persist
   tavi_emulated_run "32-bit core tests" 900 "$logdir/win32-emulated-core.log" '*' \
     "$win32/tavi_core_tests.exe"
