@@ -186,7 +186,7 @@ tavi_emulated_32bit_runs() {
   wineserver_persist
   tavi_emulated_run "32-bit core tests" 900 "$logdir/win32-emulated-core.log" '*' \
     "$win32/tavi_core_tests.exe"
-  local filter="$TAVI_EMULATED_WIN32_SUITES-$TAVI_EMULATED_WIN32_EXCLUDED"
+  local filter="$TAVI_EMULATED_WIN32_SUITES${TAVI_EMULATED_WIN32_EXCLUDED:+-$TAVI_EMULATED_WIN32_EXCLUDED}"
   tavi_emulated_run "32-bit Win32 suites" 1500 "$logdir/win32-emulated-suites.log" "$filter" \
     "$win32/tavi_win32_tests.exe" "--gtest_filter=$filter"
   TAVI_E2E_TAVI_OVERRIDE=${TAVI_E2E_TAVI_OVERRIDE:-$win32/app/tavi.exe} TAVI_E2E_SLOWDOWN=10 \
