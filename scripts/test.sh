@@ -76,6 +76,32 @@ if [ -f "$TAVI_WIN_TREE/CTestTestfile.cmake" ]; then
   wineserver_kill
 fi
 
+# The 32-bit product where 32-bit code runs only through qemu (where it runs
+# natively, the whole Windows suite above ran on it): a chosen few runs.
+# Without any way to run 32-bit code they are listed as skipped.
+run_32bit_product() {
+  if [ "$TAVI_WIN_TREE" = "$builds/win32" ]; then return; fi
+  if ! tavi_32bit_is_emulated; then
+    echo "skipped (this host cannot run 32-bit code): 32-bit core tests, 32-bit Win32 suites, 32-bit tavi.exe end to end"
+    return
+  fi
+  echo "== 32-bit code runs here through qemu: a chosen few 32-bit runs"
+  # The end-to-end run plays the very tavi.exe that the release zip holds.
+  local shipped
+  shipped=$(ls "$builds"/package/Tavi-*-win32/tavi.exe 2>/dev/null | head -n 1)
+  if [ -n "$shipped" ]; then export TAVI_E2E_TAVI_OVERRIDE=$shipped; fi
+  local line verdicts=0
+  while read -r line; do
+    echo "$line"
+    case $line in
+      passed\ *) passed=$((passed + 1)); verdicts=$((verdicts + 1)) ;;
+      failed\ *) note_failure "${line#failed }"; verdicts=$((verdicts + 1)) ;;
+    esac
+  done < <(tavi_with_display bash -c '. "$0/scripts/lib/wine.sh" && tavi_emulated_32bit_runs "$0" "$1"' "$root" "$logdir" 2>&1)
+  [ "$verdicts" -eq 3 ] || note_failure "the 32-bit runs ended after $verdicts of 3"
+}
+run_32bit_product
+
 # Fuzz smoke: each libFuzzer target for a bounded time with a fixed seed.
 if build_tree "$builds/fuzz" -DTAVI_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++; then
   for target in "$builds"/fuzz/fuzz/*_fuzz; do

@@ -14,7 +14,24 @@ tavi_can_run_32bit() {
 # every 32-bit instruction is emulated, far too slow for the whole suite. The
 # registration is global to the machine, so its presence is what tells.
 tavi_32bit_is_emulated() {
-  [ -e /proc/sys/fs/binfmt_misc/qemu-i386 ]
+  [ -e /proc/sys/fs/binfmt_misc/qemu-i386 ] && grep -qx enabled /proc/sys/fs/binfmt_misc/qemu-i386
+}
+
+# Whether the kernel itself (or an interpreter already registered) executes
+# an i386 ELF file: a 96-byte static program that only exits with status 42.
+# It needs nothing installed, unlike wine32's loader.
+tavi_i386_executes() {
+  local dir status
+  dir=$(mktemp -d) || return 1
+  printf '\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x01\x00\x00\x00\x54\x80\x04\x08'\
+'\x34\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x34\x00\x20\x00\x01\x00\x28\x00\x00\x00\x00\x00'\
+'\x01\x00\x00\x00\x00\x00\x00\x00\x00\x80\x04\x08\x00\x80\x04\x08\x60\x00\x00\x00\x60\x00\x00\x00'\
+'\x05\x00\x00\x00\x00\x10\x00\x00\xb8\x01\x00\x00\x00\xbb\x2a\x00\x00\x00\xcd\x80' >"$dir/exit42"
+  chmod +x "$dir/exit42"
+  "$dir/exit42" 2>/dev/null
+  status=$?
+  rm -rf "$dir"
+  [ "$status" -eq 42 ]
 }
 
 tavi_can_run_32bit_natively() {
@@ -36,16 +53,34 @@ tavi_pick_windows_tree() {
     TAVI_WINE=/usr/lib/wine/wine64
     export WINELOADER=/usr/lib/wine/wine64
   fi
+  TAVI_PREFIX_MARKER=.tavi-ready-2
+  # Where 32-bit code is emulated, this prefix also serves the 32-bit runs
+  # (tavi_pick_emulated_32bit_tree). It must be made by wine64 while the qemu
+  # registration is active, or its 32-bit system folder stays empty ("could
+  # not load kernel32.dll"): its own marker makes an older prefix be made again.
+  if [ "$TAVI_WINE" = /usr/lib/wine/wine64 ] && tavi_32bit_is_emulated; then
+    TAVI_PREFIX_MARKER=.tavi-ready-2-wow64-qemu
+  fi
   export WINEPREFIX=$TAVI_WIN_TREE/wineprefix
   export WINEDEBUG=-all
   # Never offer to download Mono or Gecko: this machine has no internet.
   export WINEDLLOVERRIDES="mscoree=;mshtml="
 }
 
+# The 32-bit tree where 32-bit code is only emulated: its programs run in the
+# x86_64 tree's prefix, started by wine64, which hands each one to wine32
+# under qemu while the prefix's services stay native. Making a second prefix
+# would cost minutes more: its 32-bit half is set up by emulated programs.
+tavi_pick_emulated_32bit_tree() {
+  local root=$1
+  tavi_pick_windows_tree "$root"
+  TAVI_WIN_TREE=${TAVI_BUILD_ROOT:-$root/build}/win32
+}
+
 # Creates the prefix once, with font links so that Chinese texts are drawn:
 # the C locale's user-interface fonts have no Chinese glyphs of their own.
 tavi_prepare_prefix() {
-  local marker=$WINEPREFIX/.tavi-ready-2
+  local marker=$WINEPREFIX/$TAVI_PREFIX_MARKER
   if [ ! -f "$marker" ]; then
     rm -rf "$WINEPREFIX"
     mkdir -p "$WINEPREFIX"
@@ -97,6 +132,67 @@ tavi_windows_ctest() {
   local status=$?
   wineserver_kill
   return $status
+}
+
+# Where 32-bit code is only emulated, the x86_64 tree carries the whole
+# Windows suite and the 32-bit product gets a chosen few runs, each a single
+# process (starting one takes about a minute under qemu): the portable core,
+# the Win32 suites that reach the late-bound system functions, handles and
+# the desktop most directly, and the real tavi.exe clearing a board for the
+# x86_64 end-to-end harness. TAVI_E2E_TAVI_OVERRIDE names another tavi.exe
+# (a packaged one) to play instead of the tree's own.
+#
+# Kept out: anything that makes the Wine server read a 32-bit process's
+# memory, which under qemu returns the emulator's bytes, not the program's
+# (ReadProcessMemory of one's own variable reads 0). A Toolhelp snapshot
+# that includes modules reads the module list that way and fails, so the
+# process criterion of discovery runs only where the snapshot is of
+# processes alone. A failing check can end an emulated test program at once
+# (Wine's exception dispatch, as GoogleTest reports the failure, dies with
+# a fault qemu gives no trap number): the run still fails, it just stops.
+TAVI_EMULATED_WIN32_SUITES='DllCommand.*:FindTopLevelWindowWin32.*:PostLeftClickWin32.*:WindowSnapshot.*:RegisterHotKeyEvent.*:FormsWindow.*:FormsEvents.*'
+TAVI_EMULATED_WIN32_EXCLUDED=''
+TAVI_EMULATED_E2E='TaviE2e.FullBoardTimeFromHomeToTheLastClickThenCloseWithCodeZero'
+
+# One emulated run: name, seconds allowed, log, program and arguments. Passes
+# when the program ends with 0 and its log names every suite asked for, so
+# a renamed suite cannot silently drop out.
+tavi_emulated_run() {
+  local name=$1 seconds=$2 log=$3 filter=$4
+  shift 4
+  local start=$SECONDS status
+  timeout --kill-after=30 "$seconds" "$TAVI_WINE" "$@" >"$log" 2>&1
+  status=$?
+  local suite missing=""
+  for suite in $(tr ':' '\n' <<<"${filter%%-*}" | sed -n 's/\.\*$//p'); do
+    tr -d '\r' <"$log" | grep -qE "tests? from $suite\$" || missing+=" $suite"
+  done
+  local verdict=passed
+  if [ $status -ne 0 ] || [ -n "$missing" ] || ! grep -q '^\[  PASSED  \]' "$log" || grep -q '^\[  SKIPPED \]' "$log"; then
+    verdict=failed
+  fi
+  echo "$verdict $name ($((SECONDS - start)) s, exit $status${missing:+, missing$missing})"
+}
+
+# The three runs, one line each on stdout; meant to run inside tavi_with_display.
+tavi_emulated_32bit_runs() {
+  local root=$1 logdir=$2
+  tavi_pick_emulated_32bit_tree "$root"
+  local win32=$TAVI_WIN_TREE win64=${TAVI_BUILD_ROOT:-$root/build}/win64
+  tavi_prepare_prefix
+  # A crashing program would start winedbg, itself emulated, and wait for it
+  # for many minutes: without it the crash ends the program and the run fails.
+  export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winedbg.exe=d"
+  wineserver_persist
+  tavi_emulated_run "32-bit core tests" 900 "$logdir/win32-emulated-core.log" '*' \
+    "$win32/tavi_core_tests.exe"
+  local filter="$TAVI_EMULATED_WIN32_SUITES${TAVI_EMULATED_WIN32_EXCLUDED:+-$TAVI_EMULATED_WIN32_EXCLUDED}"
+  tavi_emulated_run "32-bit Win32 suites" 1500 "$logdir/win32-emulated-suites.log" "$filter" \
+    "$win32/tavi_win32_tests.exe" "--gtest_filter=$filter"
+  TAVI_E2E_TAVI_OVERRIDE=${TAVI_E2E_TAVI_OVERRIDE:-$win32/app/tavi.exe} TAVI_E2E_SLOWDOWN=10 \
+    tavi_emulated_run "32-bit tavi.exe end to end" 1200 "$logdir/win32-emulated-e2e.log" "${TAVI_EMULATED_E2E%.*}.*" \
+    "$win64/tests/e2e/tavi_e2e_tests.exe" "--gtest_filter=$TAVI_EMULATED_E2E"
+  wineserver_kill
 }
 
 # Runs a command on the current display, or inside a fresh Xvfb with a

@@ -3,6 +3,7 @@
 #include "tests/e2e/e2e_harness_win32.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include "host/gbk_win32.h"
@@ -28,7 +29,17 @@ std::wstring WindowsPath(const char* configured) {
 }  // namespace
 
 std::wstring BoardSimExe() { return WindowsPath(TAVI_E2E_BOARDSIM); }
-std::wstring TaviExe() { return WindowsPath(TAVI_E2E_TAVI); }
+
+std::wstring TaviExe() {
+  const char* other = std::getenv("TAVI_E2E_TAVI_OVERRIDE");
+  return WindowsPath(other != nullptr && *other != '\0' ? other : TAVI_E2E_TAVI);
+}
+
+DWORD Patience(DWORD milliseconds) {
+  const char* factor = std::getenv("TAVI_E2E_SLOWDOWN");
+  const unsigned long times = factor != nullptr ? std::strtoul(factor, nullptr, 10) : 0;
+  return times >= 1 && times <= 100 ? milliseconds * static_cast<DWORD>(times) : milliseconds;
+}
 
 TempDir::TempDir() {
   static int counter = 0;

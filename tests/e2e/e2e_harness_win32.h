@@ -25,7 +25,14 @@ inline constexpr int32_t kBystanderX = 40;
 inline constexpr int32_t kBystanderY = 900;
 
 std::wstring BoardSimExe();
-std::wstring TaviExe();  // empty when the tool is not part of this build
+// The tool of this build, or the file named by TAVI_E2E_TAVI_OVERRIDE (a Unix
+// or Windows path), so that another build's tool, or the packaged one, can
+// be played; empty when there is neither.
+std::wstring TaviExe();
+
+// A time-out measured with native code, times TAVI_E2E_SLOWDOWN when that is
+// set: a 32-bit tool run through qemu takes about a minute just to start.
+DWORD Patience(DWORD milliseconds);
 
 // A fresh directory under the temporary folder, removed with its files.
 class TempDir {

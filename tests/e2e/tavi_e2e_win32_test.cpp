@@ -17,7 +17,7 @@ using boardgen::DealRequest;
 using boardgen::CellPair;
 
 constexpr wchar_t kNoticeCaption[] = L"\u8FDC\u821F\u63D0\u793A";  // 远舟提示
-constexpr DWORD kWait = 30000;
+const DWORD kWait = Patience(30000);
 
 class TaviE2e : public ::testing::Test {
  protected:
@@ -227,7 +227,7 @@ TEST_F(TaviE2e, TwentyHomesDuringAClearLeaveTheToolAlive) {
         lines = now;
         return GetTickCount64() - quietSince >= 5000;
       },
-      180000));
+      Patience(180000)));
   EXPECT_TRUE(tavi_.Running());
   DWORD_PTR result = 0;
   EXPECT_NE(SendMessageTimeoutW(taviWindow_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &result), 0)
@@ -243,7 +243,9 @@ TEST_F(TaviE2e, ClosingTheMainWindowEndsTheToolWithCodeZero) {
   EXPECT_EQ(tavi_.Wait(kWait), 0u);
 }
 
-TEST_F(TaviE2e, FullBoardTimeFromHomeToTheLastClick) {
+// The one run that also plays the 32-bit tool where it is only emulated
+// (scripts/test.sh): a cleared board, then a clean end.
+TEST_F(TaviE2e, FullBoardTimeFromHomeToTheLastClickThenCloseWithCodeZero) {
   const DealRequest request{.seed = 1, .kinds = 26, .pairs = 104, .clearable = true};
   StartSim(request);
   StartTavi();
@@ -254,6 +256,8 @@ TEST_F(TaviE2e, FullBoardTimeFromHomeToTheLastClick) {
   ASSERT_EQ(predicted.size(), 1u);
   EXPECT_TRUE(CheckClear(boardgen::GenerateBoard(request), predicted[0], 0).IsEmpty());
   PrintHomeToLastClick("full board of 104 pairs", home, 0);
+  PostMessageW(taviWindow_, WM_CLOSE, 0, 0);
+  EXPECT_EQ(tavi_.WaitExit(kWait), std::optional<DWORD>(0));
 }
 
 }  // namespace
