@@ -257,7 +257,7 @@ TEST_F(TaviE2e, FullBoardTimeFromHomeToTheLastClickThenCloseWithCodeZero) {
   EXPECT_TRUE(CheckClear(boardgen::GenerateBoard(request), predicted[0], 0).IsEmpty());
   PrintHomeToLastClick("full board of 104 pairs", home, 0);
   PostMessageW(taviWindow_, WM_CLOSE, 0, 0);
-  EXPECT_EQ(tavi_.WaitExit(kWait), std::optional<DWORD>(0));
+  EXPECT_EQ(tavi_.Wait(kWait), 0u) << "STILL_ACTIVE (259) if it did not end";
 }
 
 }  // namespace
