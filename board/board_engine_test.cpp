@@ -6,9 +6,9 @@
 #include <map>
 
 #include "board/board_test_support.h"
+#include "boardgen/board_generator.h"
 #include "host/host_texts.h"
 #include "testing/raised_runtime_error.h"
-#include "boardgen/board_generator.h"
 
 namespace tavi {
 namespace {
@@ -18,6 +18,7 @@ using testing::GridFromRows;
 using testing::NewWindowImage;
 using testing::PaintFlat;
 using testing::PaintTile;
+using testing::PaintTiles;
 using testing::RecordingOutput;
 using testing::RuntimeErrorReportOf;
 
@@ -84,13 +85,13 @@ TEST(Classification, CellImageIsA24BitBmpOfTheSampleRectangle) {
     DibImage window = NewWindowImage();
     PaintFlat(window, 2, 1, 0x112233);
     const PixelPoint origin = CellSampleOrigin(2, 1);
-    window.SetPixel(origin.x + 3, origin.y, 0x445566);       // u = 3, v = 0: the top row
+    window.SetPixel(origin.x + 3, origin.y, 0x445566);        // u = 3, v = 0: the top row
     window.SetPixel(origin.x + 26, origin.y + 30, 0x778899);  // just outside the rectangle
     e.engine.CaptureBoard(window.GetData());
     const ByteSet& image = e.engine.Cell(2).image;
     ASSERT_EQ(image.size(), 2454u) << NameOf(a);
-    const uint8_t header[] = {'B', 'M', 0x96, 0x09, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0,
-                              26,  0,   0,    0,    30, 0, 0, 0, 1, 0, 24, 0};
+    const uint8_t header[] = {'B', 'M', 0x96, 0x09, 0, 0, 0, 0,  0, 0, 54, 0, 0, 0,  40,
+                              0,   0,   0,    26,   0, 0, 0, 30, 0, 0, 0,  1, 0, 24, 0};
     EXPECT_EQ(std::memcmp(image.data(), header, sizeof header), 0) << NameOf(a);
     for (size_t i = 30; i < 54; ++i) EXPECT_EQ(image[i], 0) << i;
     // The top row is stored last; pixels are blue, green, red; 2 zero bytes pad each row.
@@ -109,9 +110,7 @@ TEST(Classification, LearnsTheFirstNearUniformCellOnceAndForAll) {
   for (BoardAlgorithms a : kBoth) {
     Engine e(a);
     DibImage window = NewWindowImage();
-    PaintTile(window, 2, 1, 5);
-    PaintTile(window, 1, 3, 6);
-    PaintTile(window, 3, 3, 5);
+    PaintTiles(window, {{2, 1, 5}, {1, 3, 6}, {3, 3, 5}});
     e.engine.CaptureBoard(window.GetData());
     const std::vector<int32_t> expected = [] {
       std::vector<int32_t> c(kBoardCells, 0);
@@ -152,11 +151,7 @@ TEST(Classification, NumbersClassesByFirstAppearanceAndExactBytes) {
 
     // P Q P empty Q, then a P that differs from P in one pixel.
     DibImage window = NewWindowImage();
-    PaintTile(window, 1, 1, 10);
-    PaintTile(window, 2, 1, 20);
-    PaintTile(window, 3, 1, 10);
-    PaintTile(window, 5, 1, 20);
-    PaintTile(window, 6, 1, 10);
+    PaintTiles(window, {{1, 1, 10}, {2, 1, 20}, {3, 1, 10}, {5, 1, 20}, {6, 1, 10}});
     const PixelPoint origin = CellSampleOrigin(6, 1);
     window.SetPixel(origin.x + 25, origin.y + 29, window.GetPixel(origin.x + 25, origin.y + 29) ^ 1);
     e.engine.CaptureBoard(window.GetData());
@@ -313,8 +308,12 @@ TEST(Classification, FastEqualsLiteralOverCaptureSequences) {
   DibImage small = NewWindowImage(300, 260);
   PaintTile(small, 1, 1, 3);
   const std::vector<std::pair<std::string, ByteSet>> sequences[] = {
-      {{"not a bmp", {1, 2, 3}}, {"generated", generated}, {"12-byte header", WithCoreHeader(generated)},
-       {"gap", WithGapBeforePixels(generated)}, {"empty", {}}, {"32-bit", As32Bit(generated)}},
+      {{"not a bmp", {1, 2, 3}},
+       {"generated", generated},
+       {"12-byte header", WithCoreHeader(generated)},
+       {"gap", WithGapBeforePixels(generated)},
+       {"empty", {}},
+       {"32-bit", As32Bit(generated)}},
       {{"crowded", crowded.GetData()}, {"small", small.GetData()}, {"crowded again", crowded.GetData()}},
   };
   for (const auto& sequence : sequences) {
@@ -409,12 +408,7 @@ TEST(ClearLoop, DeadEndStopsWithTilesLeftAndARecaptureStartsAgain) {
     Engine e(a);
     DibImage window = NewWindowImage();
     // a b / b a cannot be joined inside the grid; c c can.
-    PaintTile(window, 2, 1, 1);
-    PaintTile(window, 3, 1, 2);
-    PaintTile(window, 2, 2, 2);
-    PaintTile(window, 3, 2, 1);
-    PaintTile(window, 5, 5, 3);
-    PaintTile(window, 6, 5, 3);
+    PaintTiles(window, {{2, 1, 1}, {3, 1, 2}, {2, 2, 2}, {3, 2, 1}, {5, 5, 3}, {6, 5, 3}});
     const ByteSet snapshot = window.GetData();
     e.engine.CaptureBoard(snapshot);
     const std::vector<ByteSet> images = [&] {
@@ -427,7 +421,8 @@ TEST(ClearLoop, DeadEndStopsWithTilesLeftAndARecaptureStartsAgain) {
     expected.resize(88, 0);
     EXPECT_EQ(e.output.events, expected) << NameOf(a);
     EXPECT_EQ(e.engine.TilesLeft(), 4);
-    for (int32_t k = 1; k <= kBoardCells; ++k) ASSERT_EQ(e.engine.Cell(k).image, images[k - 1]) << "cleared cells keep their images";
+    for (int32_t k = 1; k <= kBoardCells; ++k)
+      ASSERT_EQ(e.engine.Cell(k).image, images[k - 1]) << "cleared cells keep their images";
     EXPECT_EQ(e.engine.Cell(CellIndex(5, 5)).tileClass, 0);
 
     e.output.events.clear();
@@ -439,8 +434,8 @@ TEST(ClearLoop, DeadEndStopsWithTilesLeftAndARecaptureStartsAgain) {
 
 TEST(ClearLoop, FastAndLiteralClearGeneratedBoardsAlike) {
   for (int32_t deal = 0; deal < 6; ++deal) {
-    const ByteSet snapshot =
-        boardgen::RenderBoardBmp(boardgen::GenerateBoard({.seed = 4, .kinds = 2 + deal * 5, .pairs = 104, .clearable = deal % 2 == 0}, deal));
+    const ByteSet snapshot = boardgen::RenderBoardBmp(
+        boardgen::GenerateBoard({.seed = 4, .kinds = 2 + deal * 5, .pairs = 104, .clearable = deal % 2 == 0}, deal));
     Engine fast(BoardAlgorithms::kFast), literal(BoardAlgorithms::kLiteral);
     for (Engine* e : {&fast, &literal}) {
       e->engine.CaptureBoard(snapshot);

@@ -77,6 +77,17 @@ inline void PaintTile(DibImage& image, int32_t column, int32_t row, int32_t kind
   }
 }
 
+// One tile of a hand-made board: where it lies and its kind.
+struct PlacedTile {
+  int32_t column;
+  int32_t row;
+  int32_t kind;
+};
+
+inline void PaintTiles(DibImage& image, std::initializer_list<PlacedTile> tiles) {
+  for (const PlacedTile& t : tiles) PaintTile(image, t.column, t.row, t.kind);
+}
+
 // Paints the sample rectangle of a cell in one colour.
 inline void PaintFlat(DibImage& image, int32_t column, int32_t row, int32_t colour) {
   const PixelPoint origin = CellSampleOrigin(column, row);
