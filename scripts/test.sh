@@ -65,7 +65,7 @@ fi
 
 tavi_pick_windows_tree "$root"
 if [ "$TAVI_WIN_TREE" != "$builds/win32" ]; then
-  echo "== this host cannot run 32-bit code: the Windows tests run on the x86_64 build under wine64"
+  echo "== this host runs 32-bit code only emulated, if at all: the Windows tests run on the x86_64 build under wine64"
   build_tree "$builds/win64" --toolchain "$TAVI_WIN_TOOLCHAIN" || note_failure "win64 build"
 fi
 if [ -f "$TAVI_WIN_TREE/CTestTestfile.cmake" ]; then
