@@ -112,8 +112,9 @@ if build_tree "$builds/fuzz" -DTAVI_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX
     # from the board generator, up to 64 KiB) are only read.
     seeds=()
     [ -d "$root/fuzz/corpus/$name" ] && seeds=("$root/fuzz/corpus/$name")
+    # A finding is written beside its log, not into the work tree.
     if "$target" -seed=1 -max_total_time="${TAVI_FUZZ_SECONDS:-20}" -rss_limit_mb=2048 -max_len=65536 \
-        "$builds/fuzz/corpus/$name" "${seeds[@]}" >"$logdir/$name.log" 2>&1; then
+        -artifact_prefix="$logdir/$name-" "$builds/fuzz/corpus/$name" "${seeds[@]}" >"$logdir/$name.log" 2>&1; then
       echo "fuzz $name: clean"
       passed=$((passed + 1))
     else

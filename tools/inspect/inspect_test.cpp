@@ -240,6 +240,16 @@ TEST(InspectPng, RefusesWhatItCannotDecode) {
     EXPECT_FALSE(PngToBmp(png, bmp, reason));
     EXPECT_FALSE(reason.empty());
   }
+  // A data chunk that claims a gigabyte: refused before the decoder would
+  // size a buffer by that claim.
+  ByteSet overlong = good;
+  const size_t idat = 8 + 12 + 13;  // signature, then the header chunk
+  ASSERT_EQ(std::string(overlong.begin() + idat + 4, overlong.begin() + idat + 8), "IDAT");
+  overlong[idat] = 0x40;
+  ByteSet bmp;
+  std::string reason;
+  EXPECT_FALSE(PngToBmp(overlong, bmp, reason));
+  EXPECT_NE(reason.find("past the end"), std::string::npos) << reason;
   EXPECT_TRUE(IsJpeg({0xFF, 0xD8, 0xFF, 0xDB}));
   EXPECT_FALSE(IsJpeg({0xFF, 0xD8}));
   EXPECT_TRUE(IsPng(good));

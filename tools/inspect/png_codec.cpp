@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "services/bmp_format.h"
 #include "stb_image.h"
 #include "stb_image_write.h"
 
@@ -17,8 +18,21 @@ namespace {
 // that the decoded pixels and their BMP copy fit in a 32-bit process.
 constexpr int64_t kMaxPixels = 50'000'000;
 
-void PutLe(ByteSet& bytes, size_t at, uint32_t value, int size) {
-  for (int i = 0; i < size; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
+// stb_image grows its buffer to the length a data chunk declares before it
+// reads the chunk, so a file of a hundred bytes could make it ask for 2 GB.
+// Every chunk must therefore lie inside the file (length, type, data and
+// checksum) up to the image's end chunk.
+bool ChunksLieInside(const ByteSet& png) {
+  size_t at = 8;  // after the signature
+  while (at < png.size()) {
+    if (png.size() - at < 12) return false;
+    const uint32_t length = static_cast<uint32_t>(png[at]) << 24 | static_cast<uint32_t>(png[at + 1]) << 16 |
+                            static_cast<uint32_t>(png[at + 2]) << 8 | png[at + 3];
+    if (length > png.size() - at - 12) return false;
+    if (std::memcmp(png.data() + at + 4, "IEND", 4) == 0) return true;
+    at += 12 + static_cast<size_t>(length);
+  }
+  return false;
 }
 
 struct StbFree {
@@ -41,6 +55,10 @@ bool PngToBmp(const ByteSet& png, ByteSet& bmp, std::string& reason) {
     reason = "too large";
     return false;
   }
+  if (!ChunksLieInside(png)) {
+    reason = "not a readable PNG (a chunk runs past the end of the file)";
+    return false;
+  }
   const int length = static_cast<int>(png.size());
   int width = 0, height = 0, channels = 0;
   if (!stbi_info_from_memory(png.data(), length, &width, &height, &channels)) {
@@ -60,21 +78,15 @@ bool PngToBmp(const ByteSet& png, ByteSet& bmp, std::string& reason) {
     reason = std::string("not a readable PNG (") + stbi_failure_reason() + ")";
     return false;
   }
-  const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
-  const size_t fileSize = 54 + stride * static_cast<size_t>(height);
+  constexpr size_t kPixelOffset = bmp::kFileHeaderSize + bmp::kInfoHeaderSize;
+  const size_t stride = static_cast<size_t>(bmp::RowStride(24, static_cast<uint64_t>(width)));
+  const size_t fileSize = kPixelOffset + stride * static_cast<size_t>(height);
   bmp.assign(fileSize, 0);
-  bmp[0] = 'B';
-  bmp[1] = 'M';
-  PutLe(bmp, 2, static_cast<uint32_t>(fileSize), 4);
-  PutLe(bmp, 10, 54, 4);
-  PutLe(bmp, 14, 40, 4);
-  PutLe(bmp, 18, static_cast<uint32_t>(width), 4);
-  PutLe(bmp, 22, static_cast<uint32_t>(height), 4);
-  PutLe(bmp, 26, 1, 2);
-  PutLe(bmp, 28, 24, 2);
+  bmp::WriteFileHeader(bmp.data(), {.fileSize = static_cast<uint32_t>(fileSize), .pixelOffset = kPixelOffset});
+  bmp::WriteInfoHeader(bmp.data() + bmp::kFileHeaderSize, {.width = width, .height = height, .bitDepth = 24});
   for (int y = 0; y < height; ++y) {
     const unsigned char* from = rgb.get() + static_cast<size_t>(y) * static_cast<size_t>(width) * 3;
-    uint8_t* to = bmp.data() + 54 + static_cast<size_t>(height - 1 - y) * stride;
+    uint8_t* to = bmp.data() + kPixelOffset + static_cast<size_t>(height - 1 - y) * stride;
     for (int x = 0; x < width; ++x, from += 3, to += 3) {
       to[0] = from[2];
       to[1] = from[1];
