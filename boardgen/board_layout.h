@@ -4,9 +4,11 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "board/board_geometry.h"
@@ -31,8 +33,17 @@ struct BoardLayout {
   friend bool operator==(const BoardLayout&, const BoardLayout&) = default;
 };
 
+// A board holding just the given tiles: {{column, row}, kind} each.
+inline BoardLayout LayoutWithTiles(std::initializer_list<std::pair<BoardPoint, int32_t>> tiles) {
+  BoardLayout layout;
+  for (const auto& [at, kind] : tiles) layout.At(at) = kind;
+  return layout;
+}
+
 // The board position of a 1-based CellIndex.
-constexpr BoardPoint CellPoint(int32_t cellIndex) { return {(cellIndex - 1) % kBoardColumns + 1, (cellIndex - 1) / kBoardColumns + 1}; }
+constexpr BoardPoint CellPoint(int32_t cellIndex) {
+  return {(cellIndex - 1) % kBoardColumns + 1, (cellIndex - 1) / kBoardColumns + 1};
+}
 
 struct CellPair {
   BoardPoint first;

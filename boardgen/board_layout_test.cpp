@@ -9,14 +9,8 @@
 namespace tavi::boardgen {
 namespace {
 
-BoardLayout WithTiles(std::initializer_list<std::pair<BoardPoint, int32_t>> tiles) {
-  BoardLayout layout;
-  for (const auto& [at, kind] : tiles) layout.At(at) = kind;
-  return layout;
-}
-
 TEST(BoardText, RoundTripsAndToleratesLineEnds) {
-  BoardLayout layout = WithTiles({{{1, 1}, 3}, {{19, 1}, 104}, {{1, 11}, 7}, {{19, 11}, 1}});
+  BoardLayout layout = LayoutWithTiles({{{1, 1}, 3}, {{19, 1}, 104}, {{1, 11}, 7}, {{19, 11}, 1}});
   std::string text = FormatBoardText(layout);
   std::string error;
   EXPECT_EQ(ParseBoardText(text, error), layout) << error;
@@ -97,8 +91,10 @@ int FewestTurns(const BoardLayout& layout, BoardPoint a, BoardPoint b, bool ring
       int& seen = best[static_cast<size_t>((ny * 21 + nx) * 4 + nd)];
       if (nt >= seen) continue;
       seen = nt;
-      if (nt == turns) queue.emplace_front(nx, ny, nd, nt);
-      else queue.emplace_back(nx, ny, nd, nt);
+      if (nt == turns)
+        queue.emplace_front(nx, ny, nd, nt);
+      else
+        queue.emplace_back(nx, ny, nd, nt);
     }
   }
   return result;
@@ -112,22 +108,23 @@ TEST(PathJoins, KnownShapes) {
     BoardPoint p, q;
     bool inGrid, withRing;
   } cases[] = {
-      {"neighbours", WithTiles({{{3, 5}, 1}, {{4, 5}, 1}}), {3, 5}, {4, 5}, true, true},
-      {"straight, clear between", WithTiles({{a, 1}, {b, 1}}), a, b, true, true},
-      {"blocked straight, open below", WithTiles({{a, 1}, {b, 1}, {{4, 5}, 2}}), a, b, true, true},
+      {"neighbours", LayoutWithTiles({{{3, 5}, 1}, {{4, 5}, 1}}), {3, 5}, {4, 5}, true, true},
+      {"straight, clear between", LayoutWithTiles({{a, 1}, {b, 1}}), a, b, true, true},
+      {"blocked straight, open below", LayoutWithTiles({{a, 1}, {b, 1}, {{4, 5}, 2}}), a, b, true, true},
       {"one corner with the corner filled",
-       WithTiles({{{2, 2}, 1}, {{5, 6}, 1}, {{5, 2}, 2}, {{2, 6}, 2}, {{3, 2}, 3}, {{2, 3}, 3}}),
+       LayoutWithTiles({{{2, 2}, 1}, {{5, 6}, 1}, {{5, 2}, 2}, {{2, 6}, 2}, {{3, 2}, 3}, {{2, 3}, 3}}),
        {2, 2},
        {5, 6},
        false,
        false},
-      {"top edge: only over the board", WithTiles({{{1, 1}, 1}, {{3, 1}, 1}, {{2, 1}, 2}, {{1, 2}, 2}, {{3, 2}, 2}}),
+      {"top edge: only over the board",
+       LayoutWithTiles({{{1, 1}, 1}, {{3, 1}, 1}, {{2, 1}, 2}, {{1, 2}, 2}, {{3, 2}, 2}}),
        {1, 1},
        {3, 1},
        false,
        true},
       {"left edge: only beside the board",
-       WithTiles({{{1, 4}, 1}, {{1, 6}, 1}, {{1, 5}, 2}, {{2, 4}, 2}, {{2, 6}, 2}}),
+       LayoutWithTiles({{{1, 4}, 1}, {{1, 6}, 1}, {{1, 5}, 2}, {{2, 4}, 2}, {{2, 6}, 2}}),
        {1, 4},
        {1, 6},
        false,
@@ -163,13 +160,14 @@ TEST(PathJoins, AgreesWithAShortestTurnSearchOnRandomBoards) {
 TEST(ScanOrder, EarliestFirstTileThenEarliestPartner) {
   // Cell (1,1) links to (1,2) below and to (2,1) beside: the partner earlier in
   // scan order, (2,1), wins; the later straight pair of kind 2 waits its turn.
-  BoardLayout layout = WithTiles({{{1, 1}, 1}, {{2, 1}, 1}, {{1, 2}, 1}, {{5, 5}, 2}, {{6, 5}, 2}});
+  BoardLayout layout = LayoutWithTiles({{{1, 1}, 1}, {{2, 1}, 1}, {{1, 2}, 1}, {{5, 5}, 2}, {{6, 5}, 2}});
   EXPECT_EQ(FirstPairInScanOrder(layout), (CellPair{{1, 1}, {2, 1}}));
 
   // A first tile without a linkable partner, and tiles whose kind occurs
   // once, do not stop the scan.
-  BoardLayout walled = WithTiles({{{1, 1}, 1}, {{2, 1}, 2}, {{1, 2}, 3}, {{10, 10}, 1}, {{4, 4}, 4}, {{4, 7}, 4}});
-  BoardLayout rest = WithTiles({{{1, 1}, 1}, {{2, 1}, 2}, {{1, 2}, 3}, {{10, 10}, 1}});
+  BoardLayout walled =
+      LayoutWithTiles({{{1, 1}, 1}, {{2, 1}, 2}, {{1, 2}, 3}, {{10, 10}, 1}, {{4, 4}, 4}, {{4, 7}, 4}});
+  BoardLayout rest = LayoutWithTiles({{{1, 1}, 1}, {{2, 1}, 2}, {{1, 2}, 3}, {{10, 10}, 1}});
   EXPECT_EQ(FirstPairInScanOrder(walled), (CellPair{{4, 4}, {4, 7}}));
   EXPECT_EQ(ClearInScanOrder(walled), (std::vector<CellPair>{{{4, 4}, {4, 7}}}));
   EXPECT_EQ(walled, rest);
@@ -177,8 +175,8 @@ TEST(ScanOrder, EarliestFirstTileThenEarliestPartner) {
 
 TEST(ScanOrder, DeadEndLeavesItsTiles) {
   // 1 2 / 2 1 in a corner: every path needs the ring, which the tool does not use.
-  BoardLayout layout = WithTiles({{{1, 1}, 1}, {{2, 1}, 2}, {{1, 2}, 2}, {{2, 2}, 1}, {{9, 9}, 3}, {{9, 11}, 3}});
-  BoardLayout expectedRest = WithTiles({{{1, 1}, 1}, {{2, 1}, 2}, {{1, 2}, 2}, {{2, 2}, 1}});
+  BoardLayout layout = LayoutWithTiles({{{1, 1}, 1}, {{2, 1}, 2}, {{1, 2}, 2}, {{2, 2}, 1}, {{9, 9}, 3}, {{9, 11}, 3}});
+  BoardLayout expectedRest = LayoutWithTiles({{{1, 1}, 1}, {{2, 1}, 2}, {{1, 2}, 2}, {{2, 2}, 1}});
   std::vector<CellPair> pairs = ClearInScanOrder(layout);
   EXPECT_EQ(pairs, (std::vector<CellPair>{{{9, 9}, {9, 11}}}));
   EXPECT_EQ(layout, expectedRest);

@@ -6,23 +6,17 @@
 namespace tavi::boardgen {
 namespace {
 
-BoardLayout WithTiles(std::initializer_list<std::pair<BoardPoint, int32_t>> tiles) {
-  BoardLayout layout;
-  for (const auto& [at, kind] : tiles) layout.At(at) = kind;
-  return layout;
-}
-
 TEST(BoardGame, SelectsMovesAndDropsTheSelection) {
   // (10,3) of kind 4 is walled in by kind 5, so its partner (10,9) cannot reach it.
-  const BoardLayout layout = WithTiles({{{1, 1}, 1},
-                                        {{2, 1}, 2},
-                                        {{4, 1}, 2},
-                                        {{10, 3}, 4},
-                                        {{10, 9}, 4},
-                                        {{9, 3}, 5},
-                                        {{11, 3}, 5},
-                                        {{10, 2}, 5},
-                                        {{10, 4}, 5}});
+  const BoardLayout layout = LayoutWithTiles({{{1, 1}, 1},
+                                              {{2, 1}, 2},
+                                              {{4, 1}, 2},
+                                              {{10, 3}, 4},
+                                              {{10, 9}, 4},
+                                              {{9, 3}, 5},
+                                              {{11, 3}, 5},
+                                              {{10, 2}, 5},
+                                              {{10, 4}, 5}});
   BoardGame game(layout);
   EXPECT_TRUE(game.Click(CellIndex(1, 1)).changed);
   EXPECT_EQ(game.Selected(), CellIndex(1, 1));
@@ -46,7 +40,7 @@ TEST(BoardGame, SelectsMovesAndDropsTheSelection) {
 
 TEST(BoardGame, RemovesJoinedPairsAlsoAroundTheBoard) {
   // (1,1) and (3,1) of kind 1 are joined only over the top edge of the board.
-  BoardGame game(WithTiles(
+  BoardGame game(LayoutWithTiles(
       {{{1, 1}, 1}, {{3, 1}, 1}, {{2, 1}, 2}, {{1, 2}, 2}, {{3, 2}, 4}, {{5, 5}, 4}, {{6, 4}, 3}, {{8, 4}, 3}}));
   struct Step {
     BoardPoint selected, clicked;
