@@ -1,4 +1,4 @@
-// The inspector's plan search on dead ends the clear loop leaves, beside the
+// The plan search on dead ends the clear loop leaves, beside the
 // engine's own clear of the same board as the floor:
 //   a hard dead end that no order clears      decided within the default node budget, well under a second
 //   a harder one                              decided with a larger budget; nodes and time reported
@@ -7,7 +7,7 @@
 
 #include "board/board_test_support.h"
 #include "boardgen/board_generator.h"
-#include "tools/inspect/plan_search.h"
+#include "board/plan_search.h"
 
 namespace tavi {
 namespace {
@@ -20,18 +20,18 @@ struct NullOutput final : BoardOutput {
 // Generator deals on which the clear loop stops with tiles left and no order
 // clears them: 80 pairs of 52 kinds (126 left; 7,672 positions to prove it)
 // and 80 pairs of 40 kinds (126 left; 48,384 positions).
-inspect::ClassGrid DeadEnd(int32_t kinds, uint64_t seed) {
+ClassGrid DeadEnd(int32_t kinds, uint64_t seed) {
   const boardgen::BoardLayout layout = boardgen::GenerateBoard({.seed = seed, .kinds = kinds, .pairs = 80});
-  inspect::ClassGrid classes{};
+  ClassGrid classes{};
   for (size_t k = 0; k < classes.size(); ++k) classes[k] = layout.kinds[k];
   return classes;
 }
 
-void PlanBenchmark(benchmark::State& state, const inspect::ClassGrid& board, int64_t budget) {
+void PlanBenchmark(benchmark::State& state, const ClassGrid& board, int64_t budget) {
   int64_t nodes = 0;
   for (auto _ : state) {
-    const inspect::Plan plan = inspect::SearchPlan(board, budget);
-    if (plan.outcome != inspect::Plan::Outcome::kNone) state.SkipWithError("the board was not proved hopeless");
+    const Plan plan = SearchPlan(board, budget);
+    if (plan.outcome != Plan::Outcome::kNone) state.SkipWithError("the board was not proved hopeless");
     nodes = plan.nodes;
   }
   state.counters["nodes"] = static_cast<double>(nodes);
@@ -40,7 +40,7 @@ void PlanBenchmark(benchmark::State& state, const inspect::ClassGrid& board, int
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_PlanHardDeadEnd(benchmark::State& state) { PlanBenchmark(state, DeadEnd(52, 17), inspect::kDefaultPlanNodes); }
+void BM_PlanHardDeadEnd(benchmark::State& state) { PlanBenchmark(state, DeadEnd(52, 17), kDefaultPlanNodes); }
 BENCHMARK(BM_PlanHardDeadEnd)->Unit(benchmark::kMillisecond);
 
 void BM_PlanHarderDeadEnd(benchmark::State& state) { PlanBenchmark(state, DeadEnd(40, 6), 1'000'000); }
@@ -48,7 +48,7 @@ BENCHMARK(BM_PlanHarderDeadEnd)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The floor: the clear loop on the same board until it stops.
 void BM_ClearLoopSameBoard(benchmark::State& state) {
-  const inspect::ClassGrid board = DeadEnd(52, 17);
+  const ClassGrid board = DeadEnd(52, 17);
   NullOutput output;
   BoardEngine engine(output);
   engine.InitBoardState();

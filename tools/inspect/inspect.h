@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/values.h"
-#include "tools/inspect/plan_search.h"
+#include "board/plan_search.h"
 
 namespace tavi::inspect {
 

@@ -9,10 +9,16 @@
 
 #include "board/pair_search.h"
 
-namespace tavi::inspect {
+namespace tavi {
 
-// Tile classes in CellIndex order (classes[k - 1] is cell k), 0 for empty.
+// Tile classes in CellIndex order (classes[k - 1] is cell k), 0 for empty,
+// kBlockingTile for a tile that blocks paths but is never paired.
 using ClassGrid = std::array<int32_t, kBoardCells>;
+inline constexpr int32_t kBlockingTile = -1;
+
+// The plan search's view of the engine's grid: its classes, with the cells
+// the pair search never pairs as kBlockingTile.
+ClassGrid PlanClasses(const BoardCells& grid);
 
 // A second or so natively on a full board; most dead ends the generator
 // deals are decided well within it (bench/plan_bench.cpp).
@@ -21,16 +27,17 @@ inline constexpr int64_t kDefaultPlanNodes = 20'000;
 struct Plan {
   enum class Outcome { kClears, kNone, kUndecided };
   Outcome outcome = Outcome::kNone;
-  std::vector<TilePair> pairs;  // with kClears: every tile, in clearing order
+  std::vector<TilePair> pairs;  // with kClears: every pairable tile, in clearing order
   int64_t nodes = 0;            // positions searched
 };
 
-// Exact: kNone only when no order clears the board; kUndecided when more
-// than `nodeBudget` positions would have to be searched.
+// Exact: kNone only when no order clears every pairable tile off the board
+// (blocking tiles stay); kUndecided when more than `nodeBudget` positions
+// would have to be searched.
 Plan SearchPlan(const ClassGrid& classes, int64_t nodeBudget = kDefaultPlanNodes);
 
 // The path test the search uses: tiles p and q (two different cells) are
 // joined on the board `classes`. The same answer as the engine's CanLink.
 bool PlanLinks(const ClassGrid& classes, BoardPoint p, BoardPoint q);
 
-}  // namespace tavi::inspect
+}  // namespace tavi

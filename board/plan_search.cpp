@@ -19,13 +19,13 @@
 //   Positions cut short by the node budget are not remembered, so "none" is
 //   only ever said after every order was ruled out.
 // - A class with an odd number of tiles can never be cleared: "none" at once.
-#include "tools/inspect/plan_search.h"
+#include "board/plan_search.h"
 
 #include <algorithm>
 #include <bit>
 #include <unordered_set>
 
-namespace tavi::inspect {
+namespace tavi {
 namespace {
 
 constexpr int32_t kMaxForcedClassSize = 8;
@@ -118,8 +118,9 @@ class Searcher {
   Searcher(const ClassGrid& classes, int64_t budget) : board_(classes), budget_(budget) {
     std::vector<int32_t> slot;  // class -> index in classTiles_ + 1
     for (int32_t k = 1; k <= kBoardCells; ++k) {
+      if (classes[static_cast<size_t>(k - 1)] <= 0) continue;
       const size_t c = static_cast<size_t>(classes[static_cast<size_t>(k - 1)]);
-      if (c == 0) continue;
+      ++pairableLeft_;
       if (slot.size() <= c) slot.resize(c + 1, 0);
       if (slot[c] == 0) {
         classTiles_.emplace_back();
@@ -137,7 +138,7 @@ class Searcher {
     if (++nodes_ > budget_) return Result::kOutOfNodes;
     const size_t mark = path_.size();
     TakeForcedPairs();
-    if (board_.TilesLeft() == 0) return Result::kSolved;
+    if (pairableLeft_ == 0) return Result::kSolved;
     const PositionKey after = board_.Key();
     if ((after == entry || dead_.count(after) == 0) && !SomeTileStuck()) {
       for (const auto& [a, b] : LinkablePairs()) {
@@ -171,11 +172,13 @@ class Searcher {
     board_.Set(a, false);
     board_.Set(b, false);
     path_.push_back({a, b});
+    pairableLeft_ -= 2;
   }
   void Untake() {
     board_.Set(path_.back().first, true);
     board_.Set(path_.back().second, true);
     path_.pop_back();
+    pairableLeft_ += 2;
   }
   void UndoTo(size_t mark) {
     while (path_.size() > mark) Untake();
@@ -214,7 +217,12 @@ class Searcher {
         }
       }
     }
-    return relaxed.TilesLeft() != 0;
+    for (const std::vector<int32_t>& all : classTiles_) {
+      for (int32_t t : all) {
+        if (relaxed.Occupied(t)) return true;
+      }
+    }
+    return false;
   }
 
   std::vector<CellPair> LinkablePairs() {
@@ -273,6 +281,7 @@ class Searcher {
 
   Board board_;
   std::vector<std::vector<int32_t>> classTiles_;  // every tile of the board, by class, in scan order
+  int32_t pairableLeft_ = 0;  // tiles of classTiles_ still on the board
   int64_t budget_;
   int64_t nodes_ = 0;
   std::vector<CellPair> path_;
@@ -285,7 +294,7 @@ Plan SearchPlan(const ClassGrid& classes, int64_t nodeBudget) {
   Plan plan;
   std::vector<int32_t> counts;
   for (int32_t c : classes) {
-    if (c == 0) continue;
+    if (c <= 0) continue;
     if (counts.size() <= static_cast<size_t>(c)) counts.resize(static_cast<size_t>(c) + 1, 0);
     ++counts[static_cast<size_t>(c)];
   }
@@ -307,8 +316,17 @@ Plan SearchPlan(const ClassGrid& classes, int64_t nodeBudget) {
   return plan;
 }
 
+ClassGrid PlanClasses(const BoardCells& grid) {
+  ClassGrid classes{};
+  for (int32_t k = 1; k <= kBoardCells && k <= grid.ElementCount(); ++k) {
+    const BoardCell& cell = grid.At(k);
+    classes[static_cast<size_t>(k - 1)] = cell.tileClass != 0 && cell.neverPaired ? kBlockingTile : cell.tileClass;
+  }
+  return classes;
+}
+
 bool PlanLinks(const ClassGrid& classes, BoardPoint p, BoardPoint q) {
   return Board(classes).Links(CellIndex(p.x, p.y), CellIndex(q.x, q.y));
 }
 
-}  // namespace tavi::inspect
+}  // namespace tavi
