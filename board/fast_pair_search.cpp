@@ -1,71 +1,11 @@
-// Pair selection on row bit masks: horizontal moves are occluded fills along
-// a row, vertical moves carry a row mask up or down through the empty cells.
+// Pair selection on row bit masks: one flood of paths from each first tile.
 #include "board/fast_pair_search.h"
 
 #include <bit>
 
+#include "board/path_floods.h"
+
 namespace tavi {
-namespace {
-
-constexpr uint32_t kRowBits = (1u << kBoardColumns) - 1;
-
-// `seeds` and every empty cell reachable from them towards higher columns.
-uint32_t FillUp(uint32_t seeds, uint32_t empty) {
-  uint32_t g = seeds, p = empty;
-  g |= p & (g << 1);
-  p &= p << 1;
-  g |= p & (g << 2);
-  p &= p << 2;
-  g |= p & (g << 4);
-  p &= p << 4;
-  g |= p & (g << 8);
-  p &= p << 8;
-  g |= p & (g << 16);
-  return g;
-}
-
-uint32_t FillDown(uint32_t seeds, uint32_t empty) {
-  uint32_t g = seeds, p = empty;
-  g |= p & (g >> 1);
-  p &= p >> 1;
-  g |= p & (g >> 2);
-  p &= p >> 2;
-  g |= p & (g >> 4);
-  p &= p >> 4;
-  g |= p & (g >> 8);
-  p &= p >> 8;
-  g |= p & (g >> 16);
-  return g;
-}
-
-// Horizontal moves from the seeds of one row: the empty cells passed
-// (returned) and the tiles where the moves stop (added to `stops`).
-uint32_t MoveAlongRow(uint32_t seeds, uint32_t empty, uint32_t& stops) {
-  if (seeds == 0) return 0;
-  const uint32_t g = FillUp(seeds, empty) | FillDown(seeds, empty);
-  stops |= ((g << 1) | (g >> 1)) & ~empty & kRowBits;
-  return g & empty;
-}
-
-using Rows = std::array<uint32_t, kBoardRows>;
-
-// Vertical moves from the seeds of every row, down and up.
-void MoveAlongColumns(const Rows& seeds, const Rows& empty, Rows& passed, Rows& stops) {
-  uint32_t carry = 0;
-  for (int32_t r = 0; r < kBoardRows; ++r) {
-    stops[r] |= carry & ~empty[r];
-    carry = (carry & empty[r]) | seeds[r];
-    passed[r] |= carry & empty[r];
-  }
-  carry = 0;
-  for (int32_t r = kBoardRows - 1; r >= 0; --r) {
-    stops[r] |= carry & ~empty[r];
-    carry = (carry & empty[r]) | seeds[r];
-    passed[r] |= carry & empty[r];
-  }
-}
-
-}  // namespace
 
 void FastPairSearch::ReachableTiles(const BoardPoint& first, RowMasks& reached) const {
   reached.fill(0);
@@ -75,8 +15,8 @@ void FastPairSearch::ReachableTiles(const BoardPoint& first, RowMasks& reached) 
   // No segment can start without an empty neighbour: then only the
   // neighbours themselves are reached.
   const bool open = (first.x > 1 && (empty_[r0] & (bit >> 1))) ||
-                    (first.x < kBoardColumns && (empty_[r0] & (bit << 1))) ||
-                    (r0 > 0 && (empty_[r0 - 1] & bit)) || (r0 + 1 < kBoardRows && (empty_[r0 + 1] & bit));
+                    (first.x < kBoardColumns && (empty_[r0] & (bit << 1))) || (r0 > 0 && (empty_[r0 - 1] & bit)) ||
+                    (r0 + 1 < kBoardRows && (empty_[r0 + 1] & bit));
   if (!open) {
     if (first.x > 1) reached[r0] |= bit >> 1;
     if (first.x < kBoardColumns) reached[r0] |= bit << 1;
@@ -85,17 +25,7 @@ void FastPairSearch::ReachableTiles(const BoardPoint& first, RowMasks& reached) 
     return;
   }
 
-  // First segment horizontal (h) or vertical (v), then alternating.
-  RowMasks h{}, v{}, hv{}, vh{};
-  h[r0] = MoveAlongRow(bit, empty_[r0], reached[r0]);
-  RowMasks start{};
-  start[r0] = bit;
-  MoveAlongColumns(start, empty_, v, reached);
-  MoveAlongColumns(h, empty_, hv, reached);
-  for (int32_t r = 0; r < kBoardRows; ++r) vh[r] = MoveAlongRow(v[r], empty_[r], reached[r]);
-  for (int32_t r = 0; r < kBoardRows; ++r) MoveAlongRow(hv[r], empty_[r], reached[r]);
-  RowMasks unused{};
-  MoveAlongColumns(vh, empty_, unused, reached);
+  FloodFrom(first, empty_, reached);
 }
 
 std::optional<TilePair> FastPairSearch::SelectPair(const BoardCells& grid) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "board/path_floods.h"
 #include "board/pair_search.h"
 
 namespace tavi {
@@ -16,9 +17,6 @@ class FastPairSearch {
   std::optional<TilePair> SelectPair(const BoardCells& grid);
 
  private:
-  // Bit x - 1 of row y - 1 stands for the cell (x, y).
-  using RowMasks = std::array<uint32_t, kBoardRows>;
-
   // Every tile that a path of at most two turns from `first` reaches first
   // along one of its segments: exactly the cells CanLink joins to `first`.
   void ReachableTiles(const BoardPoint& first, RowMasks& reached) const;

@@ -1,15 +1,18 @@
 // The plan search: depth-first over the positions (the set of tiles still on
 // the board), each pair that links being one move.
 //
-// Why it is exact and why it is quick enough:
+// Why it is exact and why it is quick:
 // - Removing a pair only empties cells, and an empty cell never blocks a
-//   path, so every pair that links in a position still links after any other
-//   pair is removed. Hence, when the linkable pairs of one class can pair off
-//   all of that class's remaining tiles, taking them all at once loses
-//   nothing: in any order that clears the board, moving those pairs to the
-//   front (and dropping that class's later moves) leaves every other move
-//   linkable. Such forced pairs are taken without branching (classes of up
-//   to eight tiles are tried; for larger ones the search simply branches).
+//   path, so a pair that links keeps linking while both its tiles stay.
+//   Hence, when the linkable pairs of one class can pair off all of that
+//   class's remaining tiles, taking them all at once loses nothing: in any
+//   order that clears the board, moving those pairs to the front (and
+//   dropping that class's later moves) leaves every other move linkable.
+//   Such forced pairs are taken without branching.
+// - For the same reason two moves without a common tile can be made in
+//   either order. After the branch of move m has failed, its siblings'
+//   branches never take m while m's tiles stay (m "sleeps"): any order that
+//   took m there could have taken m first, in the branch already searched.
 // - A position is hopeless when some tile could not leave even if every tile
 //   that can ever leave were gone already (see SomeTileStuck): tiles walled
 //   in by each other, as two pairs crossing each other's only paths are,
@@ -19,143 +22,94 @@
 //   Positions cut short by the node budget are not remembered, so "none" is
 //   only ever said after every order was ruled out.
 // - A class with an odd number of tiles can never be cleared: "none" at once.
+// Paths are floods on row bit masks (board/path_floods.h): one flood from a
+// tile finds every tile it links to.
 #include "board/plan_search.h"
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <unordered_set>
+
+#include "board/path_floods.h"
 
 namespace tavi {
 namespace {
 
-constexpr int32_t kMaxForcedClassSize = 8;
+// Classes up to this size are checked for a complete pairing of their
+// linkable pairs at every position; the pairing search gives up (and the
+// search branches instead) after kMatchSteps steps.
+constexpr size_t kMaxForcedClassSize = 24;
+constexpr int32_t kMatchSteps = 4096;
 
-// Bit b of the key is cell b + 1 holding a tile.
-using PositionKey = std::array<uint64_t, 4>;
+// Cells are 0-based here: cell i is CellIndex i + 1.
+BoardPoint PointOf(int32_t cell) { return {cell % kBoardColumns + 1, cell / kBoardColumns + 1}; }
+bool Has(const RowMasks& m, int32_t cell) { return (m[cell / kBoardColumns] >> (cell % kBoardColumns)) & 1u; }
+void Put(RowMasks& m, int32_t cell) { m[cell / kBoardColumns] |= 1u << (cell % kBoardColumns); }
+void Drop(RowMasks& m, int32_t cell) { m[cell / kBoardColumns] &= ~(1u << (cell % kBoardColumns)); }
+RowMasks EmptyOf(const RowMasks& occupied) {
+  RowMasks empty;
+  for (size_t r = 0; r < empty.size(); ++r) empty[r] = ~occupied[r] & kRowBits;
+  return empty;
+}
 
-struct KeyHash {
-  size_t operator()(const PositionKey& k) const {
+// The bit of `cell` in row `r` of a mask, 0 when the cell lies in another row.
+uint32_t Row(int32_t cell, size_t r) {
+  return static_cast<size_t>(cell / kBoardColumns) == r ? 1u << (cell % kBoardColumns) : 0u;
+}
+bool Any(const RowMasks& m) {
+  uint32_t any = 0;
+  for (uint32_t row : m) any |= row;
+  return any != 0;
+}
+
+struct RowsHash {
+  size_t operator()(const RowMasks& m) const {
     uint64_t h = 0x9E3779B97F4A7C15ull;
-    for (uint64_t w : k) h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+    for (uint32_t w : m) h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
     return static_cast<size_t>(h ^ (h >> 31));
   }
 };
 
-BoardPoint PointOf(int32_t k) { return {(k - 1) % kBoardColumns + 1, (k - 1) / kBoardColumns + 1}; }
+using Move = std::pair<int32_t, int32_t>;  // two cells of one class, the earlier first
 
-// Occupancy as row and column bit masks, so that a run of cells is tested
-// in one AND.
-class Board {
- public:
-  explicit Board(const ClassGrid& classes) {
-    for (int32_t k = 1; k <= kBoardCells; ++k) {
-      if (classes[static_cast<size_t>(k - 1)] != 0) Set(k, true);
-    }
-  }
-
-  bool Occupied(int32_t k) const { return (key_[static_cast<size_t>((k - 1) / 64)] >> ((k - 1) % 64)) & 1u; }
-  const PositionKey& Key() const { return key_; }
-  int32_t TilesLeft() const { return tiles_; }
-
-  void Set(int32_t k, bool occupied) {
-    if (Occupied(k) == occupied) return;
-    const int32_t x = (k - 1) % kBoardColumns, y = (k - 1) / kBoardColumns;
-    rows_[static_cast<size_t>(y)] ^= 1u << x;
-    columns_[static_cast<size_t>(x)] ^= 1u << y;
-    key_[static_cast<size_t>((k - 1) / 64)] ^= uint64_t{1} << ((k - 1) % 64);
-    tiles_ += occupied ? 1 : -1;
-  }
-
-  // Every path of at most two turns is horizontal-vertical-horizontal through
-  // some column c, or vertical-horizontal-vertical through some row r (a
-  // segment may have length 0). Both cells are lifted off for the test (the
-  // second may be empty already): a path through one of them only shows
-  // that a shorter one exists.
-  bool Links(int32_t a, int32_t b) {
-    const BoardPoint p = PointOf(a), q = PointOf(b);
-    const bool aHeld = Occupied(a), bHeld = Occupied(b);
-    Set(a, false);
-    Set(b, false);
-    // A path's middle segment lies where the empty runs through p and
-    // through q (along their rows, or along their columns) overlap.
-    const auto [pLeft, pRight] = Run(rows_[static_cast<size_t>(p.y - 1)], p.x, kBoardColumns);
-    const auto [qLeft, qRight] = Run(rows_[static_cast<size_t>(q.y - 1)], q.x, kBoardColumns);
-    bool found = false;
-    for (int32_t c = std::max(pLeft, qLeft); c <= std::min(pRight, qRight) && !found; ++c) found = ColumnFree(c, p.y, q.y);
-    const auto [pTop, pBottom] = Run(columns_[static_cast<size_t>(p.x - 1)], p.y, kBoardRows);
-    const auto [qTop, qBottom] = Run(columns_[static_cast<size_t>(q.x - 1)], q.y, kBoardRows);
-    for (int32_t r = std::max(pTop, qTop); r <= std::min(pBottom, qBottom) && !found; ++r) found = RowFree(r, p.x, q.x);
-    Set(a, aHeld);
-    Set(b, bHeld);
-    return found;
-  }
-
- private:
-  // The run of empty cells through position `at` (1-based) of a line of
-  // `length` cells, `at` included, as first and last position.
-  static std::pair<int32_t, int32_t> Run(uint32_t line, int32_t at, int32_t length) {
-    const uint32_t before = line & ((uint32_t{1} << (at - 1)) - 1), after = line & ~((uint32_t{1} << at) - 1);
-    return {static_cast<int32_t>(std::bit_width(before)) + 1, after == 0 ? length : std::countr_zero(after)};
-  }
-  // Bits from..to (1-based, either order) inclusive.
-  static uint32_t Span(int32_t from, int32_t to) {
-    const int32_t lo = std::min(from, to), hi = std::max(from, to);
-    return ((uint32_t{1} << hi) - 1) & ~((uint32_t{1} << (lo - 1)) - 1);
-  }
-  bool RowFree(int32_t y, int32_t x1, int32_t x2) const { return (rows_[static_cast<size_t>(y - 1)] & Span(x1, x2)) == 0; }
-  bool ColumnFree(int32_t x, int32_t y1, int32_t y2) const {
-    return (columns_[static_cast<size_t>(x - 1)] & Span(y1, y2)) == 0;
-  }
-
-  std::array<uint32_t, kBoardRows> rows_{};        // bit x - 1: (x, y) holds a tile
-  std::array<uint32_t, kBoardColumns> columns_{};  // bit y - 1
-  PositionKey key_{};
-  int32_t tiles_ = 0;
-};
+bool Shares(const Move& a, const Move& b) {
+  return a.first == b.first || a.first == b.second || a.second == b.first || a.second == b.second;
+}
 
 class Searcher {
  public:
-  Searcher(const ClassGrid& classes, int64_t budget) : board_(classes), budget_(budget) {
-    std::vector<int32_t> slot;  // class -> index in classTiles_ + 1
-    for (int32_t k = 1; k <= kBoardCells; ++k) {
-      if (classes[static_cast<size_t>(k - 1)] <= 0) continue;
-      const size_t c = static_cast<size_t>(classes[static_cast<size_t>(k - 1)]);
-      ++pairableLeft_;
-      if (slot.size() <= c) slot.resize(c + 1, 0);
-      if (slot[c] == 0) {
+  Searcher(const ClassGrid& classes, int64_t budget) : budget_(budget) {
+    std::vector<int32_t> slot;  // class -> dense class + 1
+    classOf_.fill(-1);
+    for (int32_t cell = 0; cell < kBoardCells; ++cell) {
+      const int32_t c = classes[static_cast<size_t>(cell)];
+      if (c == 0) continue;
+      Put(occupied_, cell);
+      if (c < 0) continue;  // blocks, never pairs
+      if (slot.size() <= static_cast<size_t>(c)) slot.resize(static_cast<size_t>(c) + 1, 0);
+      if (slot[static_cast<size_t>(c)] == 0) {
         classTiles_.emplace_back();
-        slot[c] = static_cast<int32_t>(classTiles_.size());
+        classCells_.emplace_back();
+        slot[static_cast<size_t>(c)] = static_cast<int32_t>(classTiles_.size());
       }
-      classTiles_[static_cast<size_t>(slot[c] - 1)].push_back(k);
+      const int32_t dense = slot[static_cast<size_t>(c)] - 1;
+      classOf_[static_cast<size_t>(cell)] = dense;
+      classTiles_[static_cast<size_t>(dense)].push_back(cell);
+      Put(classCells_[static_cast<size_t>(dense)], cell);
+      Put(pairable_, cell);
+      tiles_.push_back(cell);
+      ++pairableLeft_;
     }
+    const RowMasks empty = EmptyOf(occupied_);
+    for (int32_t t : tiles_) FloodFrom(PointOf(t), empty, stops_[static_cast<size_t>(t)]);
   }
 
   enum class Result { kSolved, kDead, kOutOfNodes };
 
   Result Search() {
-    const PositionKey entry = board_.Key();
-    if (dead_.count(entry) != 0) return Result::kDead;
-    if (++nodes_ > budget_) return Result::kOutOfNodes;
-    const size_t mark = path_.size();
-    TakeForcedPairs();
-    if (pairableLeft_ == 0) return Result::kSolved;
-    const PositionKey after = board_.Key();
-    if ((after == entry || dead_.count(after) == 0) && !SomeTileStuck()) {
-      for (const auto& [a, b] : LinkablePairs()) {
-        Take(a, b);
-        const Result r = Search();
-        if (r == Result::kSolved) return r;
-        Untake();
-        if (r == Result::kOutOfNodes) {
-          UndoTo(mark);
-          return r;
-        }
-      }
-    }
-    UndoTo(mark);
-    dead_.insert(after);
-    dead_.insert(entry);
-    return Result::kDead;
+    Nogood unused;
+    return Search({}, kNotChecked, unused);
   }
 
   std::vector<TilePair> PathPairs() const {
@@ -166,17 +120,119 @@ class Searcher {
   int64_t Nodes() const { return std::min(nodes_, budget_); }
 
  private:
-  using CellPair = std::pair<int32_t, int32_t>;  // CellIndex values, the earlier first
+  // A hopeless set of tiles: the tiles left of a few classes (`classes`, the
+  // cells those classes ever held) that no order clears even with every
+  // other tile gone. Then no position holding exactly those tiles of those
+  // classes can be cleared, whatever else it holds: an order that cleared it
+  // would clear the set alone too, since the other tiles only block.
+  struct Nogood {
+    RowMasks classes{};
+    RowMasks tiles{};
+    bool Holds(const RowMasks& occupied) const {
+      for (size_t r = 0; r < occupied.size(); ++r) {
+        if ((occupied[r] & classes[r]) != tiles[r]) return false;
+      }
+      return true;
+    }
+  };
+  static constexpr size_t kMaxNogoods = 4096;
 
-  void Take(int32_t a, int32_t b) {
-    board_.Set(a, false);
-    board_.Set(b, false);
-    path_.push_back({a, b});
+  // `reason`, when the position is hopeless: a nogood it holds, or one with
+  // empty `classes` when the whole position is the reason.
+  // `settledFrom`: when the position before path_[settledFrom] was found not
+  // hopeless by SomeTileStuck, else kNotChecked.
+  static constexpr size_t kNotChecked = SIZE_MAX;
+  Result Search(std::vector<Move> sleeping, size_t settledFrom, Nogood& reason) {
+    reason = Nogood{};
+    if (dead_.count(occupied_) != 0) return Result::kDead;
+    for (const Nogood& n : nogoods_) {
+      if (n.Holds(occupied_)) {
+        reason = n;
+        return Result::kDead;
+      }
+    }
+    if (++nodes_ > budget_) return Result::kOutOfNodes;
+    const size_t mark = path_.size();
+    TakeForcedPairs();
+    if (pairableLeft_ == 0) return Result::kSolved;
+    const RowMasks after = occupied_;
+    RowMasks stuck{};
+    if (mark != path_.size() && dead_.count(after) != 0) {
+      // Known hopeless.
+    } else if (!StillSettled(settledFrom) && SomeTileStuck(stuck)) {
+      // The classes of the stuck tiles are hopeless on their own: the same
+      // relaxed check on them alone leaves the same tiles stuck.
+      for (const RowMasks& cells : classCells_) {
+        bool involved = false;
+        for (size_t r = 0; r < cells.size() && !involved; ++r) involved = (cells[r] & stuck[r]) != 0;
+        if (!involved) continue;
+        for (size_t r = 0; r < cells.size(); ++r) reason.classes[r] |= cells[r];
+      }
+      ShrinkReason(reason.classes);
+      for (size_t r = 0; r < after.size(); ++r) reason.tiles[r] = after[r] & reason.classes[r];
+      if (nogoods_.size() < kMaxNogoods) nogoods_.push_back(reason);
+    } else {
+      std::erase_if(sleeping, [&](const Move& m) { return !Has(occupied_, m.first) || !Has(occupied_, m.second); });
+      for (const Move& move : LinkablePairs()) {
+        if (std::find(sleeping.begin(), sleeping.end(), move) != sleeping.end()) continue;
+        std::vector<Move> childSleeping;
+        for (const Move& m : sleeping) {
+          if (!Shares(m, move)) childSleeping.push_back(m);
+        }
+        Take(move);
+        Nogood childReason;
+        const Result r = Search(std::move(childSleeping), path_.size() - 1, childReason);
+        if (r == Result::kSolved) return r;
+        Untake();
+        if (r == Result::kOutOfNodes) {
+          UndoTo(mark);
+          return r;
+        }
+        // The move left the hopeless tiles as they were: so is this position,
+        // and its other moves need no try.
+        if (Any(childReason.classes) && childReason.Holds(occupied_)) {
+          reason = childReason;
+          break;
+        }
+        sleeping.push_back(move);
+      }
+    }
+    UndoTo(mark);
+    if (!Any(reason.classes)) {
+      dead_.insert(after);
+      dead_.insert(occupied_);
+    }
+    return Result::kDead;
+  }
+
+  using StopMasks = std::array<RowMasks, kBoardCells>;
+
+  // Empties the cells of `m` and floods again from every tile whose paths
+  // stopped on one of them: no other tile's paths can change, since a path
+  // only ever reaches a cell that it stops on or passes empty.
+  void Take(const Move& m) {
+    Drop(occupied_, m.first);
+    Drop(occupied_, m.second);
+    path_.push_back(m);
     pairableLeft_ -= 2;
+    const RowMasks empty = EmptyOf(occupied_);
+    for (int32_t t : tiles_) {
+      RowMasks& s = stops_[static_cast<size_t>(t)];
+      if (!Has(occupied_, t) || !(Has(s, m.first) || Has(s, m.second))) continue;
+      saved_.push_back({t, s});
+      FloodFrom(PointOf(t), empty, s);
+    }
+    savedMarks_.push_back(saved_.size());
   }
   void Untake() {
-    board_.Set(path_.back().first, true);
-    board_.Set(path_.back().second, true);
+    savedMarks_.pop_back();
+    const size_t from = savedMarks_.empty() ? 0 : savedMarks_.back();
+    while (saved_.size() > from) {
+      stops_[static_cast<size_t>(saved_.back().first)] = saved_.back().second;
+      saved_.pop_back();
+    }
+    Put(occupied_, path_.back().first);
+    Put(occupied_, path_.back().second);
     path_.pop_back();
     pairableLeft_ += 2;
   }
@@ -184,13 +240,47 @@ class Searcher {
     while (path_.size() > mark) Untake();
   }
 
-  // The tiles of one class still on the board, in scan order.
-  std::vector<int32_t> Left(const std::vector<int32_t>& all) const {
-    std::vector<int32_t> left;
-    for (int32_t k : all) {
-      if (board_.Occupied(k)) left.push_back(k);
+  // The tiles of t's class still on the board that t links to.
+  bool LinksTo(int32_t t, int32_t u) const { return Has(stops_[static_cast<size_t>(t)], u); }
+
+  // Leaves out of a hopeless set of classes those of the latest moves that
+  // the set stays hopeless without: a reason that does not name a move's
+  // class lets the search skip that move's siblings (see Nogood).
+  void ShrinkReason(RowMasks& classes) {
+    constexpr size_t kTries = 12;
+    for (size_t i = path_.size(), tries = 0; i > 0 && tries < kTries; --i) {
+      const RowMasks& cells = classCells_[static_cast<size_t>(classOf_[static_cast<size_t>(path_[i - 1].first)])];
+      bool named = false;
+      for (size_t r = 0; r < cells.size() && !named; ++r) named = (cells[r] & classes[r] & occupied_[r]) != 0;
+      if (!named) continue;
+      ++tries;
+      RowMasks without = classes, board, stuck{};
+      for (size_t r = 0; r < board.size(); ++r) {
+        without[r] &= ~cells[r];
+        board[r] = occupied_[r] & (without[r] | ~pairable_[r]);
+      }
+      if (SomeTileStuck(board, true, stuck)) classes = without;
     }
-    return left;
+  }
+
+  // A cheap stand-in for SomeTileStuck after a few moves from a position it
+  // passed: the relaxed grants of that position still hold for every class
+  // the moves did not touch (their partners are the same, and more cells
+  // are empty), and a touched class whose tiles left all link right now is
+  // granted at once. So when that holds for every touched class, no tile
+  // is stuck.
+  bool StillSettled(size_t settledFrom) const {
+    if (settledFrom == kNotChecked) return false;
+    for (size_t i = settledFrom; i < path_.size(); ++i) {
+      const int32_t c = classOf_[static_cast<size_t>(path_[i].first)];
+      for (int32_t t : classTiles_[static_cast<size_t>(c)]) {
+        if (!Has(occupied_, t)) continue;
+        bool linked = false;
+        for (int32_t u : classTiles_[static_cast<size_t>(c)]) linked |= u != t && Has(occupied_, u) && LinksTo(t, u);
+        if (!linked) return false;
+      }
+    }
+    return true;
   }
 
   // Whether some tile can never leave, whatever the order: grant every tile
@@ -198,41 +288,83 @@ class Searcher {
   // far are already gone, until nothing more is granted. A tile the real
   // play removes is granted too (its path crosses only cells emptied before,
   // whose tiles were granted), so a tile left ungranted proves the position
-  // hopeless.
-  bool SomeTileStuck() const {
-    Board relaxed = board_;
-    for (bool granted = true; granted;) {
-      granted = false;
-      for (const std::vector<int32_t>& all : classTiles_) {
-        for (int32_t t : all) {
-          if (!relaxed.Occupied(t)) continue;
-          // The partner may be granted already: then its cell is empty.
-          for (int32_t u : all) {
-            if (u == t || !board_.Occupied(u) || !relaxed.Links(t, u)) continue;
-            relaxed.Set(t, false);
-            relaxed.Set(u, false);
-            granted = true;
-            break;
-          }
+  // hopeless. Granting goes in rounds; after each, only the tiles whose
+  // paths stopped on a granted tile are flooded again.
+  bool SomeTileStuck(RowMasks& stuck) { return SomeTileStuck(occupied_, false, stuck); }
+
+  // The same on `board`, a part of the position (every tile outside it taken
+  // as gone), with the paths flooded afresh when `fresh`.
+  bool SomeTileStuck(const RowMasks& board, bool fresh, RowMasks& stuck) {
+    RowMasks relaxed = board;  // tiles not granted yet, blocking ones included
+    RowMasks granted{};
+    std::vector<int32_t>& checking = checking_;  // tiles whose paths may link them now
+    std::vector<int32_t>& grants = grants_;
+    checking.clear();
+    grants.clear();
+    if (fresh) {
+      const RowMasks empty = EmptyOf(board);
+      for (int32_t t : tiles_) {
+        if (Has(board, t)) FloodFrom(PointOf(t), empty, relaxedStops_[static_cast<size_t>(t)]);
+      }
+    } else {
+      relaxedStops_ = stops_;
+    }
+    for (int32_t t : tiles_) {
+      if (Has(board, t)) checking.push_back(t);
+    }
+    while (true) {
+      for (int32_t t : checking) {
+        const RowMasks& s = relaxedStops_[static_cast<size_t>(t)];
+        const RowMasks& same = classCells_[static_cast<size_t>(classOf_[static_cast<size_t>(t)])];
+        // A tile's paths can come back to stop on its own cell: not a partner.
+        uint32_t hit = 0;
+        for (size_t r = 0; r < s.size(); ++r) hit |= s[r] & same[r] & relaxed[r] & ~Row(t, r);
+        if (hit != 0) grants.push_back(t);
+      }
+      if (grants.empty()) break;
+      for (int32_t t : grants) {
+        Drop(relaxed, t);
+        Put(granted, t);
+      }
+      grants.clear();
+      // Flood again from every tile whose paths stopped on a granted one; a
+      // path that now ends on the empty cell of a granted partner links it.
+      const RowMasks empty = EmptyOf(relaxed);
+      checking.clear();
+      for (int32_t t : tiles_) {
+        if (!Has(relaxed, t)) continue;
+        RowMasks& s = relaxedStops_[static_cast<size_t>(t)];
+        bool stale = false;
+        for (size_t r = 0; r < s.size() && !stale; ++r) stale = (s[r] & granted[r]) != 0;
+        if (!stale) continue;
+        RowMasks cells;
+        FloodFrom(PointOf(t), empty, s, &cells);
+        const RowMasks& same = classCells_[static_cast<size_t>(classOf_[static_cast<size_t>(t)])];
+        uint32_t reached = 0;
+        for (size_t r = 0; r < s.size(); ++r) reached |= cells[r] & same[r] & granted[r];
+        if (reached != 0) {
+          grants.push_back(t);
+        } else {
+          checking.push_back(t);
         }
       }
     }
-    for (const std::vector<int32_t>& all : classTiles_) {
-      for (int32_t t : all) {
-        if (relaxed.Occupied(t)) return true;
+    bool any = false;
+    for (int32_t t : tiles_) {
+      if (Has(board, t) && Has(relaxed, t)) {
+        Put(stuck, t);
+        any = true;
       }
     }
-    return false;
+    return any;
   }
 
-  std::vector<CellPair> LinkablePairs() {
-    std::vector<CellPair> pairs;
-    for (const std::vector<int32_t>& all : classTiles_) {
-      const std::vector<int32_t> g = Left(all);
-      for (size_t i = 0; i + 1 < g.size(); ++i) {
-        for (size_t j = i + 1; j < g.size(); ++j) {
-          if (board_.Links(g[i], g[j])) pairs.push_back({g[i], g[j]});
-        }
+  std::vector<Move> LinkablePairs() const {
+    std::vector<Move> pairs;
+    for (int32_t a : tiles_) {
+      if (!Has(occupied_, a)) continue;
+      for (int32_t b : classTiles_[static_cast<size_t>(classOf_[static_cast<size_t>(a)])]) {
+        if (b > a && Has(occupied_, b) && LinksTo(a, b)) pairs.push_back({a, b});
       }
     }
     // Scan order of the first tile, then of its partner: the clear loop's
@@ -242,50 +374,68 @@ class Searcher {
   }
 
   // Pairs off the tiles in `left` (bits over `tiles`) along `links` (bit j
-  // of links[i]: tiles i and j link).
+  // of links[i]: tiles i and j link), within `steps` tries.
   static bool Match(const std::vector<int32_t>& tiles, const std::vector<uint32_t>& links, uint32_t left,
-                    std::vector<CellPair>& chosen) {
+                    std::vector<Move>& chosen, int32_t& steps) {
     if (left == 0) return true;
     const int first = std::countr_zero(left);
     for (uint32_t others = links[static_cast<size_t>(first)] & left; others != 0; others &= others - 1) {
+      if (--steps < 0) return false;
       const int other = std::countr_zero(others);
       chosen.push_back({tiles[static_cast<size_t>(first)], tiles[static_cast<size_t>(other)]});
-      if (Match(tiles, links, left & ~(1u << first) & ~(1u << other), chosen)) return true;
+      if (Match(tiles, links, left & ~(1u << first) & ~(1u << other), chosen, steps)) return true;
       chosen.pop_back();
     }
     return false;
   }
 
   void TakeForcedPairs() {
+    std::vector<int32_t> left;
+    std::vector<uint32_t> links;
+    std::vector<Move> chosen;
     for (bool took = true; took;) {
       took = false;
-      for (const std::vector<int32_t>& all : classTiles_) {
-        const std::vector<int32_t> g = Left(all);
-        if (g.empty() || g.size() % 2 != 0 || g.size() > static_cast<size_t>(kMaxForcedClassSize)) continue;
-        std::vector<uint32_t> links(g.size(), 0);
-        for (size_t i = 0; i < g.size(); ++i) {
-          for (size_t j = i + 1; j < g.size(); ++j) {
-            if (board_.Links(g[i], g[j])) {
-              links[i] |= 1u << j;
-              links[j] |= 1u << i;
-            }
-          }
+      for (size_t c = 0; c < classTiles_.size(); ++c) {
+        left.clear();
+        for (int32_t t : classTiles_[c]) {
+          if (Has(occupied_, t)) left.push_back(t);
         }
-        std::vector<CellPair> chosen;
-        if (!Match(g, links, (1u << g.size()) - 1, chosen)) continue;
-        for (const auto& [a, b] : chosen) Take(a, b);
+        if (left.empty() || left.size() % 2 != 0 || left.size() > kMaxForcedClassSize) continue;
+        links.assign(left.size(), 0);
+        bool lonely = false;  // a tile without any linkable partner: no complete pairing
+        for (size_t i = 0; i < left.size() && !lonely; ++i) {
+          for (size_t j = 0; j < left.size(); ++j) {
+            if (j != i && LinksTo(left[i], left[j])) links[i] |= 1u << j;
+          }
+          lonely = links[i] == 0;
+        }
+        if (lonely) continue;
+        chosen.clear();
+        int32_t steps = kMatchSteps;
+        if (!Match(left, links, (1u << left.size()) - 1, chosen, steps)) continue;
+        for (const auto& [a, b] : chosen) Take({std::min(a, b), std::max(a, b)});
         took = true;
       }
     }
   }
 
-  Board board_;
-  std::vector<std::vector<int32_t>> classTiles_;  // every tile of the board, by class, in scan order
-  int32_t pairableLeft_ = 0;  // tiles of classTiles_ still on the board
+  RowMasks occupied_{};                              // every tile on the board, blocking ones included
+  RowMasks pairable_{};                              // every cell that held a pairable tile at the start
+  std::vector<int32_t> tiles_;                       // the cells of every pairable tile, in scan order
+  std::array<int32_t, kBoardCells> classOf_{};       // dense class of a pairable tile's cell, else -1
+  std::vector<std::vector<int32_t>> classTiles_;     // the cells of each class, in scan order
+  std::vector<RowMasks> classCells_;                 // the same as masks
+  StopMasks stops_{};                                // of each tile on the board: the tiles its paths stop on
+  std::vector<std::pair<int32_t, RowMasks>> saved_;  // stop masks before each Take, to restore
+  std::vector<size_t> savedMarks_;
+  StopMasks relaxedStops_{};
+  std::vector<int32_t> checking_, grants_;
+  int32_t pairableLeft_ = 0;
   int64_t budget_;
   int64_t nodes_ = 0;
-  std::vector<CellPair> path_;
-  std::unordered_set<PositionKey, KeyHash> dead_;
+  std::vector<Move> path_;
+  std::unordered_set<RowMasks, RowsHash> dead_;
+  std::vector<Nogood> nogoods_;
 };
 
 }  // namespace
@@ -305,12 +455,8 @@ Plan SearchPlan(const ClassGrid& classes, int64_t nodeBudget) {
       plan.outcome = Plan::Outcome::kClears;
       plan.pairs = searcher.PathPairs();
       break;
-    case Searcher::Result::kDead:
-      plan.outcome = Plan::Outcome::kNone;
-      break;
-    case Searcher::Result::kOutOfNodes:
-      plan.outcome = Plan::Outcome::kUndecided;
-      break;
+    case Searcher::Result::kDead: plan.outcome = Plan::Outcome::kNone; break;
+    case Searcher::Result::kOutOfNodes: plan.outcome = Plan::Outcome::kUndecided; break;
   }
   plan.nodes = searcher.Nodes();
   return plan;
@@ -326,7 +472,16 @@ ClassGrid PlanClasses(const BoardCells& grid) {
 }
 
 bool PlanLinks(const ClassGrid& classes, BoardPoint p, BoardPoint q) {
-  return Board(classes).Links(CellIndex(p.x, p.y), CellIndex(q.x, q.y));
+  RowMasks occupied{};
+  for (int32_t cell = 0; cell < kBoardCells; ++cell) {
+    if (classes[static_cast<size_t>(cell)] != 0) Put(occupied, cell);
+  }
+  const int32_t a = CellIndex(p.x, p.y) - 1, b = CellIndex(q.x, q.y) - 1;
+  // The path may end on q whether q holds a tile or not.
+  Drop(occupied, b);
+  RowMasks tiles, cells;
+  FloodFrom(p, EmptyOf(occupied), tiles, &cells);
+  return a != b && Has(cells, b);
 }
 
 }  // namespace tavi

@@ -100,4 +100,25 @@ BoardLayout GenerateBoard(const DealRequest& request, int32_t deal) {
   throw std::runtime_error("no clearable board found for this seed");
 }
 
+BoardLayout PlanSetBoard(int32_t index) {
+  Random random(0x504C414E53455431ull, static_cast<uint64_t>(static_cast<uint32_t>(index)));
+  const bool ring = index % 2 != 0;
+  std::vector<int32_t> cells;
+  for (int32_t k = 1; k <= kBoardCells; ++k) {
+    const BoardPoint p = CellPoint(k);
+    if (!ring || (p.x > 1 && p.x < kBoardColumns && p.y > 1 && p.y < kBoardRows)) cells.push_back(k);
+  }
+  const int32_t fill = 80 + static_cast<int32_t>(random.Below(21));
+  const int32_t pairs = static_cast<int32_t>(cells.size()) * fill / 100 / 2;
+  const int32_t kinds = std::min(16 + static_cast<int32_t>(random.Below(25)), pairs);
+  std::vector<int32_t> pairKinds = PairKinds({.kinds = kinds, .pairs = pairs}, random);
+  random.Shuffle(cells);
+  BoardLayout layout;
+  for (size_t i = 0; i < pairKinds.size(); ++i) {
+    layout.kinds[static_cast<size_t>(cells[2 * i] - 1)] = pairKinds[i];
+    layout.kinds[static_cast<size_t>(cells[2 * i + 1] - 1)] = pairKinds[i];
+  }
+  return layout;
+}
+
 }  // namespace tavi::boardgen

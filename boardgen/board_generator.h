@@ -31,6 +31,13 @@ std::string CheckDealRequest(const DealRequest& request);
 // std::invalid_argument for a request that CheckDealRequest rejects.
 BoardLayout GenerateBoard(const DealRequest& request, int32_t deal = 0);
 
+// The plan search's own set of boards, the same in every build: board
+// `index` (0 to kPlanSetBoards - 1) holds tiles of 16 to 40 kinds, each
+// kind an even number of times, on 80 to 100 % of its cells, placed at
+// random; every odd-numbered board keeps the outer ring of cells empty.
+inline constexpr int32_t kPlanSetBoards = 240;
+BoardLayout PlanSetBoard(int32_t index);
+
 // The game window's size; its outer rectangle and client area coincide.
 inline constexpr int32_t kWindowWidth = 800;
 inline constexpr int32_t kWindowHeight = 600;

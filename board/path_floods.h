@@ -1,0 +1,112 @@
+// Paths of at most two turns on row bit masks, for every search that asks
+// "which cells can this tile reach": horizontal moves are occluded fills
+// along a row, vertical moves carry a row mask up or down through the empty
+// cells. Bit x - 1 of row y - 1 stands for the cell (x, y).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "board/board_geometry.h"
+
+namespace tavi {
+
+using RowMasks = std::array<uint32_t, kBoardRows>;
+
+inline constexpr uint32_t kRowBits = (1u << kBoardColumns) - 1;
+
+// `seeds` and every empty cell reachable from them towards higher columns.
+constexpr uint32_t FillUp(uint32_t seeds, uint32_t empty) {
+  uint32_t g = seeds, p = empty;
+  g |= p & (g << 1);
+  p &= p << 1;
+  g |= p & (g << 2);
+  p &= p << 2;
+  g |= p & (g << 4);
+  p &= p << 4;
+  g |= p & (g << 8);
+  p &= p << 8;
+  g |= p & (g << 16);
+  return g;
+}
+
+constexpr uint32_t FillDown(uint32_t seeds, uint32_t empty) {
+  uint32_t g = seeds, p = empty;
+  g |= p & (g >> 1);
+  p &= p >> 1;
+  g |= p & (g >> 2);
+  p &= p >> 2;
+  g |= p & (g >> 4);
+  p &= p >> 4;
+  g |= p & (g >> 8);
+  p &= p >> 8;
+  g |= p & (g >> 16);
+  return g;
+}
+
+// Horizontal moves from the seeds of one row: the empty cells passed
+// (returned) and the tiles where the moves stop (added to `stops`).
+constexpr uint32_t MoveAlongRow(uint32_t seeds, uint32_t empty, uint32_t& stops) {
+  if (seeds == 0) return 0;
+  const uint32_t g = FillUp(seeds, empty) | FillDown(seeds, empty);
+  stops |= ((g << 1) | (g >> 1)) & ~empty & kRowBits;
+  return g & empty;
+}
+
+// Vertical moves from the seeds of every row, down and up. Only the rows
+// from the first seed on (down) or the last seed back (up) can move at all,
+// and a pass ends once it carries nothing and no seed is left.
+constexpr void MoveAlongColumns(const RowMasks& seeds, const RowMasks& empty, RowMasks& passed, RowMasks& stops) {
+  int32_t top = 0, bottom = kBoardRows - 1;
+  while (top <= bottom && seeds[top] == 0) ++top;
+  while (bottom >= top && seeds[bottom] == 0) --bottom;
+  if (top > bottom) return;
+  uint32_t carry = 0;
+  for (int32_t r = top; r < kBoardRows && (carry != 0 || r <= bottom); ++r) {
+    stops[r] |= carry & ~empty[r];
+    carry = (carry & empty[r]) | seeds[r];
+    passed[r] |= carry & empty[r];
+  }
+  carry = 0;
+  for (int32_t r = bottom; r >= 0 && (carry != 0 || r >= top); --r) {
+    stops[r] |= carry & ~empty[r];
+    carry = (carry & empty[r]) | seeds[r];
+    passed[r] |= carry & empty[r];
+  }
+}
+
+// Every path of at most two turns from the tile at `first` through the empty
+// cells `empty`: the tiles where a segment stops (`tiles`, exactly the cells
+// the path tests join to `first`) and, when `cells` is given, the empty
+// cells the paths pass (a path may end on any of them).
+inline void FloodFrom(const BoardPoint& first, const RowMasks& empty, RowMasks& tiles, RowMasks* cells = nullptr) {
+  tiles.fill(0);
+  const int32_t r0 = first.y - 1;
+  const uint32_t bit = 1u << (first.x - 1);
+  // Walled in on all four sides: no segment can start, and the neighbours
+  // are all it reaches. Common on a full board, so worth the test.
+  const uint32_t sides = ((bit << 1) | (bit >> 1)) & kRowBits;
+  if ((empty[r0] & sides) == 0 && (r0 == 0 || (empty[r0 - 1] & bit) == 0) &&
+      (r0 + 1 == kBoardRows || (empty[r0 + 1] & bit) == 0)) {
+    tiles[r0] = sides;
+    if (r0 > 0) tiles[r0 - 1] = bit;
+    if (r0 + 1 < kBoardRows) tiles[r0 + 1] = bit;
+    if (cells) cells->fill(0);
+    return;
+  }
+  // First segment horizontal (h) or vertical (v), then alternating.
+  RowMasks h{}, v{}, hv{}, vh{}, last{};
+  h[r0] = MoveAlongRow(bit, empty[r0], tiles[r0]);
+  RowMasks start{};
+  start[r0] = bit;
+  MoveAlongColumns(start, empty, v, tiles);
+  MoveAlongColumns(h, empty, hv, tiles);
+  for (int32_t r = 0; r < kBoardRows; ++r) vh[r] = MoveAlongRow(v[r], empty[r], tiles[r]);
+  for (int32_t r = 0; r < kBoardRows; ++r) last[r] = MoveAlongRow(hv[r], empty[r], tiles[r]);
+  MoveAlongColumns(vh, empty, last, tiles);
+  if (cells) {
+    for (int32_t r = 0; r < kBoardRows; ++r) (*cells)[r] = h[r] | v[r] | hv[r] | vh[r] | last[r];
+  }
+}
+
+}  // namespace tavi

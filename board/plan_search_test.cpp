@@ -1,0 +1,177 @@
+// The plan search: its answers against an exhaustive search on boards small
+// enough for one, blocking tiles, and every plan of the board set replayed
+// with the engine's own path tests.
+#include "board/plan_search.h"
+
+#include <gtest/gtest.h>
+
+#include <unordered_map>
+
+#include "board/board_test_support.h"
+#include "boardgen/board_generator.h"
+
+namespace tavi {
+namespace {
+
+BoardCells CellsOf(const ClassGrid& classes) {
+  BoardCells grid = NewBoardCells();
+  for (int32_t k = 1; k <= kBoardCells; ++k) grid.At(k).tileClass = classes[static_cast<size_t>(k - 1)];
+  return grid;
+}
+
+// Every order, with the positions already ruled out remembered: whether the
+// pairable tiles can all leave. Blocking tiles are class kBlockingTile.
+class Exhaustive {
+ public:
+  explicit Exhaustive(const ClassGrid& classes) : grid_(CellsOf(classes)) {
+    for (int32_t k = 1; k <= kBoardCells; ++k) {
+      if (classes[static_cast<size_t>(k - 1)] > 0) tiles_.push_back(k);
+    }
+  }
+
+  bool Clears() {
+    uint64_t left = 0;
+    for (size_t i = 0; i < tiles_.size(); ++i) {
+      if (grid_.At(tiles_[i]).tileClass > 0) left |= uint64_t{1} << i;
+    }
+    if (left == 0) return true;
+    if (const auto known = seen_.find(left); known != seen_.end()) return known->second;
+    bool clears = false;
+    for (size_t i = 0; i < tiles_.size() && !clears; ++i) {
+      BoardCell& a = grid_.At(tiles_[i]);
+      if (a.tileClass <= 0) continue;
+      for (size_t j = i + 1; j < tiles_.size() && !clears; ++j) {
+        BoardCell& b = grid_.At(tiles_[j]);
+        if (b.tileClass != a.tileClass ||
+            !CanLink(grid_, boardgen::CellPoint(tiles_[i]), boardgen::CellPoint(tiles_[j])))
+          continue;
+        const int32_t c = a.tileClass;
+        a.tileClass = b.tileClass = 0;
+        clears = Clears();
+        a.tileClass = b.tileClass = c;
+      }
+    }
+    seen_[left] = clears;
+    return clears;
+  }
+
+ private:
+  BoardCells grid_;
+  std::vector<int32_t> tiles_;  // at most 64
+  std::unordered_map<uint64_t, bool> seen_;
+};
+
+// Replays a plan with the engine's path tests: every pair one pairable class,
+// linked when taken, and no pairable tile left at the end.
+::testing::AssertionResult PlanClears(const ClassGrid& classes, const std::vector<TilePair>& pairs) {
+  BoardCells grid = CellsOf(classes);
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    const TilePair& p = pairs[i];
+    const int32_t c = CellAt(grid, p.first).tileClass;
+    if (c <= 0 || CellAt(grid, p.second).tileClass != c || !CanLink(grid, p.first, p.second)) {
+      return ::testing::AssertionFailure() << "pair " << i << " does not link";
+    }
+    CellAt(grid, p.first).tileClass = CellAt(grid, p.second).tileClass = 0;
+  }
+  for (int32_t k = 1; k <= kBoardCells; ++k) {
+    if (grid.At(k).tileClass > 0) return ::testing::AssertionFailure() << "cell " << k << " is left";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(PlanSearch, AgreesWithEveryOrderOnCrowdedCorners) {
+  // Up to 15 tiles of 1 to 4 classes, one of them sometimes blocking,
+  // packed into the top-left 6 x 4 corner, where tiles wall each other in
+  // and classes of four and more leave choices of partner: dead ends of
+  // every kind, and boards that only some orders clear.
+  testing::TestRandom random(23);
+  int cleared = 0, none = 0;
+  for (int trial = 0; trial < 3000; ++trial) {
+    ClassGrid classes{};
+    const int32_t width = 3 + random.Below(4), height = 2 + random.Below(3);
+    // Half the corners are walled off by blocking tiles, so that no path
+    // can run round through the empty rest of the board.
+    if (trial % 2 == 0) {
+      for (int32_t y = 1; y <= height + 1; ++y)
+        classes[static_cast<size_t>(CellIndex(width + 1, y) - 1)] = kBlockingTile;
+      for (int32_t x = 1; x <= width; ++x) classes[static_cast<size_t>(CellIndex(x, height + 1) - 1)] = kBlockingTile;
+    }
+    const int32_t pairs = std::min(7, width * height / 2 - random.Below(2));
+    const int32_t kinds = 2 + random.Below(trial % 3 + 1);
+    int32_t pairClass = 0;
+    const int32_t blocking = 2 * pairs < width * height && random.Below(3) == 0 ? 1 : 0;
+    for (int32_t i = 0; i < 2 * pairs + blocking; ++i) {
+      if (i % 2 == 0) pairClass = 1 + random.Below(kinds);
+      int32_t k;
+      do {
+        k = CellIndex(1 + random.Below(width), 1 + random.Below(height));
+      } while (classes[static_cast<size_t>(k - 1)] != 0);
+      classes[static_cast<size_t>(k - 1)] = i >= 2 * pairs ? kBlockingTile : pairClass;
+    }
+    const bool clearable = Exhaustive(classes).Clears();
+
+    const Plan plan = SearchPlan(classes, 1'000'000);
+    ASSERT_NE(plan.outcome, Plan::Outcome::kUndecided) << "trial " << trial;
+    ASSERT_EQ(plan.outcome == Plan::Outcome::kClears, clearable) << "trial " << trial;
+    if (clearable) {
+      EXPECT_TRUE(PlanClears(classes, plan.pairs)) << "trial " << trial;
+      ++cleared;
+    } else {
+      EXPECT_TRUE(plan.pairs.empty());
+      ++none;
+    }
+  }
+  // Few random corners are dead ends; enough are to matter.
+  EXPECT_GT(cleared, 1000);
+  EXPECT_GE(none, 10);
+}
+
+TEST(PlanSearch, BlockingTilesStayAndBlock) {
+  // A blocking tile between a pair that has no other path: no plan. With a
+  // way round it, the plan clears the pair and leaves the blocking tile.
+  const BoardCells walled = testing::GridFromRows({"AXA", "XXX"});
+  ClassGrid classes = PlanClasses(walled);
+  EXPECT_EQ(SearchPlan(classes).outcome, Plan::Outcome::kClears) << "X is a class of its own here";
+  BoardCells covered = walled;
+  for (int32_t k = 1; k <= kBoardCells; ++k) covered.At(k).neverPaired = covered.At(k).tileClass == 'X';
+  classes = PlanClasses(covered);
+  EXPECT_EQ(classes[1], kBlockingTile);
+  EXPECT_EQ(classes[0], 'A');
+  EXPECT_EQ(SearchPlan(classes).outcome, Plan::Outcome::kNone);
+
+  BoardCells roundabout = testing::GridFromRows({"AXA", ".X."});  // round by row 3
+  for (int32_t k = 1; k <= kBoardCells; ++k) roundabout.At(k).neverPaired = roundabout.At(k).tileClass == 'X';
+  classes = PlanClasses(roundabout);
+  const Plan plan = SearchPlan(classes);
+  ASSERT_EQ(plan.outcome, Plan::Outcome::kClears);
+  EXPECT_EQ(plan.pairs, (std::vector<TilePair>{{{1, 1}, {3, 1}}}));
+  EXPECT_TRUE(PlanClears(classes, plan.pairs));
+
+  // Only blocking tiles: nothing to clear, which a plan of no pairs does.
+  ClassGrid blockers{};
+  blockers[0] = blockers[5] = blockers[7] = kBlockingTile;
+  const Plan nothing = SearchPlan(blockers);
+  EXPECT_EQ(nothing.outcome, Plan::Outcome::kClears);
+  EXPECT_TRUE(nothing.pairs.empty());
+}
+
+TEST(PlanSearch, EveryPlanOfTheBoardSetReplays) {
+  // Every fourth board of the benchmark's set, as dealt: each plan clears
+  // the board under the engine's own path rule.
+  int searched = 0, cleared = 0;
+  for (int32_t i = 0; i < boardgen::kPlanSetBoards; i += 4) {
+    const boardgen::BoardLayout layout = boardgen::PlanSetBoard(i);
+    ClassGrid classes{};
+    for (size_t k = 0; k < classes.size(); ++k) classes[k] = layout.kinds[k];
+    const Plan plan = SearchPlan(classes, 20'000);
+    if (plan.outcome == Plan::Outcome::kClears) {
+      EXPECT_TRUE(PlanClears(classes, plan.pairs)) << "board " << i;
+      ++cleared;
+    }
+    ++searched;
+  }
+  EXPECT_GT(cleared, searched / 2);
+}
+
+}  // namespace
+}  // namespace tavi
