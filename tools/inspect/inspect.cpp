@@ -65,6 +65,15 @@ ClassGrid Classes(const BoardEngine& engine) {
   return classes;
 }
 
+// Tiles left that the clear loop could still pair; the others only block.
+int32_t PairableTilesLeft(const BoardEngine& engine) {
+  int32_t count = 0;
+  for (int32_t k = 1; k <= kBoardCells; ++k) {
+    count += engine.Cell(k).tileClass != 0 && !engine.Cell(k).neverPaired ? 1 : 0;
+  }
+  return count;
+}
+
 void AppendBoard(const ClassGrid& classes, std::string& out) {
   for (size_t k = 0; k < classes.size(); ++k) {
     out += std::to_string(classes[k]);
@@ -193,6 +202,8 @@ Inspection Inspect(const std::vector<Capture>& captures, const Options& options)
     engine.CaptureBoard(captures[i].bytes);
     result.understood.push_back(engine.BoardBitmap().HasImage());
     const ClassGrid captured = Classes(engine);
+    // The plan pairs what the clear loop may pair: covered cells only block.
+    const ClassGrid pairable = PlanClasses(engine.BoardGrid());
     AppendBoard(captured, out);
     out += "classes " + std::to_string(engine.TileClassCount()) + "\n";
     // Every step clears a pair or stops the timer, so this ends within 105 steps.
@@ -207,8 +218,8 @@ Inspection Inspect(const std::vector<Capture>& captures, const Options& options)
     }
     out += "left " + std::to_string(engine.TilesLeft()) + "\n";
     std::optional<Plan> plan;
-    if (options.plan && engine.TilesLeft() != 0) {
-      plan = SearchPlan(captured, options.planNodes);
+    if (options.plan && PairableTilesLeft(engine) != 0) {
+      plan = SearchPlan(pairable, options.planNodes);
       AppendPlan(*plan, out);
     }
     if (!options.pictures) continue;
