@@ -95,6 +95,13 @@ void OnUsageButtonClicked() { ShowMessageBox(texts::kUsageHint, kInformationOk, 
 
 void OnHotKeyFeedback(int32_t hotKeyId, int32_t) {
   App().GameWindow = FindTopLevelWindow("", "", texts::kGameTitleFragment);
+  // A hung game would only pile each press's clear up in its queue, past the
+  // 10,000 messages it holds, and wake to half-clicks: nothing is read or
+  // clicked, and a clear still running into it stops.
+  if (IsWindowHung(App().GameWindow)) {
+    WriteProperty(kClearTimer, UnitProperty::kInterval, 0);
+    return;
+  }
   CaptureGameWindow();
   if (hotKeyId == App().HotKeyId) WriteProperty(kClearTimer, UnitProperty::kInterval, 1);
 }

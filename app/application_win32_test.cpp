@@ -9,11 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app_texts.h"
@@ -361,6 +363,62 @@ TEST_F(ToolBesideGame, UsageButtonShowsTheSameHintEveryTime) {
   const auto state = CloseAndReadState();
   EXPECT_EQ(state.at("GameWindow"), 0) << "no discovery ran";
   EXPECT_EQ(state.at("TileClassCount"), 0);
+}
+
+// A fake game on a thread of its own that takes no message until Resume:
+// after 5 s the system reports it hung. Resume lets it take what was posted
+// meanwhile and gives the button-downs it received.
+class StalledGame {
+ public:
+  StalledGame() : thread_([this] { Run(); }) { WaitForSingleObject(ready_.get(), 15000); }
+  ~StalledGame() { Resume(); }
+  StalledGame(const StalledGame&) = delete;
+  StalledGame& operator=(const StalledGame&) = delete;
+
+  HWND get() const { return window_; }
+  int Resume() {
+    if (thread_.joinable()) {
+      SetEvent(resume_.get());
+      thread_.join();
+    }
+    return clicks_;
+  }
+
+ private:
+  void Run() {
+    FakeGame game;
+    window_ = game.get();
+    SetEvent(ready_.get());
+    WaitForSingleObject(resume_.get(), INFINITE);  // no message wait: nothing is taken
+    Pump(std::chrono::milliseconds(1000));
+    clicks_ = game.clicks;
+  }
+
+  UniqueHandle ready_{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+  UniqueHandle resume_{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+  std::atomic<HWND> window_{nullptr};
+  int clicks_ = 0;
+  std::thread thread_;
+};
+
+// Every press on a hung game would queue another full clear behind the
+// ones before, past what its queue holds: none is posted, and the board is
+// not even read.
+TEST(MainWindow, HomeOnAHungGamePostsNothing) {
+  StalledGame game;
+  ASSERT_NE(game.get(), nullptr);
+  ToolProcess tool;
+  DismissOpeningNotice();
+  ASSERT_NE(WaitFor([&] { return IsHungAppWindow(game.get()) ? game.get() : nullptr; }), nullptr);
+  for (int press = 0; press < 3; ++press) {
+    PressHome();
+    Pump(std::chrono::milliseconds(700));
+  }
+  EXPECT_EQ(tool.Close(), 0u);
+  EXPECT_EQ(game.Resume(), 0);
+  const auto state = ReadState(tool.statePath);
+  EXPECT_EQ(state.at("GameWindow"), HandleToInt(game.get()));
+  EXPECT_EQ(state.at("TileClassCount"), 0) << "the board was not read";
 }
 
 TEST(MainWindow, HomeTakenElsewhereLeavesTheToolWithoutHotKey) {

@@ -12,8 +12,9 @@ namespace tavi {
 struct BoardCell {
   int32_t tileClass = 0;  // 0: no tile
   // A tile whose image cannot be a tile's picture (one colour, or equal
-  // along a whole axis): something covers the cell. It blocks paths like any
-  // tile but is never paired or clicked.
+  // along a whole axis), or any cell of a capture whose cells all look
+  // alike: something covers the cell, or no board is shown. It blocks paths
+  // like any tile but is never paired or clicked.
   bool neverPaired = false;
   ByteSet image;          // the 26 x 30 cell image as a BMP file, empty before the first capture
 };

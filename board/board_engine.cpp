@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "services/bmp_format.h"
 #include "services/text_commands.h"
@@ -30,30 +31,34 @@ void CopyCellPixels(const bmp::PixelRows& rows, int32_t left, int32_t top, size_
   }
 }
 
-// True when all 26 x 30 pixels of a 24-bit cell image built by
-// CopyCellPixels have one colour. A tile's picture differs within its first
-// few pixels, so tiles cost next to nothing here.
-bool IsPlainCellPixels(const ByteSet& image, size_t pixelOffset) {
+// True when the pixels of a 24-bit cell image built by CopyCellPixels are
+// constant along a whole axis: every pixel row equal to the first one, or
+// every row of one colour (every column equal to the first). A plain image is
+// both. A tile's picture differs within its first few pixels both ways, so
+// tiles cost next to nothing here.
+bool IsFlatAlongAnAxisPixels(const ByteSet& image, size_t pixelOffset) {
   const uint8_t* first = image.data() + pixelOffset;
-  for (int32_t v = 0; v < kCellSampleHeight; ++v) {
+  bool rowsEqual = true, rowsPlain = true;
+  for (int32_t v = 0; v < kCellSampleHeight && (rowsEqual || rowsPlain); ++v) {
     const uint8_t* row = first + static_cast<size_t>(v) * kCellPixelRowBytes;
-    for (int32_t u = 0; u < kCellSampleWidth; ++u) {
-      if (std::memcmp(row + 3 * u, first, 3) != 0) return false;
-    }
+    if (rowsEqual && v > 0) rowsEqual = std::memcmp(row, first, 3 * kCellSampleWidth) == 0;
+    for (int32_t u = 1; u < kCellSampleWidth && rowsPlain; ++u) rowsPlain = std::memcmp(row + 3 * u, row, 3) == 0;
   }
-  return true;
+  return rowsEqual || rowsPlain;
 }
 
-// True when the cell image holds an image whose pixels all have one colour.
-bool IsPlainCellImage(DibImage& cell) {
+// The same test on a cell image read pixel by pixel; false without image.
+bool IsFlatAlongAnAxisImage(DibImage& cell) {
   if (!cell.HasImage()) return false;
-  const int32_t colour = cell.GetPixel(0, 0);
+  bool sameDown = true, sameAcross = true;  // along v, along u
   for (int32_t u = 0; u < kCellSampleWidth; ++u) {
     for (int32_t v = 0; v < kCellSampleHeight; ++v) {
-      if (cell.GetPixel(u, v) != colour) return false;
+      const int32_t colour = cell.GetPixel(u, v);
+      sameDown = sameDown && colour == cell.GetPixel(u, 0);
+      sameAcross = sameAcross && colour == cell.GetPixel(0, v);
     }
   }
-  return true;
+  return sameDown || sameAcross;
 }
 
 // Finds the first earlier cell with the same image by hash, falling back to
@@ -148,14 +153,14 @@ void BoardEngine::ClassifyBoard() {
   }
 }
 
-ByteSet BoardEngine::SampleCellPixels(int32_t column, int32_t row, bool* plain) {
+ByteSet BoardEngine::SampleCellPixels(int32_t column, int32_t row, bool* flat) {
   DibImage cell;
   cell.Create(kCellSampleWidth, kCellSampleHeight, bitmap_.GetBitDepth());
   const PixelPoint origin = CellSampleOrigin(column, row);
   for (int32_t u = 0; u < kCellSampleWidth; ++u) {
     for (int32_t v = 0; v < kCellSampleHeight; ++v) cell.SetPixel(u, v, bitmap_.GetPixel(origin.x + u, origin.y + v));
   }
-  if (plain) *plain = IsPlainCellImage(cell);
+  if (flat) *flat = IsFlatAlongAnAxisImage(cell);
   return cell.GetData();
 }
 
@@ -186,18 +191,33 @@ void BoardEngine::AssignTileClass(int32_t cellIndex, const ByteSet& image) {
 }
 
 void BoardEngine::ClassifyBoardLiteral() {
+  // Every image first: whether they are all alike decides what the walk may
+  // learn.
+  std::vector<ByteSet> images;
+  std::vector<bool> flat;
+  for (int32_t row = 1; row <= grid_.DimensionSize(2); ++row) {
+    for (int32_t column = 1; column <= grid_.DimensionSize(1); ++column) {
+      bool f = false;
+      images.push_back(SampleCellPixels(column, row, &f));
+      flat.push_back(f);
+    }
+  }
+  bool alike = true;
+  for (const ByteSet& image : images) alike = alike && image == images.front();
+
   for (int32_t row = 1; row <= grid_.DimensionSize(2); ++row) {
     for (int32_t column = 1; column <= grid_.DimensionSize(1); ++column) {
       const int32_t k = CellIndex(column, row);
-      bool plain = false;
-      const ByteSet image = SampleCellPixels(column, row, &plain);
-      LearnEmptyCellImage(image);
-      if (image == emptyCellImage_ || plain) {
-        BoardCell& cell = grid_.At(k);
+      const ByteSet& image = images[static_cast<size_t>(k - 1)];
+      if (!alike) LearnEmptyCellImage(image);
+      BoardCell& cell = grid_.At(k);
+      if (image == emptyCellImage_) {
         cell.tileClass = 0;
+        cell.neverPaired = false;
         cell.image = image;
       } else {
         AssignTileClass(k, image);
+        cell.neverPaired = alike || flat[static_cast<size_t>(k - 1)];
       }
     }
   }
@@ -224,35 +244,47 @@ void BoardEngine::ClassifyBoardFast() {
              blankCell.size() == cellPixelOffset + static_cast<size_t>(kCellSampleHeight) * kCellPixelRowBytes;
   }
 
-  ImageIndex index;
+  // Every image first, into the cells themselves: whether they are all alike
+  // decides what the walk may learn.
+  const int32_t cells = grid_.ElementCount();
+  std::vector<bool> flat(static_cast<size_t>(cells));
+  bool alike = true;
   for (int32_t row = 1; row <= grid_.DimensionSize(2); ++row) {
     for (int32_t column = 1; column <= grid_.DimensionSize(1); ++column) {
       const int32_t k = CellIndex(column, row);
       BoardCell& cell = grid_.At(k);
-      bool plain = false;
+      bool f = false;
       if (direct) {
         // resize keeps the buffer the cell already has; every byte is written.
         cell.image.resize(blankCell.size());
         std::memcpy(cell.image.data(), blankCell.data(), cellPixelOffset);
         const PixelPoint origin = CellSampleOrigin(column, row);
         CopyCellPixels(*rows, origin.x, origin.y, cellPixelOffset, cell.image);
+        f = IsFlatAlongAnAxisPixels(cell.image, cellPixelOffset);
       } else if (bitmap_.HasImage()) {
-        cell.image = SampleCellPixels(column, row, &plain);
+        cell.image = SampleCellPixels(column, row, &f);
       } else {
         cell.image.clear();
       }
-      LearnEmptyCellImage(cell.image);
-      const uint64_t hash = HashImage(cell.image);
-      const int32_t earlier = index.Find(grid_, cell.image, hash);
-      if (earlier == 0) index.Add(hash, k);
-      if (cell.image == emptyCellImage_ || plain || (direct && IsPlainCellPixels(cell.image, cellPixelOffset))) {
-        cell.tileClass = 0;
-      } else if (earlier != 0) {
-        cell.tileClass = grid_.At(earlier).tileClass;
-      } else {
-        cell.tileClass = ++tileClassCount_;
-      }
+      flat[static_cast<size_t>(k - 1)] = f;
+      alike = alike && cell.image == grid_.At(1).image;
     }
+  }
+
+  ImageIndex index;
+  for (int32_t k = 1; k <= cells; ++k) {
+    BoardCell& cell = grid_.At(k);
+    if (!alike) LearnEmptyCellImage(cell.image);
+    const uint64_t hash = HashImage(cell.image);
+    const int32_t earlier = index.Find(grid_, cell.image, hash);
+    if (earlier == 0) index.Add(hash, k);
+    cell.neverPaired = false;
+    if (cell.image == emptyCellImage_) {
+      cell.tileClass = 0;
+      continue;
+    }
+    cell.tileClass = earlier != 0 ? grid_.At(earlier).tileClass : ++tileClassCount_;
+    cell.neverPaired = alike || flat[static_cast<size_t>(k - 1)];
   }
 }
 

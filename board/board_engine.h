@@ -44,10 +44,16 @@ inline constexpr int32_t kBoardImageWidth = CellSampleOrigin(kBoardColumns, kBoa
 inline constexpr int32_t kBoardImageHeight = CellSampleOrigin(kBoardColumns, kBoardRows).y + kCellSampleHeight;
 static_assert(kBoardImageWidth == 598 && kBoardImageHeight == 565);
 // A cell image compressing (header included) below this many bytes is
-// near-uniform: the first one of the run becomes the empty-cell image.
-// Every other cell image of one colour holds no tile either: no tile's
-// picture is one colour, and a screen of the game that shows no board (a
-// result, loading or lobby screen) must not turn into pairs to click.
+// near-uniform: the first one of the run becomes the empty-cell image,
+// unless every cell of its capture shows the same image (a black, blank or
+// failed screen teaches nothing).
+//
+// Tiles that are never paired (BoardCell::neverPaired): every cell image other
+// than the empty cell's that is constant along a whole axis (one colour, a
+// gradient, scan lines), since no tile's picture is; and every cell of a
+// capture whose cells all show one image. Such cells are what a screen
+// without a board (a result, loading or lobby screen) or a dialog over the
+// board shows: they block paths like tiles and are never clicked.
 inline constexpr int32_t kNearUniformCompressedLength = 80;
 
 // kLiteral walks every cell image pixel by pixel, compresses every image and
@@ -71,14 +77,17 @@ class BoardEngine {
   // without image), resets TileClassCount and classifies all 209 cells.
   void CaptureBoard(const ByteSet& snapshot);
   // Rewrites every cell from BoardBitmap in CellIndex order. A cell whose
-  // image is the empty-cell image or of one colour gets class 0.
+  // image is the empty-cell image gets class 0; every other cell a class as
+  // AssignTileClass gives it, and neverPaired as told above.
   void ClassifyBoard();
   // The cell's 26 x 30 image as a BMP file (empty when the bitmap holds no
   // image); learns EmptyCellImage if this image is the run's first
-  // near-uniform one.
+  // near-uniform one. ClassifyBoard samples without it, as it learns nothing
+  // from a capture whose cells are all alike.
   ByteSet SampleCell(int32_t column, int32_t row);
   // Gives cell k the class of the first earlier cell with the same image, or
-  // a new class; stores a copy of the image.
+  // a new class; stores a copy of the image. neverPaired is left to the
+  // caller.
   void AssignTileClass(int32_t cellIndex, const ByteSet& image);
 
   // One step: the first linkable pair is clicked and both cells emptied; with
@@ -115,9 +124,9 @@ class BoardEngine {
  private:
   void ClassifyBoardLiteral();
   void ClassifyBoardFast();
-  // The cell image without the learning step; `plain`, when given, tells
-  // whether it holds an image of one colour.
-  ByteSet SampleCellPixels(int32_t column, int32_t row, bool* plain);
+  // The cell image without the learning step; `flat`, when given, tells
+  // whether it holds an image constant along a whole axis.
+  ByteSet SampleCellPixels(int32_t column, int32_t row, bool* flat);
   void LearnEmptyCellImage(const ByteSet& image);
 
   BoardOutput& output_;

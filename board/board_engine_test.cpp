@@ -45,8 +45,55 @@ struct Engine {
   explicit Engine(BoardAlgorithms a) : engine(output, a) { engine.InitBoardState(); }
 };
 
-// A window whose every cell is flat: capturing it learns the empty cell.
-ByteSet FlatWindow() { return NewWindowImage().GetData(); }
+// A window of flat empty cells and one tile in the last cell: capturing it
+// learns the empty cell. (A window whose every cell is alike teaches nothing.)
+ByteSet FlatWindow() {
+  DibImage window = NewWindowImage();
+  PaintTile(window, kBoardColumns, kBoardRows, 99);
+  return window.GetData();
+}
+
+// Every pair in order, as the generator's boards name them.
+std::vector<boardgen::CellPair> AsCellPairs(const std::vector<TilePair>& pairs) {
+  std::vector<boardgen::CellPair> cells;
+  for (const TilePair& p : pairs) cells.push_back({p.first, p.second});
+  return cells;
+}
+
+// Classes numbered 1, 2, ... by first appearance, equal exactly when the
+// images are equal, on the cells that are not the empty cell.
+void ExpectNumberedByFirstAppearance(const BoardEngine& engine) {
+  std::vector<const ByteSet*> classImages;
+  for (int32_t k = 1; k <= kBoardCells; ++k) {
+    const BoardCell& cell = engine.Cell(k);
+    if (cell.image == engine.EmptyCellImage()) {
+      ASSERT_EQ(cell.tileClass, 0) << "cell " << k;
+      continue;
+    }
+    size_t known = 0;
+    while (known < classImages.size() && *classImages[known] != cell.image) ++known;
+    if (known == classImages.size()) classImages.push_back(&cell.image);
+    ASSERT_EQ(cell.tileClass, static_cast<int32_t>(known + 1)) << "cell " << k;
+  }
+  EXPECT_EQ(engine.TileClassCount(), static_cast<int32_t>(classImages.size()));
+}
+
+// Paints over the cells from `from` to `to` and the gaps between them, as a
+// dialog or a panel lying over the board would; colour(x, y) gives each
+// window pixel.
+template <typename Colour>
+void PaintOver(DibImage& image, BoardPoint from, BoardPoint to, Colour colour) {
+  const PixelPoint a = CellSampleOrigin(from.x, from.y), b = CellSampleOrigin(to.x, to.y);
+  for (int32_t y = a.y - 2; y < b.y + kCellSampleHeight + 2; ++y) {
+    for (int32_t x = a.x - 2; x < b.x + kCellSampleWidth + 2; ++x) image.SetPixel(x, y, colour(x, y));
+  }
+}
+
+// Pictures that vary along one axis only, or not at all.
+int32_t Grey(int32_t, int32_t) { return 0x808080; }
+int32_t VerticalGradient(int32_t, int32_t y) { return (y * 3 % 256) * 0x010101; }
+int32_t HorizontalGradient(int32_t x, int32_t) { return (x % 256) * 0x000101; }
+int32_t ScanLines(int32_t, int32_t y) { return y / 2 % 2 == 0 ? 0x202020 : 0x606060; }
 
 TEST(BoardState, StartsEmptyAndChecksEveryCellIndex) {
   RecordingOutput output;
@@ -126,8 +173,8 @@ TEST(Classification, LearnsTheFirstNearUniformCellOnceAndForAll) {
     EXPECT_EQ(e.engine.Cell(1).tileClass, 0);
 
     // Later captures keep it, even when they start with another flat cell.
-    // A cell of one colour holds no tile; one that merely compresses well is
-    // a tile unless it is the learned image.
+    // A cell of one colour is a tile that is never paired; one that merely
+    // compresses well is a tile unless it is the learned image.
     const ByteSet learned = e.engine.EmptyCellImage();
     DibImage other = NewWindowImage();
     PaintFlat(other, 1, 1, 0x0000FF);
@@ -136,11 +183,13 @@ TEST(Classification, LearnsTheFirstNearUniformCellOnceAndForAll) {
     other.SetPixel(dot.x + 13, dot.y + 15, 0x00FF00);
     e.engine.CaptureBoard(other.GetData());
     EXPECT_EQ(e.engine.EmptyCellImage(), learned);
-    EXPECT_EQ(e.engine.Cell(1).tileClass, 0) << "a cell of one other colour";
+    EXPECT_EQ(e.engine.Cell(1).tileClass, 1) << "a cell of one other colour";
+    EXPECT_TRUE(e.engine.Cell(1).neverPaired);
     EXPECT_NE(e.engine.Cell(1).image, learned);
-    EXPECT_EQ(e.engine.Cell(2).tileClass, 1) << "a near-uniform cell unlike the learned one";
+    EXPECT_EQ(e.engine.Cell(2).tileClass, 2) << "a near-uniform cell unlike the learned one";
+    EXPECT_FALSE(e.engine.Cell(2).neverPaired);
     EXPECT_EQ(e.engine.Cell(3).tileClass, 0);
-    EXPECT_EQ(e.engine.TileClassCount(), 1);
+    EXPECT_EQ(e.engine.TileClassCount(), 2);
   }
 }
 
@@ -176,6 +225,10 @@ TEST(Classification, FailedSnapshotsBeforeAndAfterLearning) {
       EXPECT_EQ(Classes(e.engine), std::vector<int32_t>(kBoardCells, 1)) << NameOf(a);
       EXPECT_EQ(e.engine.TileClassCount(), 1);
       EXPECT_TRUE(e.engine.Cell(209).image.empty());
+      // 209 cells of one class, but no picture of a board: nothing to click.
+      for (int32_t k = 1; k <= kBoardCells; ++k) ASSERT_TRUE(e.engine.Cell(k).neverPaired) << k;
+      e.engine.OnClearTimerTick();
+      EXPECT_TRUE(e.output.Pairs().empty()) << NameOf(a);
     }
   }
 }
@@ -191,7 +244,7 @@ TEST(Classification, NothingNearUniformLeavesTheEmptyCellToLearn) {
     EXPECT_EQ(e.engine.TilesLeft(), kBoardCells);
     e.engine.CaptureBoard(FlatWindow());
     EXPECT_FALSE(e.engine.EmptyCellImage().empty());
-    EXPECT_EQ(e.engine.TilesLeft(), 0);
+    EXPECT_EQ(e.engine.TilesLeft(), 1);
   }
 }
 
@@ -221,23 +274,37 @@ TEST(Classification, WindowSmallerThanTheBoardReadsBlackOutside) {
 }
 
 // Home pressed on a screen of the game that shows no board (a result, a
-// loading or a lobby screen), after a board has taught the empty cell: no
-// cell of it holds a tile, so nothing is clicked into it.
-TEST(Classification, PlainScreensAfterABoardHoldNoTiles) {
+// loading or a lobby screen), after a board has taught the empty cell: its
+// cells are tiles that are never paired, so nothing is clicked into it, and
+// it teaches nothing.
+TEST(Classification, ScreensWithoutABoardGiveNoPairs) {
   const ByteSet board =
       boardgen::RenderBoardBmp(boardgen::GenerateBoard({.seed = 3, .kinds = 26, .pairs = 104, .clearable = true}));
-  const struct {
+  // A screen of the given size painted by colour(x, y), black where it ends.
+  struct Screen {
     const char* name;
-    int32_t width, height, colour;
-  } screens[] = {
-      {"black 800 x 600", 800, 600, 0x000000},
-      {"black 800 x 650", 800, 650, 0x000000},
-      {"grey 1024 x 768", 1024, 768, 0x808080},
+    int32_t width, height;
+    int32_t (*colour)(int32_t x, int32_t y);
+  };
+  const Screen screens[] = {
+      {"black 800 x 600", 800, 600, [](int32_t, int32_t) { return 0; }},
+      {"black 800 x 650", 800, 650, [](int32_t, int32_t) { return 0; }},
+      {"grey 1024 x 768", 1024, 768, &Grey},
       // Its edges fall between cells: each cell is wholly white or wholly black.
-      {"white window smaller than the board, black outside", 293, 255, 0xFFFFFF},
+      {"white window smaller than the board, black outside", 293, 255, [](int32_t, int32_t) { return 0xFFFFFF; }},
+      {"vertical gradient", 800, 600, &VerticalGradient},
+      {"horizontal gradient", 800, 600, &HorizontalGradient},
+      {"2-pixel scan lines", 800, 600, &ScanLines},
+      // A grainy panel over the middle cells, each of its cells unlike any
+      // other; the gradient around it.
+      {"result panel on a gradient", 800, 600,
+       [](int32_t x, int32_t y) {
+         const bool panel = x >= 200 && x < 450 && y >= 250 && y < 420;
+         return panel ? static_cast<int32_t>((x * 7919 + y * 104729) % 0xFFFFFF) : VerticalGradient(x, y);
+       }},
   };
   for (BoardAlgorithms a : kBoth) {
-    for (const auto& screen : screens) {
+    for (const Screen& screen : screens) {
       SCOPED_TRACE(std::string(NameOf(a)) + ", " + screen.name);
       Engine e(a);
       e.engine.CaptureBoard(board);
@@ -246,18 +313,155 @@ TEST(Classification, PlainScreensAfterABoardHoldNoTiles) {
       const ByteSet learned = e.engine.EmptyCellImage();
       e.output.events.clear();
 
-      DibImage plain;
-      plain.Create(screen.width, screen.height, 24, screen.colour);
-      e.engine.CaptureBoard(plain.GetData());
-      EXPECT_EQ(Classes(e.engine), std::vector<int32_t>(kBoardCells, 0));
-      EXPECT_EQ(e.engine.TileClassCount(), 0);
+      DibImage picture;
+      picture.Create(screen.width, screen.height, 24, 0);
+      for (int32_t y = 0; y < screen.height; ++y) {
+        for (int32_t x = 0; x < screen.width; ++x) picture.SetPixel(x, y, screen.colour(x, y));
+      }
+      e.engine.CaptureBoard(picture.GetData());
+      ExpectNumberedByFirstAppearance(e.engine);
       e.engine.OnClearTimerTick();
       EXPECT_TRUE(e.output.Pairs().empty());
-      // The plain screen teaches nothing: the next board clears as before.
       EXPECT_EQ(e.engine.EmptyCellImage(), learned);
       e.engine.CaptureBoard(board);
       for (int32_t tick = 0; tick < 3; ++tick) e.engine.OnClearTimerTick();
       EXPECT_EQ(e.output.Pairs().size(), 104u);
+    }
+  }
+}
+
+// A dialog or a panel over part of the board: the cells it covers wholly are
+// tiles of the usual numbering that block paths and are never clicked, so the
+// pairs are those of the board with those cells blocked, in scan order, and
+// the game takes every one.
+TEST(Classification, CoveredCellsBlockAndAreNeverPaired) {
+  struct Cover {
+    BoardPoint from, to;
+    int32_t (*colour)(int32_t x, int32_t y);
+  };
+  const struct {
+    const char* name;
+    std::vector<Cover> covers;
+  } cases[] = {
+      {"a grey dialog", {{{5, 3}, {11, 5}, &Grey}}},
+      {"a gradient panel and scan lines",
+       {{{2, 2}, {8, 4}, &VerticalGradient}, {{12, 7}, {18, 9}, &ScanLines}, {{1, 10}, {19, 11}, &HorizontalGradient}}},
+  };
+  for (BoardAlgorithms a : kBoth) {
+    for (const auto& c : cases) {
+      for (int32_t deal = 0; deal < 3; ++deal) {
+        SCOPED_TRACE(std::string(NameOf(a)) + ", " + c.name + ", deal " + std::to_string(deal));
+        const boardgen::BoardLayout layout =
+            boardgen::GenerateBoard({.seed = 8, .kinds = 20, .pairs = 92, .clearable = true}, deal);
+        DibImage window;
+        window.LoadData(boardgen::RenderBoardBmp(layout));
+        // The board the game holds, with each covered cell a tile of its own.
+        boardgen::BoardLayout blocked = layout;
+        std::vector<bool> covered(kBoardCells, false);
+        for (const Cover& cover : c.covers) {
+          PaintOver(window, cover.from, cover.to, cover.colour);
+          for (int32_t row = cover.from.y; row <= cover.to.y; ++row) {
+            for (int32_t column = cover.from.x; column <= cover.to.x; ++column) {
+              covered[static_cast<size_t>(CellIndex(column, row) - 1)] = true;
+              blocked.At(column, row) = -CellIndex(column, row);
+            }
+          }
+        }
+        const std::vector<boardgen::CellPair> expected = boardgen::ClearInScanOrder(blocked);
+
+        // The empty cell is learned from the board without the cover, as
+        // when the dialog comes up after the first Home.
+        Engine e(a);
+        e.engine.CaptureBoard(boardgen::RenderBoardBmp(layout));
+        e.engine.CaptureBoard(window.GetData());
+        ExpectNumberedByFirstAppearance(e.engine);
+        for (int32_t k = 1; k <= kBoardCells; ++k) {
+          const BoardCell& cell = e.engine.Cell(k);
+          ASSERT_EQ(cell.neverPaired, covered[static_cast<size_t>(k - 1)]) << "cell " << k;
+          ASSERT_TRUE(cell.tileClass != 0 || !cell.neverPaired) << "cell " << k;
+        }
+        for (int32_t tick = 0; tick < 3; ++tick) e.engine.OnClearTimerTick();
+        const std::vector<boardgen::CellPair> clicked = AsCellPairs(e.output.Pairs());
+        EXPECT_EQ(clicked, expected);
+        boardgen::BoardLayout game = layout;
+        for (const boardgen::CellPair& p : clicked) {
+          ASSERT_NE(game.At(p.first), 0);
+          ASSERT_EQ(game.At(p.first), game.At(p.second));
+          ASSERT_TRUE(boardgen::PathJoins(game, p.first, p.second, true));
+          game.At(p.first) = game.At(p.second) = 0;
+        }
+      }
+    }
+  }
+}
+
+// Home on a blank screen (black, loading, failed) before any board: every
+// cell image is the same, so nothing is learned from it and nothing is
+// clicked. The board that follows teaches its own empty cell, even one that
+// is not plain.
+TEST(Classification, ACaptureOfOneImageEverywhereTeachesNothing) {
+  // Empty cells of the board with a little grain: near-uniform, not plain.
+  auto texturedBoard = [](std::initializer_list<testing::PlacedTile> tiles) {
+    DibImage window = NewWindowImage();
+    for (int32_t k = 1; k <= kBoardCells; ++k) {
+      const PixelPoint origin = CellSampleOrigin((k - 1) % kBoardColumns + 1, (k - 1) / kBoardColumns + 1);
+      window.SetPixel(origin.x + 7, origin.y + 11, 0x102030);
+    }
+    PaintTiles(window, tiles);
+    return window.GetData();
+  };
+  // Every cell the same grainy picture: a wallpaper whose pattern repeats
+  // with the cells.
+  DibImage wallpaper = NewWindowImage();
+  for (int32_t k = 1; k <= kBoardCells; ++k) {
+    PaintTile(wallpaper, (k - 1) % kBoardColumns + 1, (k - 1) / kBoardColumns + 1, 4);
+  }
+  DibImage black;
+  black.Create(800, 600, 24, 0);
+  const std::pair<const char*, ByteSet> blanks[] = {{"black", black.GetData()},
+                                                    {"failed", {}},
+                                                    {"wallpaper", wallpaper.GetData()},
+                                                    {"empty board", NewWindowImage().GetData()}};
+
+  for (BoardAlgorithms a : kBoth) {
+    for (const auto& [name, blank] : blanks) {
+      SCOPED_TRACE(std::string(NameOf(a)) + ", " + name);
+      Engine e(a);
+      e.engine.CaptureBoard(blank);
+      EXPECT_TRUE(e.engine.EmptyCellImage().empty());
+      e.engine.OnClearTimerTick();
+      EXPECT_TRUE(e.output.Pairs().empty());
+
+      e.output.events.clear();
+      e.engine.CaptureBoard(texturedBoard({{2, 1, 1}, {6, 1, 1}, {3, 4, 2}, {3, 9, 2}}));
+      EXPECT_EQ(e.engine.EmptyCellImage(), e.engine.Cell(1).image);
+      EXPECT_EQ(e.engine.TilesLeft(), 4);
+      e.engine.OnClearTimerTick();
+      EXPECT_EQ(e.output.Pairs(), (std::vector<TilePair>{{{2, 1}, {6, 1}}, {{3, 4}, {3, 9}}}));
+
+      // Once learned, the empty cell stays, whatever comes next.
+      const ByteSet learned = e.engine.EmptyCellImage();
+      e.output.events.clear();
+      e.engine.CaptureBoard(blank);
+      e.engine.OnClearTimerTick();
+      EXPECT_TRUE(e.output.Pairs().empty());
+      EXPECT_EQ(e.engine.EmptyCellImage(), learned);
+    }
+  }
+}
+
+// No tile picture of the generator, and so of the simulator, is constant
+// along a whole axis of its sample: none is ever taken for a cover.
+TEST(Classification, GeneratedTilesAreNeverTakenForCovers) {
+  // Each of the 104 kinds twice, and one empty cell to learn.
+  const boardgen::BoardLayout layout = boardgen::GenerateBoard({.seed = 6, .kinds = 104, .pairs = 104});
+  for (BoardAlgorithms a : kBoth) {
+    Engine e(a);
+    e.engine.CaptureBoard(boardgen::RenderBoardBmp(layout));
+    EXPECT_EQ(e.engine.TileClassCount(), 104);
+    for (int32_t k = 1; k <= kBoardCells; ++k) {
+      ASSERT_FALSE(e.engine.Cell(k).neverPaired) << NameOf(a) << ", cell " << k;
+      ASSERT_EQ(e.engine.Cell(k).tileClass != 0, layout.kinds[static_cast<size_t>(k - 1)] != 0) << k;
     }
   }
 }
@@ -297,6 +501,7 @@ void ExpectSameBoards(const BoardEngine& fast, const BoardEngine& literal, const
   ASSERT_EQ(fast.EmptyCellImage(), literal.EmptyCellImage()) << what;
   for (int32_t k = 1; k <= kBoardCells; ++k) {
     ASSERT_EQ(fast.Cell(k).tileClass, literal.Cell(k).tileClass) << what << ", cell " << k;
+    ASSERT_EQ(fast.Cell(k).neverPaired, literal.Cell(k).neverPaired) << what << ", cell " << k;
     ASSERT_EQ(fast.Cell(k).image, literal.Cell(k).image) << what << ", cell " << k;
   }
 }
@@ -307,6 +512,13 @@ TEST(Classification, FastEqualsLiteralOverCaptureSequences) {
   for (int32_t k = 1; k <= kBoardCells; ++k) PaintTile(crowded, (k - 1) % 19 + 1, (k - 1) / 19 + 1, k % 7);
   DibImage small = NewWindowImage(300, 260);
   PaintTile(small, 1, 1, 3);
+  DibImage black, gradient, covered;
+  black.Create(800, 600, 24, 0);
+  gradient.Create(800, 600, 24, 0);
+  PaintOver(gradient, {1, 1}, {19, 11}, &VerticalGradient);
+  covered.LoadData(generated);
+  PaintOver(covered, {3, 2}, {9, 6}, &Grey);
+  PaintOver(covered, {10, 8}, {19, 11}, &ScanLines);
   const std::vector<std::pair<std::string, ByteSet>> sequences[] = {
       {{"not a bmp", {1, 2, 3}},
        {"generated", generated},
@@ -315,6 +527,11 @@ TEST(Classification, FastEqualsLiteralOverCaptureSequences) {
        {"empty", {}},
        {"32-bit", As32Bit(generated)}},
       {{"crowded", crowded.GetData()}, {"small", small.GetData()}, {"crowded again", crowded.GetData()}},
+      {{"black", black.GetData()},
+       {"covered", covered.GetData()},
+       {"gradient", gradient.GetData()},
+       {"covered, 32-bit", As32Bit(covered.GetData())},
+       {"black again", black.GetData()}},
   };
   for (const auto& sequence : sequences) {
     RecordingOutput out1, out2;
@@ -434,8 +651,12 @@ TEST(ClearLoop, DeadEndStopsWithTilesLeftAndARecaptureStartsAgain) {
 
 TEST(ClearLoop, FastAndLiteralClearGeneratedBoardsAlike) {
   for (int32_t deal = 0; deal < 6; ++deal) {
-    const ByteSet snapshot = boardgen::RenderBoardBmp(
-        boardgen::GenerateBoard({.seed = 4, .kinds = 2 + deal * 5, .pairs = 104, .clearable = deal % 2 == 0}, deal));
+    DibImage window;
+    window.LoadData(boardgen::RenderBoardBmp(
+        boardgen::GenerateBoard({.seed = 4, .kinds = 2 + deal * 5, .pairs = 104, .clearable = deal % 2 == 0}, deal)));
+    // Half of them with a panel over some cells.
+    if (deal % 2 == 1) PaintOver(window, {deal, 2}, {deal + 6, 4 + deal}, deal == 3 ? &ScanLines : &Grey);
+    const ByteSet snapshot = window.GetData();
     Engine fast(BoardAlgorithms::kFast), literal(BoardAlgorithms::kLiteral);
     for (Engine* e : {&fast, &literal}) {
       e->engine.CaptureBoard(snapshot);

@@ -34,11 +34,13 @@ std::optional<TilePair> FastPairSearch::SelectPair(const BoardCells& grid) {
   if (grid.DimensionCount() != 2 || grid.DimensionSize(1) != kBoardColumns || grid.DimensionSize(2) != kBoardRows) {
     return tavi::SelectPair(grid);
   }
+  // A tile that is never paired blocks like any tile and has class 0 here,
+  // which no first tile looks for.
   empty_.fill(0);
   for (int32_t k = 1; k <= kBoardCells; ++k) {
-    const int32_t c = grid.At(k).tileClass;
-    classes_[k - 1] = c;
-    if (c == 0) empty_[(k - 1) / kBoardColumns] |= 1u << ((k - 1) % kBoardColumns);
+    const BoardCell& cell = grid.At(k);
+    classes_[k - 1] = cell.neverPaired ? 0 : cell.tileClass;
+    if (cell.tileClass == 0) empty_[(k - 1) / kBoardColumns] |= 1u << ((k - 1) % kBoardColumns);
   }
 
   // Which tiles have a tile of their class later on: only those can be a

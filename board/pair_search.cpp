@@ -37,7 +37,8 @@ bool CollectSameClass(const BoardCells& grid, int32_t firstIndex, int32_t tileCl
   for (int32_t y = 1; y <= grid.DimensionSize(2); ++y) {
     for (int32_t x = 1; x <= grid.DimensionSize(1); ++x) {
       const int32_t k = CellIndex(x, y);
-      if (k > firstIndex && grid.At(k).tileClass == tileClass) {
+      const BoardCell& cell = grid.At(k);
+      if (k > firstIndex && cell.tileClass == tileClass && !cell.neverPaired) {
         candidates.push_back({x, y});
         found = true;
       }
@@ -103,7 +104,7 @@ std::optional<TilePair> SelectPair(const BoardCells& grid) {
     for (int32_t x = 1; x <= grid.DimensionSize(1); ++x) {
       const int32_t k = CellIndex(x, y);
       const int32_t tileClass = grid.At(k).tileClass;
-      if (tileClass == 0) continue;
+      if (tileClass == 0 || grid.At(k).neverPaired) continue;
       candidates.clear();
       if (!CollectSameClass(grid, k, tileClass, candidates)) continue;
       const BoardPoint first{x, y};

@@ -19,7 +19,8 @@ struct TilePair {
 };
 
 // Appends, in scan order, every cell after `firstIndex` whose class is
-// `tileClass`; true when it appended any.
+// `tileClass` and that may be paired (not neverPaired); true when it
+// appended any.
 bool CollectSameClass(const BoardCells& grid, int32_t firstIndex, int32_t tileClass,
                       std::vector<BoardPoint>& candidates);
 
@@ -32,7 +33,8 @@ bool CanLinkTwoCorners(const BoardCells& grid, const BoardPoint& p, const BoardP
 bool CanLink(const BoardCells& grid, const BoardPoint& p, const BoardPoint& q);
 
 // The first tile in scan order that has any linkable partner of its class,
-// with the earliest such partner; nothing when no pair exists.
+// with the earliest such partner; nothing when no pair exists. A
+// neverPaired tile is neither; it only blocks paths.
 std::optional<TilePair> SelectPair(const BoardCells& grid);
 
 }  // namespace tavi

@@ -68,7 +68,8 @@ TEST(PathTests, StraightNeedsTheSecondCellToHoldATile) {
 
 TEST(PathTests, CanLinkIsSymmetricOnGeneratedBoards) {
   for (int32_t deal = 0; deal < 6; ++deal) {
-    const boardgen::BoardLayout layout = boardgen::GenerateBoard({.seed = 7, .kinds = 6, .pairs = 40 + 10 * deal}, deal);
+    const boardgen::BoardLayout layout =
+        boardgen::GenerateBoard({.seed = 7, .kinds = 6, .pairs = 40 + 10 * deal}, deal);
     BoardCells grid = NewBoardCells();
     for (int32_t k = 1; k <= kBoardCells; ++k) grid.At(k).tileClass = layout.kinds[k - 1];
     for (int32_t a = 1; a <= kBoardCells; ++a) {
@@ -97,7 +98,20 @@ std::vector<std::optional<TilePair>> BothSelections(const BoardCells& grid) {
   return {SelectPair(grid), fast.SelectPair(grid)};
 }
 
-TEST(PairSelection, TakesTheEarliestFirstTileAndItsEarliestPartner) {
+// Covered cells in the rows: '#', and an upper-case letter for a covered cell
+// of the lower-case letter's class. A cover is a cell whose image cannot be a
+// tile picture (a dialog or a panel over the board).
+BoardCells GridWithCovers(std::initializer_list<std::string_view> rows) {
+  BoardCells grid = GridFromRows(rows);
+  for (int32_t k = 1; k <= kBoardCells; ++k) {
+    BoardCell& cell = grid.At(k);
+    if (cell.tileClass >= 'A' && cell.tileClass <= 'Z') cell.tileClass += 'a' - 'A', cell.neverPaired = true;
+    if (cell.tileClass == '#') cell.neverPaired = true;
+  }
+  return grid;
+}
+
+TEST(PairSelection, TakesTheEarliestFirstTileAndItsEarliestPartnerNeverACover) {
   struct Case {
     const char* name;
     std::initializer_list<std::string_view> rows;
@@ -111,9 +125,15 @@ TEST(PairSelection, TakesTheEarliestFirstTileAndItsEarliestPartner) {
       {"an empty board", {}, std::nullopt},
       {"a dead end", {"ab", "ba"}, std::nullopt},
       {"singles only", {"abc", "def"}, std::nullopt},
+      // Covers block paths like tiles and are never paired.
+      {"two covered neighbours", {"##"}, std::nullopt},
+      {"a covered row between two tiles and the only way round", {"a#a", "###"}, std::nullopt},
+      {"covers before a pair are passed over", {"##", "#a.a"}, TilePair{{2, 2}, {4, 2}}},
+      {"a cover of a tile's class is no partner", {"aA", "", "b.b"}, TilePair{{1, 3}, {3, 3}}},
+      {"nor a first tile", {"Aa", "", "b.b"}, TilePair{{1, 3}, {3, 3}}},
   };
   for (const Case& c : cases) {
-    for (const auto& found : BothSelections(GridFromRows(c.rows))) EXPECT_EQ(found, c.pair) << c.name;
+    for (const auto& found : BothSelections(GridWithCovers(c.rows))) EXPECT_EQ(found, c.pair) << c.name;
   }
 }
 
@@ -134,12 +154,12 @@ TEST(FastPairSearch, ClearsInTheLiteralOrderOnGeneratedBoards) {
     int32_t kinds, pairs;
     bool clearable;
   };
-  const Mix mixes[] = {{1, 104, false}, {2, 90, false}, {4, 60, false}, {4, 104, true}, {13, 104, false},
+  const Mix mixes[] = {{1, 104, false}, {2, 90, false},  {4, 60, false},    {4, 104, true},  {13, 104, false},
                        {26, 104, true}, {52, 40, false}, {104, 104, false}, {30, 15, false}, {3, 8, false}};
   for (const Mix& mix : mixes) {
     for (int32_t deal = 0; deal < 4; ++deal) {
-      const boardgen::BoardLayout layout =
-          boardgen::GenerateBoard({.seed = 11, .kinds = mix.kinds, .pairs = mix.pairs, .clearable = mix.clearable}, deal);
+      const boardgen::BoardLayout layout = boardgen::GenerateBoard(
+          {.seed = 11, .kinds = mix.kinds, .pairs = mix.pairs, .clearable = mix.clearable}, deal);
       BoardCells grid = NewBoardCells();
       for (int32_t k = 1; k <= kBoardCells; ++k) grid.At(k).tileClass = layout.kinds[k - 1];
       ExpectSameClearOrder(std::move(grid), "kinds " + std::to_string(mix.kinds) + " pairs " +
@@ -155,8 +175,12 @@ TEST(FastPairSearch, ClearsInTheLiteralOrderOnUnevenBoards) {
     BoardCells grid = NewBoardCells();
     const int32_t fill = 20 + random.Below(81);  // percent
     const int32_t classes = 1 + random.Below(board % 3 == 0 ? 3 : 40);
+    // Every other board has covered cells: blocking, never paired, and now
+    // and then of a class that uncovered tiles share.
+    const int32_t covered = board % 2 == 0 ? random.Below(30) : 0;
     for (int32_t k = 1; k <= kBoardCells; ++k) {
       if (random.Below(100) < fill) grid.At(k).tileClass = (board % 5 == 0 ? -7 : 1) * (1 + random.Below(classes));
+      grid.At(k).neverPaired = grid.At(k).tileClass != 0 && random.Below(100) < covered;
     }
     std::string what = "uneven board ";  // not "..." + ...: GCC 12 -O3 reports a false -Wrestrict
     what += std::to_string(board);

@@ -65,6 +65,22 @@ ByteSet RenderBoardBmp(const BoardLayout& layout, int32_t selectedCell = 0);
 // few boxes per click instead of the whole window.
 void RedrawCell(ByteSet& bmp, const BoardLayout& layout, int32_t cell, int32_t selectedCell);
 
+// A rectangle of window pixels.
+struct PixelRect {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// A dialog's grey, as 0xRRGGBB.
+inline constexpr uint32_t kCoverColour = 0xC0C0C0;
+
+// Paints `rect` in one colour over a picture made by RenderBoardBmp, as a
+// dialog lying over the board would; the part outside the window is left out.
+void PaintCover(ByteSet& bmp, const PixelRect& rect, uint32_t colour = kCoverColour);
+
 // The kind whose picture this kind's picture repeats except for one pixel
 // inside the sample rectangle, or 0. A few kinds are such twins, so that a
 // classifier that merges nearly equal images is caught.

@@ -185,6 +185,43 @@ TEST(RenderBoardBmp, RedrawnCellsGiveTheFreshPicture) {
   EXPECT_EQ(picture, RenderBoardBmp(layout, 0));
 }
 
+TEST(PaintCover, PaintsOnlyTheRectangleAndOnlyInsideTheWindow) {
+  const ByteSet board = RenderBoardBmp(GenerateBoard({.seed = 4, .kinds = 10, .pairs = 60}));
+  auto pixel = [](const ByteSet& bmp, int32_t x, int32_t y) {
+    const uint8_t* p = bmp.data() + kBmpHeaderSize + (kWindowHeight - 1 - y) * kBmpRowBytes + x * 3;
+    return static_cast<uint32_t>(p[2] << 16 | p[1] << 8 | p[0]);
+  };
+  struct Case {
+    PixelRect rect;
+    PixelRect inside;  // the part within the window
+  };
+  const Case cases[] = {
+      {{136, 358, 185, 104}, {136, 358, 185, 104}},
+      {{-50, 590, 100, 40}, {0, 590, 50, 10}},
+      {{790, -5, INT32_MAX, 10}, {790, 0, 10, 5}},
+      {{800, 0, 10, 10}, {0, 0, 0, 0}},
+      {{10, 10, 0, 10}, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    ByteSet covered = board;
+    PaintCover(covered, c.rect);
+    ASSERT_EQ(covered.size(), board.size());
+    size_t changed = 0;
+    for (int32_t y = 0; y < kWindowHeight; ++y) {
+      for (int32_t x = 0; x < kWindowWidth; ++x) {
+        const bool in = x >= c.inside.left && x < c.inside.left + c.inside.width && y >= c.inside.top &&
+                        y < c.inside.top + c.inside.height;
+        ASSERT_EQ(pixel(covered, x, y), in ? kCoverColour : pixel(board, x, y)) << x << ", " << y;
+        changed += in ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(changed, static_cast<size_t>(c.inside.width) * static_cast<size_t>(c.inside.height));
+  }
+  ByteSet notABoard = {1, 2, 3};
+  PaintCover(notABoard, {0, 0, 10, 10});
+  EXPECT_EQ(notABoard, (ByteSet{1, 2, 3}));
+}
+
 TEST(RenderBoardBmp, EmptyCellIsOneFlatColourUnlikeTheBackground) {
   ByteSet bmp = RenderBoardBmp(BoardLayout{});
   auto pixel = [&](int32_t x, int32_t y) {

@@ -151,6 +151,18 @@ ByteSet RenderBoardBmp(const BoardLayout& layout, int32_t selectedCell) {
   return canvas.Take();
 }
 
+void PaintCover(ByteSet& bmp, const PixelRect& rect, uint32_t colour) {
+  if (bmp.size() != static_cast<size_t>(kBmpFileSize)) return;
+  const int64_t left = std::max<int64_t>(rect.left, 0), top = std::max<int64_t>(rect.top, 0);
+  const int64_t right = std::min<int64_t>(int64_t{rect.left} + rect.width, kWindowWidth);
+  const int64_t bottom = std::min<int64_t>(int64_t{rect.top} + rect.height, kWindowHeight);
+  if (left >= right || top >= bottom) return;
+  Canvas canvas(bmp);
+  canvas.Fill(static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right - left),
+              static_cast<int32_t>(bottom - top), FromHex(colour));
+  bmp = canvas.Take();
+}
+
 void RedrawCell(ByteSet& bmp, const BoardLayout& layout, int32_t cell, int32_t selectedCell) {
   if (cell < 1 || cell > kBoardCells || bmp.size() != static_cast<size_t>(kBmpFileSize)) return;
   Canvas canvas(bmp);

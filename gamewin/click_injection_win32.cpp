@@ -12,8 +12,15 @@ namespace {
 
 DllCommand<decltype(&::IsWindow)> isWindow{"IsWindow"};
 DllCommand<decltype(&::PostMessageA)> postMessage{"PostMessageA"};
+DllCommand<decltype(&::IsHungAppWindow)> isHungAppWindow{"IsHungAppWindow"};
 
 }  // namespace
+
+bool IsWindowHung(int32_t window) {
+  // -1 is HWND_TOPMOST, no window of its own.
+  if (window == -1 || window == 0 || !isWindow(IntToHandle(window))) return false;
+  return isHungAppWindow(IntToHandle(window)) != FALSE;
+}
 
 ClickTarget::ClickTarget(int32_t window) {
   if (window != -1 && window != 0 && isWindow(IntToHandle(window))) window_ = window;

@@ -30,6 +30,12 @@ class ClickTarget {
   int32_t window_ = -1;  // -1 when the window takes no clicks
 };
 
+// Whether the system reports the window as hung (IsHungAppWindow): its
+// thread has taken no message for several seconds. Clicks posted to it would
+// only pile up in its queue, which holds 10,000 messages and drops the rest.
+// -1, 0 and a handle that is no window are not hung.
+bool IsWindowHung(int32_t window);
+
 // One click or one pair with a target taken for it alone.
 void PostLeftClick(int32_t window, int32_t x, int32_t y);
 // `gameWindow`: the handle discovery found, -1 when it found none.

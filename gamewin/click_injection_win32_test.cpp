@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gamewin/click_messages.h"
@@ -159,6 +161,42 @@ TEST(PostLeftClickWin32, NoWindowOrAGoneWindowGetsNothingAndNeitherDoesAnyoneEls
 
   EXPECT_EQ(child.Wait(10000), 3u) << "100 x strays + controls";
   EXPECT_TRUE(local.Messages().empty());
+}
+
+// Windows, and Wine, call a window hung once its thread has taken no message
+// for 5 seconds; one whose thread goes on taking them never is.
+TEST(IsWindowHungWin32, OnlyAWindowWhoseThreadStoppedTakingMessages) {
+  EXPECT_FALSE(IsWindowHung(-1));
+  EXPECT_FALSE(IsWindowHung(0));
+  ClickRecorder awake(L"awake", 2300, 1150, false);
+  ASSERT_TRUE(awake.Handle());
+
+  UniqueHandle ready(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  UniqueHandle resume(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  std::atomic<int32_t> stalled{0};
+  std::thread thread([&] {
+    ClickRecorder recorder(L"stalled", 2300, 1050, false);
+    stalled = recorder.Handle32();
+    SetEvent(ready.get());
+    // Not a message wait: the thread takes no message until it resumes.
+    WaitForSingleObject(resume.get(), INFINITE);
+    DispatchPending();
+  });
+  WaitForSingleObject(ready.get(), 10000);
+  ASSERT_NE(stalled.load(), 0);
+  EXPECT_FALSE(IsWindowHung(stalled)) << "not yet: it took its messages a moment ago";
+  bool hung = false;
+  const ULONGLONG end = GetTickCount64() + 15000;
+  while (!hung && GetTickCount64() < end) {
+    DispatchPending();
+    Sleep(100);
+    hung = IsWindowHung(stalled);
+  }
+  EXPECT_TRUE(hung);
+  EXPECT_FALSE(IsWindowHung(awake.Handle32()));
+  SetEvent(resume.get());
+  thread.join();
+  EXPECT_FALSE(IsWindowHung(stalled)) << "gone with its thread";
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // Matching rules of window discovery.
 #include "gamewin/window_discovery.h"
 
+#include <algorithm>
 #include <optional>
 
+#include "board/board_geometry.h"
 #include "services/text_commands.h"
 
 namespace tavi {
@@ -26,21 +28,45 @@ bool TitleContains(const WindowEntry& window, std::string_view titleFragment) {
   return FindText(wrapped, titleFragment) != -1;
 }
 
+// Where the cells lie in a window's outer rectangle, measured from its
+// top-left corner.
+constexpr PixelPoint kBoardAreaStart = CellSampleOrigin(1, 1);
+constexpr PixelPoint kBoardAreaEnd = {CellSampleOrigin(kBoardColumns, kBoardRows).x + kCellSampleWidth,
+                                      CellSampleOrigin(kBoardColumns, kBoardRows).y + kCellSampleHeight};
+
+// Coordinates of windows far off the screen may lie near the ends of the
+// 32-bit range: the sums are taken in 64 bits.
+bool Overlap(int64_t left, int64_t top, int64_t right, int64_t bottom, const ScreenRect& screen) {
+  return std::max<int64_t>(left, screen.left) < std::min<int64_t>(right, screen.right) &&
+         std::max<int64_t>(top, screen.top) < std::min<int64_t>(bottom, screen.bottom);
+}
+
 }  // namespace
 
+bool CanShowBoard(const WindowEntry& window, const std::vector<ScreenRect>& screens) {
+  if (!window.visible || window.minimised) return false;
+  const ScreenRect& r = window.rect;
+  const int64_t left = int64_t{r.left} + kBoardAreaStart.x, top = int64_t{r.top} + kBoardAreaStart.y;
+  const int64_t right = std::min<int64_t>(r.right, int64_t{r.left} + kBoardAreaEnd.x);
+  const int64_t bottom = std::min<int64_t>(r.bottom, int64_t{r.top} + kBoardAreaEnd.y);
+  return std::any_of(screens.begin(), screens.end(),
+                     [&](const ScreenRect& screen) { return Overlap(left, top, right, bottom, screen); });
+}
+
 int32_t FirstMatchingWindow(const std::vector<ProcessEntry>& processes, const std::vector<WindowEntry>& windows,
-                            std::string_view processName, std::string_view className,
-                            std::string_view titleFragment) {
+                            std::string_view processName, std::string_view className, std::string_view titleFragment,
+                            const std::vector<ScreenRect>& screens) {
   const TextValue lowerProcessName = ToLower(processName);
-  std::optional<int32_t> firstHidden;
+  std::optional<int32_t> firstVisible, firstHidden;
   for (const WindowEntry& window : windows) {
     if (!processName.empty() && !OwnedByProcessNamed(window, processes, lowerProcessName)) continue;
     if (!className.empty() && window.className != className) continue;
     if (!titleFragment.empty() && !TitleContains(window, titleFragment)) continue;
-    if (window.visible) return window.handle;
-    if (!firstHidden) firstHidden = window.handle;
+    if (CanShowBoard(window, screens)) return window.handle;
+    std::optional<int32_t>& first = window.visible ? firstVisible : firstHidden;
+    if (!first) first = window.handle;
   }
-  return firstHidden.value_or(-1);
+  return firstVisible ? *firstVisible : firstHidden.value_or(-1);
 }
 
 int32_t SearchTopLevelWindows(WindowLister& lister, std::string_view processName, std::string_view className,
@@ -52,7 +78,9 @@ int32_t SearchTopLevelWindows(WindowLister& lister, std::string_view processName
   const WindowFields fields{.processId = !processName.empty(), .className = !className.empty(),
                             .title = !titleFragment.empty()};
   lister.ReadTopLevelWindows(windows, false, fields);
-  return FirstMatchingWindow(processes, windows, processName, className, titleFragment);
+  std::vector<ScreenRect> screens;
+  lister.ReadScreens(screens);
+  return FirstMatchingWindow(processes, windows, processName, className, titleFragment, screens);
 }
 
 }  // namespace tavi

@@ -18,15 +18,26 @@ struct ProcessEntry {
   TextValue executableName;
 };
 
+// A rectangle in screen pixels; right and bottom lie just outside it.
+struct ScreenRect {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+};
+
 // One top-level window. Class name and title are GBK, at most 254 bytes each
 // (cut on a character boundary); a window without a title has the empty text.
-// A lister leaves out (empty, 0) what it was not asked to read.
+// A lister leaves out (empty, 0) what it was not asked to read. Whether it is
+// minimised and where it lies are read for visible windows only.
 struct WindowEntry {
   int32_t handle = 0;
   uint32_t processId = 0;
   TextValue className;
   TextValue title;
   bool visible = true;
+  bool minimised = false;
+  ScreenRect rect{};  // the outer rectangle
 };
 
 // What a window list reads of each window besides its handle and
@@ -50,26 +61,35 @@ class WindowLister {
   // Top-level windows in z-order, the topmost first; with visibleOnly false
   // the hidden ones too. Only the fields asked for are read.
   virtual int32_t ReadTopLevelWindows(std::vector<WindowEntry>& windows, bool visibleOnly, WindowFields fields) = 0;
+  // The rectangles of the screens (monitors) of the desktop.
+  virtual int32_t ReadScreens(std::vector<ScreenRect>& screens) = 0;
 };
 
-// The handle of the first visible window in `windows` that passes every
-// non-empty criterion, else of the first hidden one that does, else -1. A
-// hidden window with the game's title (a helper window of its client) must
-// not win over the visible board behind it; a game whose only match is
-// hidden is still found. The criteria:
+// Whether the window can show a board: visible, not minimised, and some of
+// the part of its rectangle where the cells lie (from the first cell's
+// sample rectangle to the last one's) on one of `screens`.
+bool CanShowBoard(const WindowEntry& window, const std::vector<ScreenRect>& screens);
+
+// The handle of the first window in `windows` that passes every non-empty
+// criterion and can show a board, else of the first visible one that
+// passes, else of the first hidden one, else -1. A window with the game's
+// title that cannot show the board (a hidden helper window of its client, a
+// second client minimised, a window of no size or off the screen) must not
+// win over the board behind it; a game whose only match is such a window is
+// still found. Without `screens` no window can show a board. The criteria:
 // - processName: some entry of `processes` with the window's process id has
 //   this executable name, ASCII letters compared without case;
 // - className: equal byte for byte;
 // - titleFragment: found by FindText in the title wrapped in apostrophes, so
 //   "'abc" matches titles that begin with abc and "'abc'" only the title abc.
 int32_t FirstMatchingWindow(const std::vector<ProcessEntry>& processes, const std::vector<WindowEntry>& windows,
-                            std::string_view processName, std::string_view className,
-                            std::string_view titleFragment);
+                            std::string_view processName, std::string_view className, std::string_view titleFragment,
+                            const std::vector<ScreenRect>& screens = {});
 
 // -1 at once, listing nothing, when all three criteria are empty. Otherwise
-// the windows are listed afresh (hidden ones included, reading only the
-// fields the criteria test), the processes only when a process name is
-// given, and both are searched by FirstMatchingWindow.
+// the windows and the screens are listed afresh (hidden windows included,
+// reading only the fields the criteria test), the processes only when a
+// process name is given, and all are searched by FirstMatchingWindow.
 int32_t SearchTopLevelWindows(WindowLister& lister, std::string_view processName, std::string_view className,
                            std::string_view titleFragment);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace tavi {
@@ -12,8 +13,10 @@ class FakeLister : public WindowLister {
  public:
   std::vector<ProcessEntry> processes;
   std::vector<WindowEntry> windows;
+  std::vector<ScreenRect> screens;
   int processCalls = 0;
   int windowCalls = 0;
+  int screenCalls = 0;
   bool lastVisibleOnly = true;
   WindowFields lastFields;
 
@@ -27,6 +30,11 @@ class FakeLister : public WindowLister {
     lastVisibleOnly = visibleOnly;
     lastFields = fields;
     out = windows;
+    return static_cast<int32_t>(out.size());
+  }
+  int32_t ReadScreens(std::vector<ScreenRect>& out) override {
+    ++screenCalls;
+    out = screens;
     return static_cast<int32_t>(out.size());
   }
 };
@@ -162,6 +170,48 @@ TEST(FirstMatchingWindow, AVisibleMatchWinsOverHiddenOnesAboveIt) {
   for (const Case& c : cases) EXPECT_EQ(FirstMatchingWindow({}, c.windows, "", "", "game"), c.found) << c.what;
 }
 
+// Decoys with the game's title above the game: each loses to a window that
+// can show the board, and z-order decides among equals.
+TEST(FirstMatchingWindow, AWindowThatCanShowTheBoardWinsOverDecoysAboveIt) {
+  // Two screens of unlike heights side by side.
+  const std::vector<ScreenRect> screens = {{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}};
+  auto window = [](int32_t handle, ScreenRect rect, bool visible = true, bool minimised = false) {
+    return WindowEntry{handle, 1, "Cls", "game", visible, minimised, rect};
+  };
+  const WindowEntry game = window(10, {100, 100, 900, 700});
+  struct Case {
+    const char* what;
+    std::vector<WindowEntry> windows;
+    int32_t found;
+  };
+  const Case cases[] = {
+      {"0 x 0", {window(1, {300, 300, 300, 300}), game}, 10},
+      {"1 x 1", {window(1, {300, 300, 301, 301}), game}, 10},
+      {"too small to reach the first cell", {window(1, {300, 300, 314, 900}), game}, 10},
+      {"a second client minimised", {window(1, {-32000, -32000, -31840, -31972}, true, true), game}, 10},
+      {"minimised where it stood", {window(1, {100, 100, 900, 700}, true, true), game}, 10},
+      {"entirely off the screens", {window(1, {-2000, -900, -1200, -300}), game}, 10},
+      {"on a screen, but not where its cells lie", {window(1, {-600, 100, 200, 700}), game}, 10},
+      {"below the shorter screen", {window(1, {2000, 900, 2800, 1500}), game}, 10},
+      {"hidden", {window(1, {100, 100, 900, 700}, false), game}, 10},
+      {"two that can show: the higher", {window(1, {1000, 100, 1800, 700}), game}, 1},
+      {"one on the second screen", {window(1, {2000, 100, 2800, 700}), game}, 1},
+      {"one partly off the screen with some cells on it", {window(1, {-500, 100, 300, 700}), game}, 1},
+      {"one smaller than the board", {window(1, {100, 100, 400, 400}), game}, 1},
+      {"at the far ends of the coordinates",
+       {window(1, {INT32_MAX - 10, INT32_MAX - 10, INT32_MAX, INT32_MAX}), game},
+       10},
+      // Without a window that can show a board, the order is as before.
+      {"none can show: the first visible",
+       {window(1, {0, 0, 0, 0}, false), window(2, {5, 5, 6, 6}), window(3, {-5000, 0, -4200, 600})},
+       2},
+      {"none can show, only hidden: the first", {window(1, {}, false), window(2, {}, false)}, 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FirstMatchingWindow({}, c.windows, "", "", "game", screens), c.found) << c.what;
+  // No screen known: no window can show a board.
+  EXPECT_EQ(FirstMatchingWindow({}, {window(1, {5, 5, 6, 6}), game}, "", "", "game"), 1);
+}
+
 TEST(FindTopLevelWindow, ListsAfreshOnEveryCallReadingOnlyWhatTheCriteriaTest) {
   FakeLister lister;
   lister.processes = {{10, "game.exe"}};
@@ -182,10 +232,16 @@ TEST(FindTopLevelWindow, ListsAfreshOnEveryCallReadingOnlyWhatTheCriteriaTest) {
   EXPECT_TRUE(lister.lastFields.processId);
   EXPECT_FALSE(lister.lastFields.className);
   EXPECT_FALSE(lister.lastFields.title);
+  // The screens are read each time: the game behind a 1 x 1 decoy wins.
+  lister.windows = {{6, 10, "Cls", "title", true, false, {0, 0, 1, 1}},
+                    {5, 10, "Cls", "title", true, false, {0, 0, 800, 600}}};
+  lister.screens = {{0, 0, 1024, 768}};
+  EXPECT_EQ(SearchTopLevelWindows(lister, "", "", "title"), 5);
+  EXPECT_EQ(lister.screenCalls, 3);
   lister.windows.clear();
   EXPECT_EQ(SearchTopLevelWindows(lister, "", "Cls", ""), -1);
   EXPECT_EQ(lister.processCalls, 1);
-  EXPECT_EQ(lister.windowCalls, 3);
+  EXPECT_EQ(lister.windowCalls, 4);
   EXPECT_FALSE(lister.lastFields.processId);
   EXPECT_TRUE(lister.lastFields.className);
   EXPECT_FALSE(lister.lastFields.title);

@@ -36,6 +36,10 @@ struct SystemFunctions {
   DllCommand<decltype(&::GetWindowTextW)> getWindowText{"GetWindowTextW"};
   DllCommand<decltype(&::GetClassNameW)> getClassName{"GetClassNameW"};
   DllCommand<decltype(&::GetWindowThreadProcessId)> getWindowThreadProcessId{"GetWindowThreadProcessId"};
+  DllCommand<decltype(&::IsIconic)> isIconic{"IsIconic"};
+  DllCommand<decltype(&::GetWindowRect)> getWindowRect{"GetWindowRect"};
+  DllCommand<decltype(&::EnumDisplayMonitors)> enumDisplayMonitors{"EnumDisplayMonitors"};
+  DllCommand<decltype(&::GetMonitorInfoW)> getMonitorInfo{"GetMonitorInfoW"};
 };
 
 SystemFunctions& System() {
@@ -50,6 +54,21 @@ TextValue ReadWindowText(HWND window, Reader& read) {
   const int length = read(window, buffer, kWindowTextChars);
   if (length <= 0) return {};
   return WideToGbkLimited(std::wstring_view(buffer, static_cast<size_t>(length)), kMaxWindowTextBytes);
+}
+
+// EnumDisplayMonitors' callback: appends the monitor's rectangle to the
+// list `data` points to. No exception may leave it.
+BOOL CALLBACK AddScreen(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  if (!System().getMonitorInfo(monitor, &info)) return TRUE;
+  const RECT& r = info.rcMonitor;
+  try {
+    reinterpret_cast<std::vector<ScreenRect>*>(data)->push_back({r.left, r.top, r.right, r.bottom});
+  } catch (...) {
+    return FALSE;
+  }
+  return TRUE;
 }
 
 }  // namespace
@@ -81,6 +100,11 @@ int32_t ListTopLevelWindows(std::vector<WindowEntry>& windows, bool visibleOnly,
     const bool visible = system.isWindowVisible(window) != FALSE;
     if (!visibleOnly || visible) {
       WindowEntry entry{HandleToInt(window), 0, {}, {}, visible};
+      RECT rect{};
+      if (visible && system.getWindowRect(window, &rect)) {
+        entry.minimised = system.isIconic(window) != FALSE;
+        entry.rect = {rect.left, rect.top, rect.right, rect.bottom};
+      }
       if (fields.processId) {
         DWORD processId = 0;
         system.getWindowThreadProcessId(window, &processId);
@@ -96,6 +120,13 @@ int32_t ListTopLevelWindows(std::vector<WindowEntry>& windows, bool visibleOnly,
   return static_cast<int32_t>(windows.size());
 }
 
+int32_t ListScreens(std::vector<ScreenRect>& screens) {
+  std::vector<ScreenRect> collected;
+  System().enumDisplayMonitors(nullptr, nullptr, &AddScreen, reinterpret_cast<LPARAM>(&collected));
+  screens = std::move(collected);
+  return static_cast<int32_t>(screens.size());
+}
+
 int32_t SystemWindowLister::ReadProcesses(std::vector<ProcessEntry>& processes) {
   return tavi::ListProcesses(processes);
 }
@@ -104,6 +135,8 @@ int32_t SystemWindowLister::ReadTopLevelWindows(std::vector<WindowEntry>& window
                                                 WindowFields fields) {
   return tavi::ListTopLevelWindows(windows, visibleOnly, fields);
 }
+
+int32_t SystemWindowLister::ReadScreens(std::vector<ScreenRect>& screens) { return tavi::ListScreens(screens); }
 
 int32_t FindTopLevelWindow(std::string_view processName, std::string_view className, std::string_view titleFragment) {
   SystemWindowLister lister;

@@ -21,14 +21,20 @@ int32_t ListProcesses(std::vector<ProcessEntry>& processes);
 // returns their number. Only the fields asked for are read.
 int32_t ListTopLevelWindows(std::vector<WindowEntry>& windows, bool visibleOnly = true, WindowFields fields = {});
 
+// Replaces `screens` with the rectangles of the desktop's monitors and
+// returns their number.
+int32_t ListScreens(std::vector<ScreenRect>& screens);
+
 class SystemWindowLister final : public WindowLister {
  public:
   int32_t ReadProcesses(std::vector<ProcessEntry>& processes) override;
   int32_t ReadTopLevelWindows(std::vector<WindowEntry>& windows, bool visibleOnly, WindowFields fields) override;
+  int32_t ReadScreens(std::vector<ScreenRect>& screens) override;
 };
 
-// The handle of the first visible top-level window in z-order that passes
-// every non-empty criterion, else of the first hidden one, else -1 (see
+// The handle of the first top-level window in z-order that passes every
+// non-empty criterion and can show a board, else of the first visible one
+// that passes, else of the first hidden one, else -1 (see
 // FirstMatchingWindow):
 // the owning process's executable name without ASCII case, the exact class
 // name, a fragment of the title ("'abc" for a title beginning with abc,

@@ -130,6 +130,59 @@ TEST(FindTopLevelWindowWin32, TheHighestVisibleMatchWinsAndAHiddenOneOnlyWhenNon
   EXPECT_TRUE(std::none_of(visible.begin(), visible.end(), [](const WindowEntry& e) { return e.title == "entry"; }));
 }
 
+// Windows with the game's title above the game that cannot show a board:
+// none of them takes the clicks meant for the board behind it.
+TEST(FindTopLevelWindowWin32, DecoysAboveTheGameLoseToIt) {
+  const std::wstring title = L"\u8fde\u8fde\u770b\u89d2\u8272" + Tag();
+  const std::string fragment = texts::kGameTitleFragment + GbkTag();
+  RegisterTestClass();
+  auto make = [&](int x, int y, int width, int height) {
+    return UniqueHwnd(CreateWindowExW(WS_EX_NOACTIVATE, kTestClass, title.c_str(), WS_POPUP | WS_VISIBLE, x, y, width,
+                                      height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
+  };
+  // Small enough for the screen's bottom-right corner, large enough to
+  // reach over its first cells.
+  const UniqueHwnd game = make(2300, 900, 120, 260);
+  ASSERT_TRUE(game);
+  std::vector<ScreenRect> screens;
+  ASSERT_GE(ListScreens(screens), 1);
+  EXPECT_TRUE(std::any_of(screens.begin(), screens.end(), [](const ScreenRect& s) {
+    return s.left == 0 && s.top == 0 && s.right == GetSystemMetrics(SM_CXSCREEN) &&
+           s.bottom == GetSystemMetrics(SM_CYSCREEN);
+  }));
+  EXPECT_EQ(FindTopLevelWindow("", "", fragment), H(game));
+
+  struct Decoy {
+    const char* what;
+    int x, y, width, height;
+    bool minimise;
+  };
+  const Decoy decoys[] = {
+      {"0 x 0", 2480, 1200, 0, 0, false},
+      {"1 x 1", 2480, 1200, 1, 1, false},
+      {"minimised", 2300, 900, 120, 260, true},
+      {"off the screen", -3000, -3000, 800, 600, false},
+  };
+  for (const Decoy& d : decoys) {
+    const UniqueHwnd decoy = make(d.x, d.y, d.width, d.height);
+    ASSERT_TRUE(decoy) << d.what;
+    if (d.minimise) ShowWindow(decoy.get(), SW_SHOWMINNOACTIVE);
+    std::vector<WindowEntry> all;
+    ListTopLevelWindows(all, false);
+    const std::ptrdiff_t index = IndexOf(all, decoy);
+    ASSERT_GE(index, 0) << d.what;
+    ASSERT_LT(index, IndexOf(all, game)) << d.what << ": the decoy lies above the game";
+    const WindowEntry& entry = all[static_cast<size_t>(index)];
+    EXPECT_TRUE(entry.visible) << d.what;
+    EXPECT_EQ(entry.minimised, d.minimise) << d.what;
+    if (!d.minimise) {
+      EXPECT_EQ(entry.rect.left, d.x) << d.what;
+      EXPECT_EQ(entry.rect.bottom - entry.rect.top, d.height) << d.what;
+    }
+    EXPECT_EQ(FindTopLevelWindow("", "", fragment), H(game)) << d.what;
+  }
+}
+
 TEST(FindTopLevelWindowWin32, LongTitlesAreCutTo254BytesOnACharacterBoundaryBeforeTheTest) {
   struct Case {
     std::wstring title;  // 300 characters

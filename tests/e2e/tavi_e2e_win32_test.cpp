@@ -4,6 +4,7 @@
 // ctest: desktop
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "tests/e2e/e2e_harness_win32.h"
@@ -34,8 +35,9 @@ class TaviE2e : public ::testing::Test {
 
   // Starts the simulator and waits until its board is on screen; keeps a
   // copy of the dealt picture for the prediction.
-  void StartSim(const DealRequest& request) {
+  void StartSim(const DealRequest& request, const std::vector<std::wstring>& more = {}) {
     std::vector<std::wstring> args = DealArgs(request);
+    args.insert(args.end(), more.begin(), more.end());
     args.insert(args.end(), {L"--pos", std::to_wstring(kSimX), std::to_wstring(kSimY), L"--log", log_.wstring(),
                              L"--save-bmp", bmp_.wstring()});
     ASSERT_TRUE(sim_.Start(BoardSimExe(), args));
@@ -188,6 +190,47 @@ TEST_F(TaviE2e, DeadEndBoardKeepsThePredictedTiles) {
   EXPECT_EQ(CountWord(ReadLog(log_), "empty"), 0u);
 }
 
+// A grey dialog of 185 x 104 pixels over the cells of columns 5 to 10, rows
+// 6 to 8, its edges in the gaps between cells. The game plays on under it.
+// The tool takes the covered cells for tiles that block: its clicks are the
+// scan order of the board with those cells blocked, and the game takes them
+// all.
+TEST_F(TaviE2e, APlainRectangleOverTheBoardBlocksAndTheGameTakesEveryPair) {
+  const BoardPoint from{5, 6}, to{10, 8};
+  const PixelPoint topLeft = CellSampleOrigin(from.x, from.y), last = CellSampleOrigin(to.x, to.y);
+  const int32_t left = topLeft.x - 2, top = topLeft.y - 2;
+  const int32_t right = last.x + kCellSampleWidth + 2, bottom = last.y + kCellSampleHeight + 2;
+  const DealRequest request{.seed = 25, .kinds = 26, .pairs = 90, .clearable = true};
+  const BoardLayout given = boardgen::GenerateBoard(request);
+  BoardLayout blocked = given;
+  for (int32_t row = from.y; row <= to.y; ++row) {
+    for (int32_t column = from.x; column <= to.x; ++column) blocked.At(column, row) = -CellIndex(column, row);
+  }
+  // The empty cell is learned from the first near-uniform cell: it must be a
+  // real one, before the dialog in scan order.
+  ASSERT_NE(std::find(given.kinds.begin(), given.kinds.begin() + CellIndex(from.x, from.y) - 1, 0),
+            given.kinds.begin() + CellIndex(from.x, from.y) - 1);
+  const std::vector<CellPair> expected = boardgen::ClearInScanOrder(blocked);
+  ASSERT_GT(expected.size(), 0u);
+
+  StartSim(request, {L"--cover", std::to_wstring(left), std::to_wstring(top), std::to_wstring(right - left),
+                     std::to_wstring(bottom - top)});
+  StartTavi();
+  DismissNotice();
+  PressKey(VK_HOME);
+  ASSERT_TRUE(WaitUntil([&] { return ClickedPairs(LogOfDeal(0)).size() >= expected.size(); }, kWait));
+  Sleep(1000);  // nothing more may come
+
+  const std::vector<CellPair> clicked = ClickedPairs(LogOfDeal(0));
+  EXPECT_EQ(Describe(clicked), Describe(expected));
+  const std::vector<Prediction> predicted = Predict({DealtBmp(0)});
+  ASSERT_EQ(predicted.size(), 1u);
+  EXPECT_EQ(Describe(predicted[0].pairs), Describe(expected)) << "tavi-inspect sees the dialog as the tool does";
+  BoardLayout game = given;
+  EXPECT_EQ(ReplayLegally(game, clicked), "");
+  EXPECT_EQ(Describe(LoggedPairs(LogOfDeal(0))), Describe(clicked)) << "the game took every pair";
+}
+
 TEST_F(TaviE2e, HomeAfterTheGameClosedReachesNoOtherWindow) {
   StartBystanderWindow();
   StartSim({.seed = 23, .kinds = 10, .pairs = 20, .clearable = true});
@@ -198,8 +241,8 @@ TEST_F(TaviE2e, HomeAfterTheGameClosedReachesNoOtherWindow) {
   PostMessageW(simWindow_, WM_CLOSE, 0, 0);
   ASSERT_EQ(sim_.Wait(kWait), 0u);
 
-  // Now the tool reads 209 cells of one class and pairs them, with no game
-  // window to send them to.
+  // Now the tool reads 209 cells of one class, the same image in every cell:
+  // no board, so no pair, and no game window to send one to anyway.
   PressKey(VK_HOME);
   SettleTool();
   EXPECT_EQ(BystanderMessages(), 0u) << ReadText(bystanderLog_);

@@ -198,6 +198,8 @@ class BoardSimWindow {
       RECT box{origin.x, origin.y, origin.x + kCellBoxWidth, origin.y + kCellBoxHeight};
       InvalidateRect(hwnd, &box, FALSE);
     }
+    // A box next to the cover reaches under it: the cover stays on top.
+    if (options_.cover) PaintCover(picture_, *options_.cover);
     return 0;
   }
 
@@ -245,6 +247,7 @@ class BoardSimWindow {
     const BoardLayout layout = fileBoard_ ? *fileBoard_ : GenerateBoard(options_.request, deal_);
     game_ = BoardGame(layout);
     picture_ = RenderBoardBmp(layout);
+    if (options_.cover) PaintCover(picture_, *options_.cover);
     bool saved = options_.saveBmpFile.empty() || WriteWholeFile(options_.saveBmpFile, picture_);
     if (!saved) log_.Line("error cannot write " + options_.saveBmpFile);
     ++deal_;

@@ -7,7 +7,7 @@ namespace tavi::boardgen {
 
 const char* const kBoardSimUsage =
     "usage: boardsim [--seed N] [--kinds K] [--fill F] [--clearable] | [--board FILE]\n"
-    "                [--pos X Y] [--save-bmp FILE] [--log FILE]\n"
+    "                [--pos X Y] [--cover X Y W H] [--save-bmp FILE] [--log FILE]\n"
     "  --seed N       board sequence seed (default 1); key N deals the next board\n"
     "  --kinds K      tile kinds, 1 to 104 (default 26)\n"
     "  --fill F       tile pairs, 0 to 104 (default 104: a full board, one empty cell)\n"
@@ -15,6 +15,8 @@ const char* const kBoardSimUsage =
     "  --board FILE   the board from a file: 11 lines of 19 numbers, 0 empty, k a kind\n"
     "                 (key N then deals that board again)\n"
     "  --pos X Y      window position on the screen (default 360 20)\n"
+    "  --cover X Y W H  paint a plain grey W x H rectangle over the window at X Y (window\n"
+    "                 pixels), as a dialog over the board; clicks play on by the rules\n"
     "  --save-bmp FILE  write the window's picture as a 24-bit BMP at each deal\n"
     "  --log FILE     log mouse messages, removed pairs and the emptied board\n"
     "log lines, TIME in microseconds of QueryPerformanceCounter:\n"
@@ -61,18 +63,21 @@ std::optional<BoardSimOptions> ParseBoardSimArgs(const std::vector<std::string>&
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& name = args[i];
     static const std::set<std::string> kKnown = {"--help",  "--clearable", "--seed", "--kinds", "--fill",
-                                                 "--board", "--save-bmp",  "--log",  "--pos"};
+                                                 "--board", "--save-bmp",  "--log",  "--pos",   "--cover"};
     if (kKnown.count(name) == 0) {
       error = "unknown argument \"" + name + "\"";
       return std::nullopt;
     }
-    const size_t wanted = name == "--pos" ? 2 : (name == "--clearable" || name == "--help") ? 0 : 1;
+    size_t wanted = 1;
+    if (name == "--clearable" || name == "--help") wanted = 0;
+    if (name == "--pos") wanted = 2;
+    if (name == "--cover") wanted = 4;
     if (!seen.insert(name).second) {
       error = name + " given twice";
       return std::nullopt;
     }
     if (i + wanted >= args.size()) {
-      error = name + " needs " + (wanted == 2 ? "two values" : "a value");
+      error = name + " needs " + (wanted == 4 ? "four values" : wanted == 2 ? "two values" : "a value");
       return std::nullopt;
     }
     auto value = [&](size_t k) -> const std::string& { return args[i + k]; };
@@ -101,6 +106,17 @@ std::optional<BoardSimOptions> ParseBoardSimArgs(const std::vector<std::string>&
     } else if (name == "--board" || name == "--save-bmp" || name == "--log") {
       if (value(1).empty()) return bad("the file name is empty");
       (name == "--board" ? options.boardFile : name == "--save-bmp" ? options.saveBmpFile : options.logFile) = value(1);
+    } else if (name == "--cover") {
+      int64_t v[4] = {};
+      const int64_t high[4] = {kWindowWidth - 1, kWindowHeight - 1, kWindowWidth, kWindowHeight};
+      for (size_t k = 0; k < 4; ++k) {
+        if (!ParseNumber(value(k + 1), k < 2 ? 0 : 1, high[k], v[k])) {
+          return bad("\"" + value(1) + " " + value(2) + " " + value(3) + " " + value(4) +
+                     "\" is not a rectangle in the 800 x 600 window");
+        }
+      }
+      options.cover = PixelRect{static_cast<int32_t>(v[0]), static_cast<int32_t>(v[1]), static_cast<int32_t>(v[2]),
+                                static_cast<int32_t>(v[3])};
     } else {  // --pos
       int64_t y = 0;
       if (!ParseNumber(value(1), -32000, 32000, n) || !ParseNumber(value(2), -32000, 32000, y))

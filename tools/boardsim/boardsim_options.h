@@ -18,6 +18,9 @@ struct BoardSimOptions {
   std::string logFile;
   int32_t x = 360;  // clear of the tool's window at (20, 20) by default
   int32_t y = 20;
+  // A plain rectangle painted over the window, as a dialog over the board;
+  // the game plays on under it by its own rules.
+  std::optional<PixelRect> cover;
   bool help = false;  // --help: print the usage and end with status 0
 };
 

@@ -9,7 +9,7 @@ TEST(BoardSimArgs, ReadsEveryOption) {
   std::string error;
   std::optional<BoardSimOptions> o =
       ParseBoardSimArgs({"--seed", "18446744073709551615", "--kinds", "104", "--fill", "0", "--clearable", "--pos",
-                         "-20", "1500", "--save-bmp", "a b.bmp", "--log", "run.log"},
+                         "-20", "1500", "--save-bmp", "a b.bmp", "--log", "run.log", "--cover", "0", "599", "800", "1"},
                         error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->request.seed, 18446744073709551615ull);
@@ -20,6 +20,7 @@ TEST(BoardSimArgs, ReadsEveryOption) {
   EXPECT_EQ(o->y, 1500);
   EXPECT_EQ(o->saveBmpFile, "a b.bmp");
   EXPECT_EQ(o->logFile, "run.log");
+  EXPECT_EQ(o->cover, (PixelRect{0, 599, 800, 1}));
   EXPECT_FALSE(o->help);
 
   o = ParseBoardSimArgs({}, error);
@@ -29,6 +30,7 @@ TEST(BoardSimArgs, ReadsEveryOption) {
   EXPECT_EQ(o->request.pairs, 104);
   EXPECT_FALSE(o->request.clearable);
   EXPECT_TRUE(o->boardFile.empty() && o->logFile.empty() && o->saveBmpFile.empty());
+  EXPECT_FALSE(o->cover) << "no cover unless asked for";
 
   o = ParseBoardSimArgs({"--board", "b.txt", "--help"}, error);
   ASSERT_TRUE(o);
@@ -58,6 +60,12 @@ TEST(BoardSimArgs, RejectsBadArgumentsWithAReason) {
       {{"--log", ""}, "--log: the file name is empty"},
       {{"--board", "b.txt", "--kinds", "3"}, "--board cannot be combined"},
       {{"--clearable", "--board", "b.txt"}, "--board cannot be combined"},
+      {{"--cover", "1", "2", "3"}, "--cover needs four values"},
+      {{"--cover", "800", "0", "10", "10"}, "--cover: \"800 0 10 10\" is not a rectangle in the 800 x 600 window"},
+      {{"--cover", "0", "-1", "10", "10"}, "is not a rectangle"},
+      {{"--cover", "0", "0", "0", "10"}, "is not a rectangle"},
+      {{"--cover", "0", "0", "10", "601"}, "is not a rectangle"},
+      {{"--cover", "0", "0", "10", "x"}, "is not a rectangle"},
   };
   for (const Case& c : cases) {
     std::string error;

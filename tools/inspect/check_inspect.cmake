@@ -19,8 +19,12 @@
 #     onto some row below, a turn up some column right of 2, and a turn
 #     onto row 1: three turns, one more than allowed.
 #   The pair at (5, 5) and (9, 5) does not touch either, so 4 tiles stay.
-# - noise.txt (209 tiles of one class once the empty cell is learned) and
-#   small.bmp (15 left): a class with an odd count can never be cleared.
+# - noise.txt: once the empty cell is learned, 209 tiles of one class that
+#   are never paired (the same image in every cell is no board), so no pair
+#   and no plan line.
+# - small.bmp: the cells outside the window read black; they are tiles that
+#   block and are never paired, so 2 pairs are cleared and no order clears
+#   the tiles left ("plan none").
 function(run_inspect)
   execute_process(COMMAND ${EMULATOR} ${INSPECT} ${ARGN} WORKING_DIRECTORY ${BOARDS}
                   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)

@@ -31,10 +31,11 @@ constexpr const char* kHelp =
     "\n"
     "options:\n"
     "  --ticks            mark each timer tick of 88 clear steps\n"
-    "  --plan             where tiles are left, search the captured board for an\n"
-    "                     order that clears it all: prints \"plan clears K pairs\"\n"
-    "                     and its pairs, \"plan none\", or \"plan undecided after N\n"
-    "                     nodes\"\n"
+    "  --plan             where tiles that could be paired are left, search the\n"
+    "                     captured board for an order that clears them all\n"
+    "                     (cells that are never paired only block): prints\n"
+    "                     \"plan clears K pairs\" and its pairs, \"plan none\", or\n"
+    "                     \"plan undecided after N nodes\"\n"
     "  --plan-nodes N     the plan search's node budget (default %NODES%); implies\n"
     "                     --plan\n"
     "  --picture OUT.png  also draw each capture: sample rectangles, classes, the\n"
@@ -63,6 +64,15 @@ ClassGrid Classes(const BoardEngine& engine) {
   ClassGrid classes{};
   for (int32_t k = 1; k <= kBoardCells; ++k) classes[static_cast<size_t>(k - 1)] = engine.Cell(k).tileClass;
   return classes;
+}
+
+// Tiles left that the clear loop could still pair; the others only block.
+int32_t PairableTilesLeft(const BoardEngine& engine) {
+  int32_t count = 0;
+  for (int32_t k = 1; k <= kBoardCells; ++k) {
+    count += engine.Cell(k).tileClass != 0 && !engine.Cell(k).neverPaired ? 1 : 0;
+  }
+  return count;
 }
 
 void AppendBoard(const ClassGrid& classes, std::string& out) {
@@ -193,6 +203,8 @@ Inspection Inspect(const std::vector<Capture>& captures, const Options& options)
     engine.CaptureBoard(captures[i].bytes);
     result.understood.push_back(engine.BoardBitmap().HasImage());
     const ClassGrid captured = Classes(engine);
+    // The plan pairs what the clear loop may pair: covered cells only block.
+    const ClassGrid pairable = PlanClasses(engine.BoardGrid());
     AppendBoard(captured, out);
     out += "classes " + std::to_string(engine.TileClassCount()) + "\n";
     // Every step clears a pair or stops the timer, so this ends within 105 steps.
@@ -207,8 +219,8 @@ Inspection Inspect(const std::vector<Capture>& captures, const Options& options)
     }
     out += "left " + std::to_string(engine.TilesLeft()) + "\n";
     std::optional<Plan> plan;
-    if (options.plan && engine.TilesLeft() != 0) {
-      plan = SearchPlan(captured, options.planNodes);
+    if (options.plan && PairableTilesLeft(engine) != 0) {
+      plan = SearchPlan(pairable, options.planNodes);
       AppendPlan(*plan, out);
     }
     if (!options.pictures) continue;

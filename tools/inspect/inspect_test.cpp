@@ -66,18 +66,18 @@ TEST(InspectReport, PrintsTheBoardClassesPairsAndWhatIsLeft) {
 
 TEST(InspectReport, CapturesShareTheLearnedEmptyCell) {
   // Unreadable bytes before anything was learned: every cell empty; after a
-  // real capture taught the empty cell: every cell one class, and the clear
-  // loop pairs them all but the last.
-  const ByteSet flat = testing::NewWindowImage().GetData();
-  const Inspection inspection = Inspect({{"a", {'x'}}, {"b", flat}, {"c", {'x'}}}, {});
+  // board taught the empty cell: every cell one class, the same image in
+  // every cell, which is no board, so nothing is paired.
+  DibImage board = testing::NewWindowImage();
+  testing::PaintTile(board, 19, 11, 4);
+  const Inspection inspection = Inspect({{"a", {'x'}}, {"b", board.GetData()}, {"c", {'x'}}}, {});
   const std::string& report = inspection.report;
   EXPECT_EQ(inspection.understood, (std::vector<bool>{false, true, false}));
   EXPECT_NE(report.find("capture 1 a\n"), std::string::npos);
   EXPECT_NE(report.find("classes 0\nleft 0\ncapture 2 b\n"), std::string::npos);
-  EXPECT_NE(report.find("capture 3 c\n1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n"), std::string::npos);
-  EXPECT_NE(report.find("classes 1\npair 1 1 2 1\n"), std::string::npos);
-  EXPECT_EQ(PairLines(report).size(), 104u);
-  EXPECT_EQ(report.substr(report.size() - 7), "left 1\n");
+  EXPECT_NE(report.find("classes 1\nleft 1\ncapture 3 c\n1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n"), std::string::npos);
+  EXPECT_TRUE(PairLines(report).empty());
+  EXPECT_EQ(report.substr(report.size() - 19), "classes 1\nleft 209\n");
 }
 
 TEST(InspectReport, PairsFollowTheGeneratorsScanOrderAndTicksGroupEightyEight) {
@@ -187,7 +187,8 @@ ByteSet HandPng(int32_t width, int32_t height, const std::vector<uint8_t>& pixel
   const size_t row = static_cast<size_t>(width) * static_cast<size_t>(channels);
   for (int32_t y = 0; y < height; ++y) {
     raw.push_back(0);
-    raw.insert(raw.end(), pixels.begin() + static_cast<ptrdiff_t>(y * row), pixels.begin() + static_cast<ptrdiff_t>((y + 1) * row));
+    raw.insert(raw.end(), pixels.begin() + static_cast<ptrdiff_t>(y * row),
+               pixels.begin() + static_cast<ptrdiff_t>((y + 1) * row));
   }
   uLongf size = compressBound(static_cast<uLong>(raw.size()));
   ByteSet idat(size);
@@ -272,12 +273,12 @@ TEST(InspectPicture, MarksCellsPairsAndTilesLeft) {
   EXPECT_EQ(picture.Width(), 800);
   EXPECT_GT(picture.Height(), 600);  // the legend line below the snapshot
   const PixelPoint tileLeft = CellSampleOrigin(1, 1), cleared = CellSampleOrigin(5, 5), empty = CellSampleOrigin(3, 3);
-  EXPECT_EQ(picture.GetPixel(tileLeft.x + 10, tileLeft.y - 2), 0x0000FF);   // red, two pixels thick
+  EXPECT_EQ(picture.GetPixel(tileLeft.x + 10, tileLeft.y - 2), 0x0000FF);  // red, two pixels thick
   EXPECT_EQ(picture.GetPixel(cleared.x + 10, cleared.y - 2), window.GetPixel(cleared.x + 10, cleared.y - 2));
   EXPECT_NE(picture.GetPixel(cleared.x + 10, cleared.y - 1), window.GetPixel(cleared.x + 10, cleared.y - 1));
   EXPECT_EQ(picture.GetPixel(empty.x + 13, empty.y + 15), window.GetPixel(empty.x + 13, empty.y + 15));
   EXPECT_EQ(picture.GetPixel(empty.x, empty.y), window.GetPixel(empty.x, empty.y));  // no class box on an empty cell
-  EXPECT_EQ(picture.GetPixel(tileLeft.x, tileLeft.y), 0xFFFFFF);  // the class number's box
+  EXPECT_EQ(picture.GetPixel(tileLeft.x, tileLeft.y), 0xFFFFFF);                     // the class number's box
   // Pair 1 in the same colour on both cells (its box is centred at the foot
   // of the sample rectangle); the snapshot elsewhere untouched.
   const PixelPoint other = CellSampleOrigin(9, 5);
@@ -335,6 +336,18 @@ TEST(InspectPlan, LinksExactlyAsTheEngine) {
       }
     }
   }
+}
+
+TEST(InspectPlan, PairsOnlyWhatTheClearLoopMayPair) {
+  // Two grey cells of a dialog are tiles of one class side by side, never
+  // paired: once the loop has taken the real pair, nothing is left to plan.
+  DibImage window = testing::NewWindowImage();
+  testing::PaintTiles(window, {{1, 1, 3}, {2, 1, 3}});
+  testing::PaintFlat(window, 5, 5, 0x808080);
+  testing::PaintFlat(window, 6, 5, 0x808080);
+  const std::string report = Inspect({{"dialog.bmp", window.GetData()}}, {.plan = true}).report;
+  EXPECT_EQ(PairLines(report), std::vector<std::string>{"pair 1 1 2 1"});
+  EXPECT_EQ(report.substr(report.size() - 7), "left 2\n");
 }
 
 TEST(InspectPlan, DecidesExactlyOnSmallBoards) {
