@@ -111,4 +111,8 @@ void OnClearTimerTick() {
   App().board.OnClearTimerTick();
 }
 
+void OnSystemMenuItem(int32_t commandId, int32_t ticked) {
+  if (commandId == static_cast<int32_t>(kPlanModeCommand)) App().board.SetPlanMode(ticked != 0);
+}
+
 }  // namespace tavi

@@ -14,6 +14,11 @@ namespace tavi {
 
 inline constexpr std::string_view kMainWindowName = "MainWindow";
 
+// The command id of the main window's system-menu item that ticks and
+// unticks plan mode (按计划清空整盘). A script ticks it by posting
+// WM_SYSCOMMAND with this wParam to the main window; README names it.
+inline constexpr uint32_t kPlanModeCommand = 0x0100;
+
 // The program's state, on the user-interface thread only. The board engine
 // reaches the game through this object: clicks go to GameWindow, and the
 // timer's interval is the one of the clear timer on the main window.
@@ -54,6 +59,8 @@ void OnMainWindowCreated();
 void OnUsageButtonClicked();
 void OnHotKeyFeedback(int32_t hotKeyId, int32_t unused);
 void OnClearTimerTick();
+// The main window's system-menu items: plan mode on when its item is ticked.
+void OnSystemMenuItem(int32_t commandId, int32_t ticked);
 
 // The main window as data, and the handlers it binds by name.
 std::span<const WindowDescription> ProgramWindows();

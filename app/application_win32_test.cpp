@@ -40,7 +40,8 @@ TAVI_CHILD_ROLE(tavi_app) {
     std::ofstream state(argv[0]);
     state << "GameWindow " << App().GameWindow << "\nHotKeyId " << App().HotKeyId << "\nTileClassCount "
           << App().board.TileClassCount() << "\nTilesLeft " << App().board.TilesLeft() << "\nReleasesBoardAtExit "
-          << (RegisteredExitRoutine() == &ReleaseApplication ? 1 : 0) << "\n";
+          << (RegisteredExitRoutine() == &ReleaseApplication ? 1 : 0) << "\nPlanMode " << App().board.PlanMode()
+          << "\n";
   }
   EndProgram(code);
 }
@@ -419,6 +420,22 @@ TEST(MainWindow, HomeOnAHungGamePostsNothing) {
   const auto state = ReadState(tool.statePath);
   EXPECT_EQ(state.at("GameWindow"), HandleToInt(game.get()));
   EXPECT_EQ(state.at("TileClassCount"), 0) << "the board was not read";
+}
+
+// The item starts unticked in every run, and each WM_SYSCOMMAND with its id
+// ticks or unticks plan mode.
+TEST(MainWindow, SystemMenuItemTogglesPlanModeAndIsNotRemembered) {
+  for (const int posts : {3, 0}) {
+    SCOPED_TRACE(posts);
+    ToolProcess tool;
+    DismissOpeningNotice();
+    HWND main = FindMainWindow();
+    ASSERT_NE(main, nullptr);
+    for (int i = 0; i < posts; ++i) PostMessageW(main, WM_SYSCOMMAND, kPlanModeCommand, 0);
+    Pump(std::chrono::milliseconds(500));
+    EXPECT_EQ(tool.Close(), 0u);
+    EXPECT_EQ(ReadState(tool.statePath).at("PlanMode"), posts % 2);
+  }
 }
 
 TEST(MainWindow, HomeTakenElsewhereLeavesTheToolWithoutHotKey) {

@@ -12,7 +12,10 @@ constexpr Colour kBlack = Rgb(0, 0, 0);
 constexpr EventBinding kWindowEvents[] = {
     {UnitEvent::kCreated, "OnMainWindowCreated"},
     {UnitEvent::kDestroying, "OnMainWindowDestroying"},
+    {UnitEvent::kSystemMenuItem, "OnSystemMenuItem"},
 };
+// Unticked at every start: the tool keeps no settings.
+constexpr SystemMenuItem kMainWindowMenuItems[] = {{kPlanModeCommand, texts::kPlanModeItem}};
 constexpr EventBinding kUsageButtonEvents[] = {{UnitEvent::kClicked, "OnUsageButtonClicked"}};
 constexpr EventBinding kHintLabelEvents[] = {{UnitEvent::kFeedback, "OnHotKeyFeedback"}};
 constexpr EventBinding kClearTimerEvents[] = {{UnitEvent::kTick, "OnClearTimerTick"}};
@@ -83,6 +86,7 @@ constexpr WindowDescription kMainWindow{
     .visible = true,
     .controls = kMainWindowControls,
     .events = kWindowEvents,
+    .systemMenuItems = kMainWindowMenuItems,
 };
 
 constexpr WindowDescription kProgramWindows[] = {kMainWindow};
@@ -95,6 +99,7 @@ constexpr HandlerBinding kProgramHandlers[] = {
     BindHandler<&OnUsageButtonClicked>("OnUsageButtonClicked"),
     BindHandler<&OnHotKeyFeedback>("OnHotKeyFeedback"),
     BindHandler<&OnClearTimerTick>("OnClearTimerTick"),
+    BindHandler<&OnSystemMenuItem>("OnSystemMenuItem"),
 };
 
 }  // namespace

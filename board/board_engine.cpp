@@ -118,6 +118,7 @@ void BoardEngine::InitBoardState() {
   grid_ = NewBoardCells();
   emptyCellImage_.clear();
   tileClassCount_ = 0;
+  DropPlan();
 }
 
 void BoardEngine::ReleaseBoardState() {
@@ -125,6 +126,7 @@ void BoardEngine::ReleaseBoardState() {
   grid_ = BoardCells();
   ByteSet().swap(emptyCellImage_);
   tileClassCount_ = 0;
+  DropPlan();
 }
 
 int32_t BoardEngine::TilesLeft() const {
@@ -143,6 +145,7 @@ void BoardEngine::CaptureBoard(const ByteSet& snapshot) {
   } else {
     ClassifyBoardFast();
   }
+  ChooseClearOrder();
 }
 
 void BoardEngine::ClassifyBoard() {
@@ -288,8 +291,13 @@ void BoardEngine::ClassifyBoardFast() {
   }
 }
 
+std::optional<TilePair> BoardEngine::SelectPairOn(const BoardCells& grid) {
+  return algorithms_ == BoardAlgorithms::kLiteral ? tavi::SelectPair(grid) : fastSearch_.SelectPair(grid);
+}
+
 std::optional<TilePair> BoardEngine::NextPair() {
-  return algorithms_ == BoardAlgorithms::kLiteral ? tavi::SelectPair(grid_) : fastSearch_.SelectPair(grid_);
+  if (std::optional<TilePair> planned = NextPlannedPair()) return planned;
+  return SelectPairOn(grid_);
 }
 
 void BoardEngine::ClearStep() {
@@ -298,9 +306,64 @@ void BoardEngine::ClearStep() {
     output_.WriteClearTimerInterval(0);
     return;
   }
+  // NextPair gave the plan's pair exactly when the plan is still followed.
+  if (FollowingPlan()) ++nextPlanned_;
   output_.ClickTilePair(pair->first, pair->second);
   CellAt(grid_, pair->first).tileClass = 0;
   CellAt(grid_, pair->second).tileClass = 0;
+}
+
+void BoardEngine::SetPlanMode(bool on, int64_t nodeBudget) {
+  planMode_ = on;
+  planNodes_ = nodeBudget;
+  if (!on) DropPlan();
+}
+
+void BoardEngine::DropPlan() {
+  planned_.clear();
+  nextPlanned_ = 0;
+  lastPlanSearch_.reset();
+}
+
+// Plays the scan order on a copy of the classes: cheap next to a search,
+// and where it clears the board the tool keeps the order it always had.
+bool BoardEngine::ScanOrderClears() {
+  BoardCells copy = NewBoardCells();
+  for (int32_t k = 1; k <= kBoardCells; ++k) {
+    copy.At(k).tileClass = grid_.At(k).tileClass;
+    copy.At(k).neverPaired = grid_.At(k).neverPaired;
+  }
+  while (const std::optional<TilePair> pair = SelectPairOn(copy)) {
+    CellAt(copy, pair->first).tileClass = 0;
+    CellAt(copy, pair->second).tileClass = 0;
+  }
+  for (int32_t k = 1; k <= kBoardCells; ++k) {
+    if (copy.At(k).tileClass != 0 && !copy.At(k).neverPaired) return false;
+  }
+  return true;
+}
+
+void BoardEngine::ChooseClearOrder() {
+  DropPlan();
+  if (!planMode_ || grid_.ElementCount() != kBoardCells || ScanOrderClears()) return;
+  lastPlanSearch_ = SearchPlan(PlanClasses(grid_), planNodes_);
+  if (lastPlanSearch_->outcome != Plan::Outcome::kClears) return;
+  for (const TilePair& pair : lastPlanSearch_->pairs) planned_.push_back({pair, CellAt(grid_, pair.first).tileClass});
+}
+
+std::optional<TilePair> BoardEngine::NextPlannedPair() {
+  if (!FollowingPlan()) return std::nullopt;
+  const PlannedPair& next = planned_[nextPlanned_];
+  const BoardCell& first = CellAt(grid_, next.pair.first);
+  const BoardCell& second = CellAt(grid_, next.pair.second);
+  const bool holds = next.tileClass != 0 && first.tileClass == next.tileClass && second.tileClass == next.tileClass &&
+                     !first.neverPaired && !second.neverPaired;
+  if (holds && CanLink(next.pair.first, next.pair.second)) return next.pair;
+  // The grid is not the one the plan was made for: the scan order, which
+  // looks at the grid afresh each step, takes over for the rest of the run.
+  planned_.clear();
+  nextPlanned_ = 0;
+  return std::nullopt;
 }
 
 void BoardEngine::OnClearTimerTick() {

@@ -12,13 +12,20 @@
 // CaptureBoard does not start the timer: the caller writes interval 1 after
 // it. Every tick runs 88 clear steps; each step that finds no pair calls
 // output.WriteClearTimerInterval(0).
+//
+// Plan mode (SetPlanMode, off at start): where the scan order would leave
+// tiles on the captured board, the clear steps follow a searched order that
+// clears it, when the search finds one within its budget.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "board/board_cells.h"
 #include "board/fast_pair_search.h"
 #include "board/pair_search.h"
+#include "board/plan_search.h"
 #include "services/dib_image.h"
 
 namespace tavi {
@@ -43,6 +50,10 @@ inline constexpr int32_t kClearStepsPerTick = 88;
 inline constexpr int32_t kBoardImageWidth = CellSampleOrigin(kBoardColumns, kBoardRows).x + kCellSampleWidth;
 inline constexpr int32_t kBoardImageHeight = CellSampleOrigin(kBoardColumns, kBoardRows).y + kCellSampleHeight;
 static_assert(kBoardImageWidth == 598 && kBoardImageHeight == 565);
+// The positions a capture in plan mode may search before it gives up and
+// leaves the board to the scan order. The search runs inside the Home
+// press, so the budget bounds how long Home keeps the tool from answering.
+inline constexpr int64_t kHomePlanNodes = 20'000;
 // A cell image compressing (header included) below this many bytes is
 // near-uniform: the first one of the run becomes the empty-cell image,
 // unless every cell of its capture shows the same image (a black, blank or
@@ -99,6 +110,23 @@ class BoardEngine {
   // The pair the next clear step would take, without taking it.
   std::optional<TilePair> NextPair();
 
+  // Switches plan mode. Switching it on takes effect at the next capture;
+  // switching it off drops a plan being followed, so the scan order takes
+  // over at the next step.
+  void SetPlanMode(bool on, int64_t nodeBudget = kHomePlanNodes);
+  bool PlanMode() const { return planMode_; }
+  // In plan mode, decides how the coming clear steps choose their pairs:
+  // the scan order when it clears every pairable tile of the grid as it
+  // stands, else the plan searched from it when that clears the board, else
+  // the scan order all the same. CaptureBoard calls it; call it yourself
+  // after writing classes by hand. Out of plan mode it only drops any plan.
+  void ChooseClearOrder();
+  // The search made by the last ChooseClearOrder; nothing when the scan
+  // order cleared the board or plan mode was off.
+  const std::optional<Plan>& LastPlanSearch() const { return lastPlanSearch_; }
+  // Whether the clear steps are following a plan now.
+  bool FollowingPlan() const { return nextPlanned_ < planned_.size(); }
+
   // The path tests on the current grid.
   bool CollectSameClass(int32_t firstIndex, int32_t tileClass, std::vector<BoardPoint>& candidates) const {
     return tavi::CollectSameClass(grid_, firstIndex, tileClass, candidates);
@@ -128,6 +156,12 @@ class BoardEngine {
   // whether it holds an image constant along a whole axis.
   ByteSet SampleCellPixels(int32_t column, int32_t row, bool* flat);
   void LearnEmptyCellImage(const ByteSet& image);
+  std::optional<TilePair> SelectPairOn(const BoardCells& grid);
+  bool ScanOrderClears();
+  void DropPlan();  // the plan and the record of its search
+  // The plan's next pair when it still holds its class in both cells and
+  // links on the grid; otherwise the rest of the plan is dropped.
+  std::optional<TilePair> NextPlannedPair();
 
   BoardOutput& output_;
   BoardAlgorithms algorithms_;
@@ -136,6 +170,16 @@ class BoardEngine {
   ByteSet emptyCellImage_;
   int32_t tileClassCount_ = 0;
   FastPairSearch fastSearch_;
+
+  struct PlannedPair {
+    TilePair pair;
+    int32_t tileClass;  // both cells' class at the capture
+  };
+  bool planMode_ = false;
+  int64_t planNodes_ = kHomePlanNodes;
+  std::optional<Plan> lastPlanSearch_;
+  std::vector<PlannedPair> planned_;
+  size_t nextPlanned_ = 0;
 };
 
 }  // namespace tavi

@@ -667,5 +667,200 @@ TEST(ClearLoop, FastAndLiteralClearGeneratedBoardsAlike) {
   }
 }
 
+// Plan mode. Two small dead ends of the scan order (classes are the letters'
+// codes): on the first the scan order pairs a (1, 1) with its neighbour
+// (2, 1), then c, and the bottom-right corner locks (a (19, 11) walled in
+// by the two b, the b by the a); pairing a (1, 1) or (2, 1) with a (18, 10)
+// first clears everything. On the second the a and the b cross each other's
+// only paths in the top-left corner: no order clears it.
+BoardCells ReorderedDeadEnd() {
+  return GridFromRows({"aa", "", "", "", "....c...c", "", "", "", "", ".................ab", ".................ba"});
+}
+BoardCells CrossedDeadEnd() { return GridFromRows({"ab", "ba", "", "", "....c...c"}); }
+
+// Records like RecordingOutput and checks every click against the engine's
+// grid at the moment it is made (the engine empties the cells afterwards):
+// two tiles of one class that link.
+struct LinkCheckingOutput final : BoardOutput {
+  const BoardEngine* engine = nullptr;
+  RecordingOutput record;
+  std::vector<std::string> faults;
+
+  void ClickTilePair(const BoardPoint& first, const BoardPoint& second) override {
+    const BoardCells& grid = engine->BoardGrid();
+    const int32_t a = CellAt(grid, first).tileClass, b = CellAt(grid, second).tileClass;
+    if (a == 0 || a != b || !CanLink(grid, first, second)) {
+      faults.push_back("(" + std::to_string(first.x) + ", " + std::to_string(first.y) + ") (" +
+                       std::to_string(second.x) + ", " + std::to_string(second.y) + ")");
+    }
+    record.ClickTilePair(first, second);
+  }
+  void WriteClearTimerInterval(int32_t interval) override { record.WriteClearTimerInterval(interval); }
+};
+
+struct PlanEngine {
+  LinkCheckingOutput output;
+  BoardEngine engine;
+  explicit PlanEngine(BoardAlgorithms a) : engine(output, a) {
+    output.engine = &engine;
+    engine.InitBoardState();
+  }
+};
+
+// What the clear loop of plan mode off does with `grid` in one tick: the
+// scan order.
+std::vector<RecordingOutput::Event> ScanOrderTick(const BoardCells& grid, BoardAlgorithms a) {
+  Engine reference(a);
+  for (int32_t k = 1; k <= kBoardCells; ++k) {
+    reference.engine.Cell(k).tileClass = grid.At(k).tileClass;
+    reference.engine.Cell(k).neverPaired = grid.At(k).neverPaired;
+  }
+  reference.engine.OnClearTimerTick();
+  return reference.output.events;
+}
+
+std::vector<RecordingOutput::Event> PairsThenStops(const std::vector<TilePair>& pairs) {
+  std::vector<RecordingOutput::Event> events(pairs.begin(), pairs.end());
+  events.resize(kClearStepsPerTick, 0);
+  return events;
+}
+
+TEST(PlanMode, FollowsAPlanOnlyWhereTheScanOrderGetsStuckAndAPlanClears) {
+  using Outcome = Plan::Outcome;
+  const std::vector<TilePair> reorderedScanOrder = {{{1, 1}, {2, 1}}, {{5, 5}, {9, 5}}};
+  const struct {
+    const char* name;
+    BoardCells grid;
+    bool planMode;
+    int64_t nodes;
+    std::optional<Outcome> searched;  // nothing: no search made
+    int32_t left;
+  } cases[] = {
+      {"off, dead end", ReorderedDeadEnd(), false, kHomePlanNodes, std::nullopt, 4},
+      {"on, the scan order clears", GridFromRows({"abba", "", "c..c"}), true, kHomePlanNodes, std::nullopt, 0},
+      {"on, a plan clears", ReorderedDeadEnd(), true, kHomePlanNodes, Outcome::kClears, 0},
+      {"on, no order clears", CrossedDeadEnd(), true, kHomePlanNodes, Outcome::kNone, 4},
+      {"on, out of budget", ReorderedDeadEnd(), true, 1, Outcome::kUndecided, 4},
+  };
+  for (BoardAlgorithms a : kBoth) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", " + NameOf(a));
+      PlanEngine e(a);
+      e.engine.SetPlanMode(c.planMode, c.nodes);
+      CopyClasses(c.grid, e.engine.BoardGrid());
+      e.engine.ChooseClearOrder();
+      ASSERT_EQ(e.engine.LastPlanSearch().has_value(), c.searched.has_value());
+      if (c.searched) {
+        EXPECT_EQ(e.engine.LastPlanSearch()->outcome, *c.searched);
+      }
+      const bool follows = c.searched == Outcome::kClears;
+      EXPECT_EQ(e.engine.FollowingPlan(), follows);
+      e.engine.OnClearTimerTick();
+      if (follows) {
+        EXPECT_EQ(e.output.record.events, PairsThenStops(e.engine.LastPlanSearch()->pairs));
+        EXPECT_NE(e.output.record.events, ScanOrderTick(c.grid, a));
+      } else {
+        EXPECT_EQ(e.output.record.events, ScanOrderTick(c.grid, a));
+      }
+      EXPECT_EQ(e.output.faults, std::vector<std::string>{});
+      EXPECT_EQ(e.engine.TilesLeft(), c.left);
+      EXPECT_FALSE(e.engine.FollowingPlan());
+    }
+  }
+  // The scan order of the dead end, click for click, as it was before plan
+  // mode existed.
+  EXPECT_EQ(ScanOrderTick(ReorderedDeadEnd(), BoardAlgorithms::kFast), PairsThenStops(reorderedScanOrder));
+}
+
+TEST(PlanMode, AGridThatNoLongerFitsThePlanHandsTheRestToTheScanOrder) {
+  const struct {
+    const char* name;
+    int32_t stepsFirst;  // plan steps taken before the change
+    void (*change)(BoardEngine&, const std::vector<TilePair>& plan, size_t next);
+  } cases[] = {
+      {"a cell of the next pair emptied", 0,
+       [](BoardEngine& e, const std::vector<TilePair>& plan, size_t next) {
+         CellAt(e.BoardGrid(), plan[next].first).tileClass = 0;
+       }},
+      {"a cell of the next pair of another class", 1,
+       [](BoardEngine& e, const std::vector<TilePair>& plan, size_t next) {
+         CellAt(e.BoardGrid(), plan[next].second).tileClass = 'z';
+       }},
+      {"every empty cell filled: the next pair no longer links", 2,
+       [](BoardEngine& e, const std::vector<TilePair>&, size_t) {
+         for (int32_t k = 1; k <= kBoardCells; ++k) {
+           if (e.Cell(k).tileClass == 0) e.Cell(k).tileClass = 1000 + k;
+         }
+       }},
+      {"a cell of the next pair never paired", 1,
+       [](BoardEngine& e, const std::vector<TilePair>& plan, size_t next) {
+         CellAt(e.BoardGrid(), plan[next].first).neverPaired = true;
+       }},
+      {"plan mode switched off", 1, [](BoardEngine& e, const std::vector<TilePair>&, size_t) { e.SetPlanMode(false); }},
+  };
+  for (BoardAlgorithms a : kBoth) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", " + NameOf(a));
+      PlanEngine e(a);
+      e.engine.SetPlanMode(true);
+      CopyClasses(ReorderedDeadEnd(), e.engine.BoardGrid());
+      e.engine.ChooseClearOrder();
+      ASSERT_TRUE(e.engine.FollowingPlan());
+      const std::vector<TilePair> plan = e.engine.LastPlanSearch()->pairs;
+      ASSERT_EQ(plan.size(), 4u);
+      for (int32_t step = 0; step < c.stepsFirst; ++step) e.engine.ClearStep();
+      c.change(e.engine, plan, static_cast<size_t>(c.stepsFirst));
+      const std::vector<RecordingOutput::Event> scanOrder = ScanOrderTick(e.engine.BoardGrid(), a);
+      e.output.record.events.clear();
+      e.engine.OnClearTimerTick();
+      EXPECT_FALSE(e.engine.FollowingPlan());
+      EXPECT_EQ(e.output.record.events, scanOrder);
+      EXPECT_EQ(e.output.faults, std::vector<std::string>{});
+    }
+  }
+}
+
+TEST(PlanMode, EachCaptureOfAGeneratedDeadEndIsClearedByPlan) {
+  // A generated board on which the scan order leaves 80 of its 100 tiles,
+  // and which the plan search clears within a few dozen positions.
+  const boardgen::BoardLayout layout = boardgen::GenerateBoard({.seed = 26, .kinds = 40, .pairs = 50});
+  const ByteSet snapshot = boardgen::RenderBoardBmp(layout);
+  boardgen::BoardLayout rest = layout;
+  boardgen::ClearInScanOrder(rest);
+  ASSERT_EQ(rest.TileCount(), 80);
+  for (BoardAlgorithms a : kBoth) {
+    SCOPED_TRACE(NameOf(a));
+    PlanEngine e(a);
+    e.engine.CaptureBoard(snapshot);
+    EXPECT_FALSE(e.engine.LastPlanSearch().has_value()) << "no search while plan mode is off";
+    e.engine.OnClearTimerTick();
+    EXPECT_EQ(e.engine.TilesLeft(), 80);
+    const std::vector<TilePair> scanOrder = e.output.record.Pairs();
+
+    e.engine.SetPlanMode(true);
+    // Twice: a capture in the middle of a planned clear plans afresh.
+    for (int32_t press = 0; press < 2; ++press) {
+      e.output.record.events.clear();
+      e.engine.CaptureBoard(snapshot);
+      ASSERT_TRUE(e.engine.FollowingPlan());
+      EXPECT_EQ(e.engine.NextPair(), e.engine.LastPlanSearch()->pairs.front());
+      if (press == 0) {
+        for (int32_t step = 0; step < 10; ++step) e.engine.ClearStep();
+        continue;
+      }
+      e.engine.OnClearTimerTick();
+      EXPECT_EQ(e.output.record.events, PairsThenStops(e.engine.LastPlanSearch()->pairs));
+    }
+    EXPECT_EQ(e.output.faults, std::vector<std::string>{});
+    EXPECT_EQ(e.engine.TilesLeft(), 0);
+
+    e.engine.SetPlanMode(false);
+    e.output.record.events.clear();
+    e.engine.CaptureBoard(snapshot);
+    e.engine.OnClearTimerTick();
+    EXPECT_EQ(e.output.record.Pairs(), scanOrder) << "plan mode off: the scan order again";
+  }
+}
+
 }  // namespace
 }  // namespace tavi

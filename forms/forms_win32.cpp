@@ -87,6 +87,7 @@ class FormWindow {
   LRESULT OnNextDialogControl(WPARAM wParam, LPARAM lParam);
   LRESULT OnGetDefaultId();
   LRESULT OnSystemCommand(WPARAM wParam, LPARAM lParam);
+  LRESULT OnSystemMenuItem(const SystemMenuItem& item);
   LRESULT OnClose();
   LRESULT OnDestroy();
 
@@ -193,8 +194,23 @@ LRESULT FormWindow::OnGetDefaultId() {
 }
 
 LRESULT FormWindow::OnSystemCommand(WPARAM wParam, LPARAM lParam) {
-  if ((wParam & 0xFFF0) == SC_MOVE && !window_.description->movable) return 0;
+  const auto command = static_cast<uint32_t>(wParam & 0xFFF0);
+  if (command == SC_MOVE && !window_.description->movable) return 0;
+  for (const SystemMenuItem& item : window_.description->systemMenuItems) {
+    if (item.commandId == command) return OnSystemMenuItem(item);
+  }
   return Default(WM_SYSCOMMAND, wParam, lParam);
+}
+
+// The check mark in the menu is the item's only state: what the handler is
+// told always matches what the user sees.
+LRESULT FormWindow::OnSystemMenuItem(const SystemMenuItem& item) {
+  HMENU menu = GetSystemMenu(hwnd_, FALSE);
+  const bool ticked = !(GetMenuState(menu, item.commandId, MF_BYCOMMAND) & MF_CHECKED);
+  CheckMenuItem(menu, item.commandId, MF_BYCOMMAND | (ticked ? MF_CHECKED : MF_UNCHECKED));
+  const int32_t arguments[] = {static_cast<int32_t>(item.commandId), ticked ? 1 : 0};
+  FireUnitEvent(window_, nullptr, UnitEvent::kSystemMenuItem, arguments);
+  return 0;
 }
 
 LRESULT FormWindow::OnClose() {
@@ -239,6 +255,13 @@ bool CreateLoadedWindow(LoadedWindow& window) {
   if (!hwnd) return false;
   if (description.topmost) SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   if (!description.movable) RemoveMenu(GetSystemMenu(hwnd, FALSE), SC_MOVE, MF_BYCOMMAND);
+  if (!description.systemMenuItems.empty()) {
+    HMENU menu = GetSystemMenu(hwnd, FALSE);
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    for (const SystemMenuItem& item : description.systemMenuItems) {
+      AppendMenuW(menu, MF_STRING | MF_UNCHECKED, item.commandId, GbkToWide(item.text).c_str());
+    }
+  }
   for (auto& control : window.controls) {
     if (!CreateControl(*control)) {
       DestroyWindow(hwnd);

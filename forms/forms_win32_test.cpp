@@ -76,19 +76,30 @@ int32_t OnCloseQuery() {
   Note("close query");
   return closeAnswer;
 }
+void OnSystemMenuItem(int32_t commandId, int32_t ticked) {
+  Note("menu item " + std::to_string(commandId) + " " + std::to_string(ticked));
+}
 
 constexpr HandlerBinding kHandlers[] = {
-    BindHandler<&OnCreated>("OnCreated"),       BindHandler<&OnLoadCompleted>("OnLoadCompleted"),
-    BindHandler<&OnFirstShown>("OnFirstShown"), BindHandler<&OnDestroying>("OnDestroying"),
-    BindHandler<&OnClicked>("OnClicked"),       BindHandler<&OnFeedback>("OnFeedback"),
-    BindHandler<&OnTick>("OnTick"),             BindHandler<&OnCloseQuery>("OnCloseQuery"),
+    BindHandler<&OnCreated>("OnCreated"),
+    BindHandler<&OnLoadCompleted>("OnLoadCompleted"),
+    BindHandler<&OnFirstShown>("OnFirstShown"),
+    BindHandler<&OnDestroying>("OnDestroying"),
+    BindHandler<&OnClicked>("OnClicked"),
+    BindHandler<&OnFeedback>("OnFeedback"),
+    BindHandler<&OnTick>("OnTick"),
+    BindHandler<&OnCloseQuery>("OnCloseQuery"),
     BindHandler<&OnYardstickTick>("OnYardstickTick"),
+    BindHandler<&OnSystemMenuItem>("OnSystemMenuItem"),
 };
 
 constexpr EventBinding kMainEvents[] = {{UnitEvent::kCreated, "OnCreated"},
                                         {UnitEvent::kLoadCompleted, "OnLoadCompleted"},
                                         {UnitEvent::kFirstShown, "OnFirstShown"},
-                                        {UnitEvent::kDestroying, "OnDestroying"}};
+                                        {UnitEvent::kDestroying, "OnDestroying"},
+                                        {UnitEvent::kSystemMenuItem, "OnSystemMenuItem"}};
+constexpr char kPlanItem[] = "\xb0\xb4\xbc\xc6\xbb\xae";  // 按计划
+constexpr SystemMenuItem kMainMenuItems[] = {{0x0120, kPlanItem}, {0xEFF0, "Last"}};
 constexpr EventBinding kButtonEvents[] = {{UnitEvent::kClicked, "OnClicked"}};
 constexpr EventBinding kLabelEvents[] = {{UnitEvent::kFeedback, "OnFeedback"}};
 constexpr EventBinding kTickEvents[] = {{UnitEvent::kTick, "OnTick"}};
@@ -121,12 +132,26 @@ constexpr ControlDescription kBrokenControls[] = {
 };
 
 constexpr WindowDescription kWindows[] = {
-    {.name = kMain, .caption = kCaption, .width = 320, .height = 176, .left = 50, .top = 50,
-     .topmost = true, .alwaysActiveTitle = true, .controls = kMainControls, .events = kMainEvents},
+    {.name = kMain,
+     .caption = kCaption,
+     .width = 320,
+     .height = 176,
+     .left = 50,
+     .top = 50,
+     .topmost = true,
+     .alwaysActiveTitle = true,
+     .controls = kMainControls,
+     .events = kMainEvents,
+     .systemMenuItems = kMainMenuItems},
     {.name = kTimerAtStart, .width = 200, .height = 100, .controls = kStartedTimer},
     {.name = kTwoTimers, .width = 200, .height = 100, .controls = kTwoTimerControls},
-    {.name = kGuarded, .width = 200, .height = 100, .frame = FrameKind::kSizable, .minimiseBox = true,
-     .movable = false, .events = kGuardedEvents},
+    {.name = kGuarded,
+     .width = 200,
+     .height = 100,
+     .frame = FrameKind::kSizable,
+     .minimiseBox = true,
+     .movable = false,
+     .events = kGuardedEvents},
     {.name = kBroken, .width = 200, .height = 100, .controls = kBrokenControls},
 };
 
@@ -484,6 +509,42 @@ TEST_F(FormsEvents, CloseGoesAheadUnlessTheCloseQueryHandlerAnswers0) {
   SendMessageW(UnitHandle(kGuarded), WM_CLOSE, 0, 0);
   EXPECT_EQ(GetUnitHandle({kGuarded}), 0);
   EXPECT_EQ(journal, (std::vector<std::string>{"close query", "close query"}));
+}
+
+TEST_F(FormsEvents, SystemMenuItemsTickAndUntickAndFireTheirEvent) {
+  Load(kMain);
+  Load(kGuarded);
+  journal.clear();
+  const HWND main = UnitHandle(kMain);
+  const HMENU menu = GetSystemMenu(main, FALSE);
+  const int count = GetMenuItemCount(menu);
+  ASSERT_GE(count, 4);
+  // Below the system's own items, after a separator, unticked.
+  EXPECT_NE(GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND), static_cast<UINT>(-1));
+  EXPECT_TRUE(GetMenuState(menu, count - 3, MF_BYPOSITION) & MF_SEPARATOR);
+  EXPECT_EQ(GetMenuItemID(menu, count - 2), 0x0120u);
+  EXPECT_EQ(GetMenuItemID(menu, count - 1), 0xEFF0u);
+  wchar_t text[32] = {};
+  GetMenuStringW(menu, 0x0120, text, 32, MF_BYCOMMAND);
+  EXPECT_EQ(std::wstring(text), L"\x6309\x8BA1\x5212");  // 按计划
+  auto ticked = [menu](UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_CHECKED) != 0; };
+  EXPECT_FALSE(ticked(0x0120));
+  EXPECT_FALSE(ticked(0xEFF0));
+
+  // Posted as a script would, then chosen again with the low four bits set
+  // (the system's own, ignored), then the other item.
+  PostMessageW(main, WM_SYSCOMMAND, 0x0120, 0);
+  PumpFor(50);
+  EXPECT_TRUE(ticked(0x0120));
+  SendMessageW(main, WM_SYSCOMMAND, 0x0120 | 0x2, 0);
+  EXPECT_FALSE(ticked(0x0120));
+  SendMessageW(main, WM_SYSCOMMAND, 0xEFF0, 0);
+  EXPECT_TRUE(ticked(0xEFF0));
+  EXPECT_FALSE(ticked(0x0120));
+  // Not an item of this window: nothing fires.
+  SendMessageW(main, WM_SYSCOMMAND, 0x0130, 0);
+  SendMessageW(UnitHandle(kGuarded), WM_SYSCOMMAND, 0x0120, 0);
+  EXPECT_EQ(journal, (std::vector<std::string>{"menu item 288 1", "menu item 288 0", "menu item 61424 1"}));
 }
 
 using FormsTimer = FormsTest;

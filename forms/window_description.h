@@ -34,15 +34,16 @@ enum class UnitType { kLabel, kEditBox, kButton, kHyperLinker, kTimer };
 
 // What a window or control can report to the program. Which unit fires what:
 //   window: kCreated, kLoadCompleted, kFirstShown (in that order, inside
-//           LoadStartWindow), kCloseQuery, kDestroying
+//           LoadStartWindow), kCloseQuery, kDestroying, kSystemMenuItem
 //   Label: kFeedback (wParam, lParam of message 0x8075)
 //   Button: kClicked; Timer: kTick; EditBox and HyperLinker fire nothing.
 enum class UnitEvent {
-  kCreated,        // the window and its controls exist; no arguments
-  kLoadCompleted,  // after kCreated, when the window still exists
-  kFirstShown,     // after kLoadCompleted, when the window still exists
-  kCloseQuery,     // a close request: a result of 0 keeps the window open
-  kDestroying,     // the window is being destroyed
+  kCreated,         // the window and its controls exist; no arguments
+  kLoadCompleted,   // after kCreated, when the window still exists
+  kFirstShown,      // after kLoadCompleted, when the window still exists
+  kCloseQuery,      // a close request: a result of 0 keeps the window open
+  kDestroying,      // the window is being destroyed
+  kSystemMenuItem,  // one of its SystemMenuItems was chosen: its command id, then 1 ticked or 0 unticked
   kClicked,
   kFeedback,
   kTick,
@@ -109,6 +110,18 @@ struct ControlDescription {
   std::span<const EventBinding> events{};
 };
 
+// A checkable item that a window adds to its system menu (the menu of its
+// title bar), below the system's own items. It starts unticked; choosing it,
+// or WM_SYSCOMMAND with its command id sent or posted to the window, ticks or
+// unticks it and fires the window's kSystemMenuItem event.
+struct SystemMenuItem {
+  // Windows keeps the ids from 0xF000 up for its own commands and the low
+  // four bits of WM_SYSCOMMAND's wParam for itself: a multiple of 16, from
+  // 16 to 0xEFF0.
+  uint32_t commandId = 0;
+  std::string_view text{};  // GBK
+};
+
 // One top-level window with its controls, listed in creation order.
 struct WindowDescription {
   std::string_view name{};   // the window's id for LoadStartWindow and references
@@ -129,6 +142,7 @@ struct WindowDescription {
   bool visible = true;
   std::span<const ControlDescription> controls{};
   std::span<const EventBinding> events{};
+  std::span<const SystemMenuItem> systemMenuItems{};  // only with a title bar (kFixed, kSizable)
 };
 
 // A handler as the window layer calls it: the event's integer arguments in

@@ -23,7 +23,7 @@ bool WindowFires(UnitEvent event) {
     case UnitEvent::kFirstShown:
     case UnitEvent::kCloseQuery:
     case UnitEvent::kDestroying:
-      return true;
+    case UnitEvent::kSystemMenuItem: return true;
     default:
       return false;
   }
@@ -42,6 +42,18 @@ bool ControlFires(UnitType type, UnitEvent event) {
       return false;
   }
   return false;
+}
+
+// Ids the system can tell from its own commands and from each other.
+bool SystemMenuItemsReadable(std::span<const SystemMenuItem> items) {
+  std::set<uint32_t> ids;
+  for (const SystemMenuItem& item : items) {
+    if (item.commandId == 0 || item.commandId % 16 != 0 || item.commandId >= 0xF000 || item.text.empty() ||
+        !ids.insert(item.commandId).second) {
+      return false;
+    }
+  }
+  return true;
 }
 
 using HandlerTable = std::map<std::string_view, EventHandler>;
@@ -76,6 +88,7 @@ std::optional<std::vector<WindowTemplate>> ResolveWindowTemplates(std::span<cons
   std::set<std::string_view> windowNames;
   for (const WindowDescription& window : windows) {
     if (window.name.empty() || !windowNames.insert(window.name).second) return std::nullopt;
+    if (!SystemMenuItemsReadable(window.systemMenuItems)) return std::nullopt;
     WindowTemplate& windowTemplate = resolved.emplace_back();
     windowTemplate.description = &window;
     if (!ResolveBindings(window.events, table, WindowFires, windowTemplate.handlers)) return std::nullopt;

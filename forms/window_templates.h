@@ -28,7 +28,9 @@ struct WindowTemplate {
 };
 
 // Resolves every binding against `handlers`. Nothing when the descriptions
-// cannot be read: a window without a name or two with one name, a control
+// cannot be read: a window without a name or two with one name, a system
+// menu item without text or whose command id is not a multiple of 16 from 16
+// to 0xEFF0 or is another item's of its window, a control
 // without a name or two with one name in a window, an event bound twice on
 // one unit or on a unit that never fires it, a handler name missing from
 // the table or twice in it.

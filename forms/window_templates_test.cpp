@@ -95,19 +95,49 @@ TEST(WindowTemplates, DescriptionsThatCannotBeReadAreRefused) {
   const WindowDescription unnamedControl[] = {{.name = "W", .controls = kNoName}};
   const WindowDescription sameWindowNames[] = {{.name = "W"}, {.name = "W"}};
   const WindowDescription unnamedWindow[] = {{.name = ""}};
+  static constexpr SystemMenuItem kZeroId[] = {{0, "a"}};
+  static constexpr SystemMenuItem kLowBitsId[] = {{0x0128, "a"}};
+  static constexpr SystemMenuItem kSystemsId[] = {{0xF000, "a"}};
+  static constexpr SystemMenuItem kSameIds[] = {{0x0120, "a"}, {0x0120, "b"}};
+  static constexpr SystemMenuItem kNoText[] = {{0x0120, ""}};
+  const WindowDescription zeroId[] = {{.name = "W", .systemMenuItems = kZeroId}};
+  const WindowDescription lowBitsId[] = {{.name = "W", .systemMenuItems = kLowBitsId}};
+  const WindowDescription systemsId[] = {{.name = "W", .systemMenuItems = kSystemsId}};
+  const WindowDescription sameIds[] = {{.name = "W", .systemMenuItems = kSameIds}};
+  const WindowDescription noText[] = {{.name = "W", .systemMenuItems = kNoText}};
   const struct {
     const char* what;
     std::span<const WindowDescription> windows;
   } cases[] = {
-      {"unknown handler", unknownHandler},   {"event bound twice", boundTwice},
-      {"tick on a window", tickOnWindow},    {"clicked on a label", labelClicked},
-      {"same control names", sameControlNames}, {"unnamed control", unnamedControl},
-      {"same window names", sameWindowNames}, {"unnamed window", unnamedWindow},
+      {"unknown handler", unknownHandler},
+      {"event bound twice", boundTwice},
+      {"tick on a window", tickOnWindow},
+      {"clicked on a label", labelClicked},
+      {"same control names", sameControlNames},
+      {"unnamed control", unnamedControl},
+      {"same window names", sameWindowNames},
+      {"unnamed window", unnamedWindow},
+      {"menu item id 0", zeroId},
+      {"menu item id with low bits", lowBitsId},
+      {"menu item id of the system", systemsId},
+      {"two menu items with one id", sameIds},
+      {"menu item without text", noText},
   };
   for (const auto& c : cases) EXPECT_FALSE(ResolveWindowTemplates(c.windows, kHandlers)) << c.what;
 
   const HandlerBinding twice[] = {BindHandler<&NoArguments>("X"), BindHandler<&Doubled>("X")};
   EXPECT_FALSE(ResolveWindowTemplates({}, twice));
+
+  // The ids at both ends, bound on the window: readable. A control never
+  // fires the event.
+  static constexpr SystemMenuItem kEnds[] = {{0x0010, "a"}, {0xEFF0, "b"}};
+  static constexpr EventBinding kItemEvents[] = {{UnitEvent::kSystemMenuItem, "TwoArguments"}};
+  static constexpr ControlDescription kItemOnButton[] = {
+      {.name = "a", .type = UnitType::kButton, .events = kItemEvents}};
+  const WindowDescription ends[] = {{.name = "W", .events = kItemEvents, .systemMenuItems = kEnds}};
+  const WindowDescription itemOnButton[] = {{.name = "W", .controls = kItemOnButton}};
+  EXPECT_TRUE(ResolveWindowTemplates(ends, kHandlers));
+  EXPECT_FALSE(ResolveWindowTemplates(itemOnButton, kHandlers));
 }
 
 TEST(WindowTemplates, TheProgramWindowsBecomeTheListThatWindowsAreLoadedFrom) {

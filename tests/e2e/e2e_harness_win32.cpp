@@ -265,13 +265,13 @@ std::string ReplayLegally(boardgen::BoardLayout& layout, const std::vector<board
   return {};
 }
 
-std::vector<Prediction> Predict(const std::vector<std::filesystem::path>& bmpFiles) {
+std::vector<Prediction> Predict(const std::vector<std::filesystem::path>& bmpFiles, bool planMode) {
   std::vector<inspect::Capture> captures;
   for (const std::filesystem::path& file : bmpFiles) {
     std::string bytes = ReadText(file);
     captures.push_back({WideToUtf8(file.filename().wstring()), ByteSet(bytes.begin(), bytes.end())});
   }
-  std::istringstream report(inspect::InspectCaptures(captures, false));
+  std::istringstream report(inspect::Inspect(captures, {.planMode = planMode}).report);
   std::vector<Prediction> predictions;
   std::string line;
   while (std::getline(report, line)) {

@@ -88,12 +88,13 @@ int64_t LastClickTime(const std::vector<LogLine>& log);
 std::string ReplayLegally(boardgen::BoardLayout& layout, const std::vector<boardgen::CellPair>& pairs);
 
 // What the tool's engine does with the window pictures, in order, one engine
-// for all (so the learned empty cell carries over).
+// for all (so the learned empty cell carries over); with `planMode`, what it
+// does with its plan mode ticked.
 struct Prediction {
   std::vector<boardgen::CellPair> pairs;
   int32_t left = -1;
 };
-std::vector<Prediction> Predict(const std::vector<std::filesystem::path>& bmpFiles);
+std::vector<Prediction> Predict(const std::vector<std::filesystem::path>& bmpFiles, bool planMode = false);
 
 std::string Describe(const std::vector<boardgen::CellPair>& pairs);
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 
 #include "tests/e2e/e2e_harness_win32.h"
 #include "boardgen/board_generator.h"
@@ -18,6 +19,9 @@ using boardgen::DealRequest;
 using boardgen::CellPair;
 
 constexpr wchar_t kNoticeCaption[] = L"\u8FDC\u821F\u63D0\u793A";  // 远舟提示
+// The command id of the plan-mode item of the tool's system menu, as the
+// README gives it to scripts.
+constexpr WPARAM kPlanModeCommand = 0x0100;
 const DWORD kWait = Patience(30000);
 
 class TaviE2e : public ::testing::Test {
@@ -38,6 +42,9 @@ class TaviE2e : public ::testing::Test {
   void StartSim(const DealRequest& request, const std::vector<std::wstring>& more = {}) {
     std::vector<std::wstring> args = DealArgs(request);
     args.insert(args.end(), more.begin(), more.end());
+    StartSim(std::move(args));
+  }
+  void StartSim(std::vector<std::wstring> args) {
     args.insert(args.end(), {L"--pos", std::to_wstring(kSimX), std::to_wstring(kSimY), L"--log", log_.wstring(),
                              L"--save-bmp", bmp_.wstring()});
     ASSERT_TRUE(sim_.Start(BoardSimExe(), args));
@@ -80,6 +87,20 @@ class TaviE2e : public ::testing::Test {
       DWORD_PTR result = 0;
       SendMessageTimeoutW(taviWindow_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &result);
     }
+  }
+
+  // Deals `board` from a file, the same board again on every N.
+  void StartSimWithBoard(const BoardLayout& board) {
+    const std::filesystem::path file = dir_.File("board.txt");
+    std::ofstream(file, std::ios::binary) << boardgen::FormatBoardText(board);
+    StartSim({L"--board", file.wstring()});
+  }
+
+  // Ticks or unticks the plan-mode item as a script would, and waits until
+  // the tool has taken the message.
+  void TogglePlanMode() {
+    ASSERT_TRUE(PostMessageW(taviWindow_, WM_SYSCOMMAND, kPlanModeCommand, 0));
+    SettleTool();
   }
 
   size_t BystanderMessages() const { return CountWord(ReadLog(bystanderLog_), "mouse"); }
@@ -229,6 +250,48 @@ TEST_F(TaviE2e, APlainRectangleOverTheBoardBlocksAndTheGameTakesEveryPair) {
   BoardLayout game = given;
   EXPECT_EQ(ReplayLegally(game, clicked), "");
   EXPECT_EQ(Describe(LoggedPairs(LogOfDeal(0))), Describe(clicked)) << "the game took every pair";
+}
+
+// One board, dealt three times: unticked, ticked, unticked again. The
+// plan's order is found within a few dozen positions, so it is fast in any
+// build.
+TEST_F(TaviE2e, PlanModeTickedClearsABoardThatTheScanOrderLeaves) {
+  const BoardLayout board = boardgen::GenerateBoard({.seed = 26, .kinds = 40, .pairs = 50});
+  BoardLayout rest = board;
+  const size_t scanPairs = boardgen::ClearInScanOrder(rest).size();
+  ASSERT_EQ(rest.TileCount(), 80) << "the scan order leaves most of the board";
+  StartSimWithBoard(board);
+  StartTavi();
+  DismissNotice();
+  const auto homeAndWait = [&](size_t deal, bool toEmpty) {
+    PressKey(VK_HOME);
+    if (toEmpty) return WaitUntil([&] { return CountWord(LogOfDeal(deal), "empty") == 1; }, kWait);
+    const bool clicked = WaitUntil([&] { return LoggedPairs(LogOfDeal(deal)).size() >= scanPairs; }, kWait);
+    Sleep(1000);  // nothing more may come
+    return clicked;
+  };
+
+  ASSERT_TRUE(homeAndWait(0, false));
+  TogglePlanMode();
+  PostMessageW(simWindow_, WM_KEYDOWN, 'N', 0);
+  ASSERT_TRUE(WaitForBoards(2));
+  ASSERT_TRUE(homeAndWait(1, true)) << "the ticked tool left tiles";
+  TogglePlanMode();
+  PostMessageW(simWindow_, WM_KEYDOWN, 'N', 0);
+  ASSERT_TRUE(WaitForBoards(3));
+  ASSERT_TRUE(homeAndWait(2, false));
+
+  const std::vector<Prediction> scanOrder = Predict({DealtBmp(0), DealtBmp(1), DealtBmp(2)});
+  const std::vector<Prediction> planned = Predict({DealtBmp(0), DealtBmp(1), DealtBmp(2)}, true);
+  ASSERT_EQ(scanOrder.size(), 3u);
+  ASSERT_EQ(planned.size(), 3u);
+  EXPECT_EQ(scanOrder[0].pairs.size(), scanPairs);
+  EXPECT_EQ(CheckClear(board, scanOrder[0], 0), rest);
+  // Every click accepted by the game's own rule, and the board empty.
+  EXPECT_EQ(planned[1].left, 0);
+  EXPECT_TRUE(CheckClear(board, planned[1], 1).IsEmpty());
+  EXPECT_EQ(CheckClear(board, scanOrder[2], 2), rest);
+  EXPECT_EQ(CountWord(ReadLog(log_), "empty"), 1u);
 }
 
 TEST_F(TaviE2e, HomeAfterTheGameClosedReachesNoOtherWindow) {

@@ -8,8 +8,8 @@
 namespace tavi::inspect {
 
 // Kind 1 (A) at (1, 1), (2, 1), (18, 10) and (19, 11); kind 2 (B) at
-// (19, 10) and (18, 11); kind 3 at (5, 5) and (9, 5). The clear loop takes
-// the pair of 3, then pairs A (1, 1) with its neighbour (2, 1), and the
+// (19, 10) and (18, 11); kind 3 at (5, 5) and (9, 5). The clear loop pairs
+// A (1, 1) with its neighbour (2, 1), then takes the pair of 3, and the
 // bottom-right corner locks: A (19, 11) is walled in by the two Bs and the
 // Bs by the As. Pairing A (1, 1) with A (18, 10) first opens the Bs' path
 // along row 10, and then everything clears.

@@ -21,9 +21,10 @@ namespace tavi::inspect {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tavi-inspect [--ticks] [--plan] [--plan-nodes N] [--picture OUT.png] FILE...\n";
+    "usage: tavi-inspect [--ticks] [--plan] [--plan-nodes N] [--plan-mode] [--picture OUT.png] FILE...\n";
 
-// The rest of --help; %NODES% stands for the default node budget.
+// The rest of --help; %NODES% and %HOME_NODES% stand for the default node
+// budgets.
 constexpr const char* kHelp =
     "Runs Tavi's board engine on screenshots of the game window (24-bit BMP or\n"
     "8-bit PNG of the window's outer rectangle) and prints what it sees: the\n"
@@ -36,8 +37,13 @@ constexpr const char* kHelp =
     "                     (cells that are never paired only block): prints\n"
     "                     \"plan clears K pairs\" and its pairs, \"plan none\", or\n"
     "                     \"plan undecided after N nodes\"\n"
-    "  --plan-nodes N     the plan search's node budget (default %NODES%); implies\n"
-    "                     --plan\n"
+    "  --plan-nodes N     the plan search's node budget (default %NODES%, with\n"
+    "                     --plan-mode %HOME_NODES%); implies --plan\n"
+    "  --plan-mode        clear as Tavi does with the item for plan mode ticked\n"
+    "                     in its system menu: where the scan order would leave\n"
+    "                     tiles and a plan clears the board, the pairs are the\n"
+    "                     plan's; prints \"order plan\" or \"order scan\" after\n"
+    "                     the classes\n"
     "  --picture OUT.png  also draw each capture: sample rectangles, classes, the\n"
     "                     pairs numbered in order, the tiles left in red; several\n"
     "                     files give OUT-1.png, OUT-2.png ...; a plan that clears\n"
@@ -196,6 +202,7 @@ Inspection Inspect(const std::vector<Capture>& captures, const Options& options)
   TickRecorder recorder;
   BoardEngine engine(recorder);
   engine.InitBoardState();
+  engine.SetPlanMode(options.planMode, options.planModeNodes);
   Inspection result;
   std::string& out = result.report;
   for (size_t i = 0; i < captures.size(); ++i) {
@@ -207,6 +214,7 @@ Inspection Inspect(const std::vector<Capture>& captures, const Options& options)
     const ClassGrid pairable = PlanClasses(engine.BoardGrid());
     AppendBoard(captured, out);
     out += "classes " + std::to_string(engine.TileClassCount()) + "\n";
+    if (options.planMode) out += engine.FollowingPlan() ? "order plan\n" : "order scan\n";
     // Every step clears a pair or stops the timer, so this ends within 105 steps.
     std::vector<TilePair> cleared;
     recorder.stopped = false;
@@ -219,18 +227,21 @@ Inspection Inspect(const std::vector<Capture>& captures, const Options& options)
     }
     out += "left " + std::to_string(engine.TilesLeft()) + "\n";
     std::optional<Plan> plan;
-    if (options.plan && PairableTilesLeft(engine) != 0) {
+    if (options.plan && options.planMode) {
+      plan = engine.LastPlanSearch();
+    } else if (options.plan && PairableTilesLeft(engine) != 0) {
       plan = SearchPlan(pairable, options.planNodes);
-      AppendPlan(*plan, out);
     }
+    if (plan) AppendPlan(*plan, out);
     if (!options.pictures) continue;
-    const PictureMarks marks{captured, cleared, Classes(engine),
-                             PictureLegend(engine.TileClassCount(), "PAIRS CLEARED", cleared.size(), engine.TilesLeft())};
+    const PictureMarks marks{
+        captured, cleared, Classes(engine),
+        PictureLegend(engine.TileClassCount(), "PAIRS CLEARED", cleared.size(), engine.TilesLeft())};
     result.pictures.push_back(DrawPicture(engine.BoardBitmap(), marks));
     result.planPictures.emplace_back();
     if (plan && plan->outcome == Plan::Outcome::kClears) {
-      const PictureMarks planned{captured, plan->pairs, {},
-                                 PictureLegend(engine.TileClassCount(), "PLAN: PAIRS", plan->pairs.size(), 0)};
+      const PictureMarks planned{
+          captured, plan->pairs, {}, PictureLegend(engine.TileClassCount(), "PLAN: PAIRS", plan->pairs.size(), 0)};
       result.planPictures.back() = DrawPicture(engine.BoardBitmap(), planned);
     }
   }
@@ -270,11 +281,14 @@ int RunInspect(const std::vector<std::string>& args, std::string& out, std::stri
     } else if (arg == "--help") {
       out = std::string(kUsage) + kHelp;
       out.replace(out.find("%NODES%"), 7, std::to_string(kDefaultPlanNodes));
+      out.replace(out.find("%HOME_NODES%"), 12, std::to_string(kHomePlanNodes));
       return 0;
     } else if (arg == "--ticks") {
       options.ticks = true;
     } else if (arg == "--plan") {
       options.plan = true;
+    } else if (arg == "--plan-mode") {
+      options.planMode = true;
     } else if (auto nodes = OptionValue(args, i, "--plan-nodes", missing); nodes || missing) {
       int64_t n = 0;
       const char* end = nodes ? nodes->data() + nodes->size() : nullptr;
@@ -283,7 +297,7 @@ int RunInspect(const std::vector<std::string>& args, std::string& out, std::stri
         return 2;
       }
       options.plan = true;
-      options.planNodes = n;
+      options.planNodes = options.planModeNodes = n;
     } else if (auto picture = OptionValue(args, i, "--picture", missing); picture || missing) {
       if (!picture || picture->empty()) {
         err = "tavi-inspect: --picture needs a file name\n" + std::string(kUsage);

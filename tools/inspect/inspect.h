@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "host/values.h"
+#include "board/board_engine.h"
 #include "board/plan_search.h"
+#include "host/values.h"
 
 namespace tavi::inspect {
 
@@ -18,9 +19,12 @@ struct Capture {
 };
 
 struct Options {
-  bool ticks = false;     // mark each timer tick
-  bool plan = false;      // search a clearing order where the clear loop stops early
+  bool ticks = false;  // mark each timer tick
+  bool plan = false;   // search a clearing order where the clear loop stops early
   int64_t planNodes = kDefaultPlanNodes;
+  // clear as the tool does with plan mode on, searching with planModeNodes
+  bool planMode = false;
+  int64_t planModeNodes = kHomePlanNodes;
   bool pictures = false;  // draw a picture of each capture
 };
 
@@ -36,6 +40,8 @@ struct Inspection {
 //   capture K NAME
 //   11 lines of 19 tile classes, one line per row from the top
 //   classes N
+//   order plan        (only with `planMode`: the pairs follow a searched plan,
+//   or order scan      or the scan order, as the tool's would)
 //   tick K            (only with `ticks`, before the first pair of a tick)
 //   pair X1 Y1 X2 Y2  (per cleared pair, in clear order)
 //   left N            (tiles left when a step found no pair)
@@ -43,6 +49,8 @@ struct Inspection {
 //   plan clears K pairs, then K pair lines in the planned order
 //   or plan none                     (no order clears the whole board)
 //   or plan undecided after N nodes  (the node budget ran out)
+// With `planMode` the plan lines are those of the engine's own search,
+// printed when it made one (the scan order would have left tiles).
 // Lines end in LF. Pictures never change the report.
 Inspection Inspect(const std::vector<Capture>& captures, const Options& options);
 inline std::string InspectCaptures(const std::vector<Capture>& captures, bool ticks) {

@@ -17,15 +17,16 @@
 namespace tavi::inspect {
 namespace {
 
-// The report's pair lines, in order.
-std::vector<std::string> PairLines(const std::string& report) {
+// The lines of the report that begin with `word`, in order.
+std::vector<std::string> LinesStarting(const std::string& report, const std::string& word) {
   std::vector<std::string> lines;
   std::istringstream in(report);
   for (std::string line; std::getline(in, line);) {
-    if (line.rfind("pair ", 0) == 0) lines.push_back(line);
+    if (line.rfind(word, 0) == 0) lines.push_back(line);
   }
   return lines;
 }
+std::vector<std::string> PairLines(const std::string& report) { return LinesStarting(report, "pair "); }
 
 ClassGrid GridOf(const boardgen::BoardLayout& layout) {
   ClassGrid classes{};
@@ -149,7 +150,7 @@ TEST(InspectCommand, StatusMessagesAndPictures) {
   EXPECT_EQ(RunInspect({"--colour", "--help"}, out, err), 2);
   EXPECT_EQ(RunInspect({"--help", "--colour"}, out, err), 0);
   EXPECT_EQ(err, "");
-  for (const char* option : {"--ticks", "--plan ", "--plan-nodes N", "--picture OUT.png", "--help"}) {
+  for (const char* option : {"--ticks", "--plan ", "--plan-nodes N", "--plan-mode", "--picture OUT.png", "--help"}) {
     EXPECT_NE(out.find(option), std::string::npos) << option;
   }
   std::filesystem::remove_all(dir);
@@ -162,6 +163,56 @@ TEST(InspectCommand, PictureNames) {
   EXPECT_EQ(PictureName("b.png", 3, 3, true), "b-3-plan.png");
   EXPECT_EQ(PictureName("b", 1, 1, false), "b");
   EXPECT_EQ(PictureName("b", 1, 2, false), "b-1.png");
+}
+
+TEST(InspectPlanMode, PrintsTheClicksOfTheToolWithPlanModeOn) {
+  const boardgen::BoardLayout clearable =
+      boardgen::GenerateBoard({.seed = 3, .kinds = 20, .pairs = 60, .clearable = true});
+  const struct {
+    const char* name;
+    boardgen::BoardLayout layout;
+    const char* order;
+    int32_t left;
+  } cases[] = {
+      {"reordered", ReorderedDeadEnd(), "order plan", 0},
+      {"crossed", CrossedDeadEnd(), "order scan", 4},
+      {"clearable", clearable, "order scan", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Capture> capture = {{c.name, boardgen::RenderBoardBmp(c.layout)}};
+    const std::string plain = Inspect(capture, {}).report;
+    const std::string listed = Inspect(capture, {.plan = true}).report;
+    const std::string planned = Inspect(capture, {.planMode = true}).report;
+    const std::string both = Inspect(capture, {.plan = true, .planMode = true}).report;
+    EXPECT_EQ(LinesStarting(planned, "order "), std::vector<std::string>{c.order});
+    EXPECT_EQ(LinesStarting(planned, "left "), std::vector<std::string>{"left " + std::to_string(c.left)});
+    if (std::string(c.order) == "order plan") {
+      // The plan that --plan lists, taken pair for pair, and nothing else.
+      const size_t planAt = listed.find("plan clears 4 pairs\n");
+      ASSERT_NE(planAt, std::string::npos);
+      EXPECT_EQ(PairLines(planned), PairLines(listed.substr(planAt)));
+      EXPECT_NE(PairLines(planned), PairLines(plain));
+      EXPECT_EQ(LinesStarting(both, "plan "), std::vector<std::string>{"plan clears 4 pairs"});
+    } else {
+      EXPECT_EQ(PairLines(planned), PairLines(plain));
+      EXPECT_EQ(LinesStarting(both, "plan "), LinesStarting(listed, "plan "));
+    }
+    // With --plan the plan lines follow; nothing before them changes.
+    EXPECT_EQ(both.substr(0, planned.size()), planned);
+  }
+  // The budget of --plan-nodes holds for the engine's search too: cut short,
+  // the scan order runs.
+  std::string out, err;
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "tavi_inspect_plan_mode.bmp";
+  WriteBytes(file, boardgen::RenderBoardBmp(ReorderedDeadEnd()));
+  EXPECT_EQ(RunInspect({"--plan-mode", "--plan-nodes", "1", file.string()}, out, err), 0) << err;
+  EXPECT_EQ(LinesStarting(out, "order "), std::vector<std::string>{"order scan"});
+  EXPECT_EQ(LinesStarting(out, "plan "), std::vector<std::string>{"plan undecided after 1 nodes"});
+  EXPECT_EQ(RunInspect({"--plan-mode", file.string()}, out, err), 0) << err;
+  EXPECT_EQ(LinesStarting(out, "order "), std::vector<std::string>{"order plan"});
+  EXPECT_EQ(LinesStarting(out, "left "), std::vector<std::string>{"left 0"});
+  std::filesystem::remove(file);
 }
 
 // A PNG written by hand (not by the encoder under test): 8 bits, colour type
