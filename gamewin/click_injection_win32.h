@@ -30,9 +30,4 @@ class ClickTarget {
   int32_t window_ = -1;  // -1 when the window takes no clicks
 };
 
-// One click or one pair with a target taken for it alone.
-void PostLeftClick(int32_t window, int32_t x, int32_t y);
-// `gameWindow`: the handle discovery found, -1 when it found none.
-void PostTilePairClicks(int32_t gameWindow, const BoardPoint& first, const BoardPoint& second);
-
 }  // namespace tavi
