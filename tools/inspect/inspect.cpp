@@ -23,7 +23,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: tavi-inspect [--ticks] [--plan] [--plan-nodes N] [--picture OUT.png] FILE...\n";
 
-// The rest of --help; %NODES% stands for the default node budget.
+// The rest of --help; %NODES% stands for the default node budget, %SIDE% for
+// the most of a snapshot a picture shows.
 constexpr const char* kHelp =
     "Runs Tavi's board engine on screenshots of the game window (24-bit BMP or\n"
     "8-bit PNG of the window's outer rectangle) and prints what it sees: the\n"
@@ -40,7 +41,9 @@ constexpr const char* kHelp =
     "  --picture OUT.png  also draw each capture: sample rectangles, classes, the\n"
     "                     pairs numbered in order, the tiles left in red; several\n"
     "                     files give OUT-1.png, OUT-2.png ...; a plan that clears\n"
-    "                     gives OUT-plan.png (OUT-K-plan.png)\n"
+    "                     gives OUT-plan.png (OUT-K-plan.png); a snapshot is\n"
+    "                     drawn up to %SIDE% pixels across and down from its top\n"
+    "                     left, where the board lies\n"
     "  --help             print this and exit\n"
     "  --                 what follows is a file name\n"
     "\n"
@@ -258,6 +261,7 @@ int RunInspect(const std::vector<std::string>& args, std::string& out, std::stri
     } else if (arg == "--help") {
       out = std::string(kUsage) + kHelp;
       out.replace(out.find("%NODES%"), 7, std::to_string(kDefaultPlanNodes));
+      out.replace(out.find("%SIDE%"), 6, std::to_string(kPictureMaxSide));
       return 0;
     } else if (arg == "--ticks") {
       options.ticks = true;

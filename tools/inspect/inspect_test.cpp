@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "board/board_test_support.h"
@@ -284,6 +286,48 @@ TEST(InspectPicture, MarksCellsPairsAndTilesLeft) {
   EXPECT_EQ(picture.GetPixel(cleared.x + 13, cleared.y + 29), picture.GetPixel(other.x + 13, other.y + 29));
   EXPECT_NE(picture.GetPixel(cleared.x + 13, cleared.y + 29), window.GetPixel(cleared.x + 13, cleared.y + 29));
   EXPECT_EQ(picture.GetPixel(400, 100), window.GetPixel(400, 100));
+}
+
+// A very wide or tall image (a few KB as PNG) once made a picture as large as
+// itself, past the PNG writer's int sizes. Now the picture shows the snapshot
+// only up to kPictureMaxSide each way.
+TEST(InspectPicture, AVeryWideOrTallImageGivesABoundedPicture) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tavi_inspect_bounded";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  constexpr int32_t kLong = 2'500'000;
+  constexpr int32_t kColour = 0x302010;  // red 0x10, green 0x20, blue 0x30
+  std::vector<uint8_t> rgb;
+  for (int32_t i = 0; i < kLong; ++i) rgb.insert(rgb.end(), {0x10, 0x20, 0x30});
+  WriteBytes(dir / "wide.png", HandPng(kLong, 1, rgb, 3));
+  DibImage tall;
+  ASSERT_TRUE(tall.Create(1, kLong, 24, kColour));
+  WriteBytes(dir / "tall.bmp", tall.GetData());
+  struct Case {
+    const char* file;
+    PixelPoint lastShown;  // the snapshot's last pixel drawn
+    PixelPoint beside;     // inside the picture, outside the snapshot: black
+  };
+  for (const Case& c : {Case{"wide.png", {kPictureMaxSide - 1, 0}, {kPictureMaxSide - 1, 1}},
+                        Case{"tall.bmp", {0, kPictureMaxSide - 1}, {1, kPictureMaxSide - 1}}}) {
+    SCOPED_TRACE(c.file);
+    const std::string picture = (dir / "pic.png").string();
+    std::string out, err;
+    ASSERT_EQ(RunInspect({"--picture", picture, (dir / c.file).string()}, out, err), 0) << err;
+    std::ifstream in(picture, std::ios::binary);
+    const ByteSet png{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ByteSet bmp;
+    std::string reason;
+    ASSERT_TRUE(PngToBmp(png, bmp, reason)) << reason;
+    DibImage drawn;
+    ASSERT_TRUE(drawn.LoadData(bmp));
+    EXPECT_LE(drawn.Width(), kPictureMaxSide);
+    EXPECT_GT(drawn.Height(), c.lastShown.y + 1);  // the legend below
+    EXPECT_LE(drawn.Height(), kPictureMaxSide + 32);
+    EXPECT_EQ(drawn.GetPixel(c.lastShown.x, c.lastShown.y), kColour);
+    EXPECT_EQ(drawn.GetPixel(c.beside.x, c.beside.y), 0);
+    EXPECT_TRUE(drawn.lastError().empty());
+  }
 }
 
 // Whether some order clears `grid`, tried every way with the engine's own

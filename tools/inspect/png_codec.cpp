@@ -18,6 +18,10 @@ namespace {
 // that the decoded pixels and their BMP copy fit in a 32-bit process.
 constexpr int64_t kMaxPixels = 50'000'000;
 
+// What EncodePng takes at most, filter bytes included: half of INT_MAX, so
+// that the compressor's bound on its output still fits an int.
+constexpr int64_t kMaxEncodedBytes = INT_MAX / 2;
+
 // stb_image grows its buffer to the length a data chunk declares before it
 // reads the chunk, so a file of a hundred bytes could make it ask for 2 GB.
 // Every chunk must therefore lie inside the file (length, type, data and
@@ -97,6 +101,12 @@ bool PngToBmp(const ByteSet& png, ByteSet& bmp, std::string& reason) {
 }
 
 ByteSet EncodePng(int32_t width, int32_t height, const std::vector<uint8_t>& rgb) {
+  // stb_image_write sizes its filtered rows, (3 x width + 1) x height bytes,
+  // in an int, and so does the compressor's output: stay well inside it.
+  if (width < 1 || height < 1 || (static_cast<int64_t>(width) * 3 + 1) * height > kMaxEncodedBytes ||
+      rgb.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 3) {
+    return {};
+  }
   ByteSet png;
   auto append = [](void* context, void* data, int size) {
     auto* out = static_cast<ByteSet*>(context);
