@@ -126,7 +126,10 @@ bool InflatesWithin(const PngLayout& layout, uint64_t bound, std::string& reason
         return false;
       }
       if (status == Z_STREAM_END) return true;
-      if (status != Z_OK && status != Z_BUF_ERROR) {
+      // Z_BUF_ERROR only says that this call could make no progress: with
+      // input and room left, that cannot happen, so it ends the loop too.
+      const bool stuck = status == Z_BUF_ERROR && stream.avail_in > 0 && stream.avail_out > 0;
+      if ((status != Z_OK && status != Z_BUF_ERROR) || stuck) {
         reason = std::string("not a readable PNG (corrupt image data: ") + (stream.msg ? stream.msg : "inflate") + ")";
         return false;
       }
