@@ -98,8 +98,9 @@ uint64_t InflatedSize(const uint8_t* header) {
 // stopping as soon as the output passes `bound`. Only a stream that zlib
 // inflates to its end within the bound reaches stb: both implement the one
 // deflate format, so stb gets the same bytes, into a buffer it first sizes
-// from the header and grows at most once (an interlaced image has more filter
-// bytes than its first guess). The cost is a second inflate of the image.
+// from the header and, where an interlaced image's passes need more than that
+// first guess, doubles to less than twice the bound. The cost is a second
+// inflate of the image.
 bool InflatesWithin(const PngLayout& layout, uint64_t bound, std::string& reason) {
   z_stream stream{};
   if (inflateInit2(&stream, layout.rawDeflate ? -MAX_WBITS : MAX_WBITS) != Z_OK) {
