@@ -58,7 +58,7 @@ if build_tree "$builds/win32" --toolchain "$root/cmake/i686-w64-mingw32.cmake" -
   if TAVI_BUILD_ROOT=$builds bash scripts/package.sh >"$logdir/package.log" 2>&1; then
     grep '^package:' "$logdir/package.log"
     passed=$((passed + 1))
-    shipped_tavi=$builds/package/$(tavi_package_name "$builds/win32")/tavi.exe
+    if package_name=$(tavi_package_name "$builds/win32"); then shipped_tavi=$builds/package/$package_name/tavi.exe; fi
   else
     tail -n 20 "$logdir/package.log"
     note_failure "release package"
