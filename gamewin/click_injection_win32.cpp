@@ -43,10 +43,4 @@ void ClickTarget::PostTilePair(const BoardPoint& first, const BoardPoint& second
   }
 }
 
-void PostLeftClick(int32_t window, int32_t x, int32_t y) { ClickTarget(window).PostLeftClick(x, y); }
-
-void PostTilePairClicks(int32_t gameWindow, const BoardPoint& first, const BoardPoint& second) {
-  ClickTarget(gameWindow).PostTilePair(first, second);
-}
-
 }  // namespace tavi

@@ -36,9 +36,4 @@ class ClickTarget {
 // -1, 0 and a handle that is no window are not hung.
 bool IsWindowHung(int32_t window);
 
-// One click or one pair with a target taken for it alone.
-void PostLeftClick(int32_t window, int32_t x, int32_t y);
-// `gameWindow`: the handle discovery found, -1 when it found none.
-void PostTilePairClicks(int32_t gameWindow, const BoardPoint& first, const BoardPoint& second);
-
 }  // namespace tavi

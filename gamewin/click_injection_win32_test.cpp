@@ -113,7 +113,7 @@ TEST(PostLeftClickWin32, APairArrivesAsSixMessagesInOrderWithoutMovingTheCursor)
   GetCursorPos(&cursorBefore);
   const HWND foregroundBefore = GetForegroundWindow();
 
-  PostTilePairClicks(game.Handle32(), BoardPoint{1, 1}, BoardPoint{19, 11});
+  ClickTarget(game.Handle32()).PostTilePair(BoardPoint{1, 1}, BoardPoint{19, 11});
   DispatchPending();
 
   std::vector<Received> expected = ClickOf(29, 197);
@@ -149,12 +149,12 @@ TEST(PostLeftClickWin32, NoWindowOrAGoneWindowGetsNothingAndNeitherDoesAnyoneEls
   goneLater.Destroy();
   ASSERT_FALSE(IsWindow(IntToHandle(goneHandle)));
 
-  PostLeftClick(-1, 11, 22);
-  PostTilePairClicks(-1, BoardPoint{1, 1}, BoardPoint{19, 11});
-  PostLeftClick(goneHandle, 11, 22);
-  PostLeftClick(0, 11, 22);
+  ClickTarget(-1).PostLeftClick(11, 22);
+  ClickTarget(-1).PostTilePair(BoardPoint{1, 1}, BoardPoint{19, 11});
+  ClickTarget(goneHandle).PostLeftClick(11, 22);
+  ClickTarget(0).PostLeftClick(11, 22);
   staleTarget.PostTilePair(BoardPoint{1, 1}, BoardPoint{19, 11});
-  PostLeftClick(bystander, kControlX, kControlY);
+  ClickTarget(bystander).PostLeftClick(kControlX, kControlY);
   // Posted after everything else, so the bystander has seen all of it first.
   PostMessageW(IntToHandle(bystander), WM_CLOSE, 0, 0);
   DispatchPending();

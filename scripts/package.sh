@@ -2,15 +2,19 @@
 # The release package: builds the 32-bit tree (build/win32) in Release, stages
 # the stripped tavi.exe and tavi-inspect.exe with the licence and the Windows
 # read-me in build/package/Tavi-<version>-win32/, checks that both programs
-# need nothing but system DLLs and that tavi.exe stays well under 2 MB, and
-# zips the folder into dist/Tavi-<version>-win32.zip.
+# are stripped, need nothing but system DLLs and that tavi.exe stays well
+# under 2 MB, zips the folder into dist/Tavi-<version>-win32.zip and checks
+# that the zip holds those four files, the texts with Windows line ends.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+# shellcheck source=lib/release.sh
+. scripts/lib/release.sh
 
 fail() { echo "package: $*" >&2; exit 1; }
 
-bash scripts/setup.sh || fail "setup failed"
+# Only the cross compiler and its libraries: no Wine, fonts or test tools.
+bash scripts/setup.sh --package || fail "setup failed"
 
 builds=${TAVI_BUILD_ROOT:-$root/build}
 tree=$builds/win32
@@ -25,10 +29,14 @@ if ! { cmake -S "$root" -B "$tree" --toolchain "$root/cmake/i686-w64-mingw32.cma
   fail "the 32-bit Release build failed (log: $log)"
 fi
 
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$tree/CMakeCache.txt")
-name=Tavi-$version-win32
+name=$(tavi_package_name "$tree") || fail "no version in $tree/CMakeCache.txt"
 stage=$builds/package/$name
 rm -rf "$stage"
+# Without a strip tool `cmake --install --strip` quietly installs the
+# programs as built, debug information and all.
+strip_tool=$(sed -n 's/^CMAKE_STRIP:FILEPATH=//p' "$tree/CMakeCache.txt")
+[ -n "$strip_tool" ] && [ -x "$strip_tool" ] ||
+  fail "CMake found no strip tool for $tree (CMAKE_STRIP is '$strip_tool'): install binutils-mingw-w64-i686"
 cmake --install "$tree" --strip --prefix "$stage" >>"$log" 2>&1 || fail "staging failed (log: $log)"
 
 # Only DLLs that every Windows has: the exe is linked statically.
@@ -37,6 +45,8 @@ for exe in tavi.exe tavi-inspect.exe; do
   [ -f "$stage/$exe" ] || fail "$exe is missing from $stage"
   dump=$(i686-w64-mingw32-objdump -p "$stage/$exe")
   grep -q 'file format pei-i386' <<<"$dump" || fail "$exe is not a 32-bit Windows program"
+  i686-w64-mingw32-objdump -t "$stage/$exe" | grep -qx 'no symbols' || fail "$exe was not stripped: it has symbols"
+  ! i686-w64-mingw32-objdump -h "$stage/$exe" | grep -q '\.debug_' || fail "$exe was not stripped: it has debug sections"
   dlls=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$dump")
   [ -n "$dlls" ] || fail "$exe lists no imported DLLs"
   while read -r dll; do
@@ -45,11 +55,34 @@ for exe in tavi.exe tavi-inspect.exe; do
 done
 size=$(stat -c %s "$stage/tavi.exe")
 [ "$size" -le $((2 * 1024 * 1024)) ] || fail "tavi.exe is $size bytes, more than 2 MB"
+version=${name#Tavi-}
+version=${version%-win32}
+i686-w64-mingw32-strings -el "$stage/tavi.exe" | grep -qx "$version.0" ||
+  fail "tavi.exe's version resource does not say $version.0"
 
 mkdir -p "$root/dist"
 zip=$root/dist/$name.zip
 rm -f "$zip"
 (cd "$builds/package" && cmake -E tar cf "$zip" --format=zip "$name")
+
+# What a user unpacks: exactly the four files checked above, the two texts
+# with CRLF line ends (Notepad of older Windows shows LF-only text as one line).
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+(cd "$unpacked" && cmake -E tar xf "$zip") || fail "cannot unpack $zip"
+listed=$(cd "$unpacked" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
+expected="./$name/LICENSE.txt ./$name/README.txt ./$name/tavi-inspect.exe ./$name/tavi.exe "
+[ "$listed" = "$expected" ] || fail "$zip holds $listed, not $expected"
+for f in tavi.exe tavi-inspect.exe README.txt LICENSE.txt; do
+  cmp -s "$stage/$f" "$unpacked/$name/$f" || fail "$f in $zip differs from the one checked in $stage"
+done
+for f in README.txt LICENSE.txt; do
+  # Empty, or any line (the last included) that does not end in CR LF.
+  if [ ! -s "$unpacked/$name/$f" ] || LC_ALL=C grep -qE $'(^|[^\r])$' "$unpacked/$name/$f" ||
+    [ "$(tail -c 1 "$unpacked/$name/$f")" != "" ]; then
+    fail "$f in $zip does not have Windows (CR LF) line ends throughout"
+  fi
+done
 
 echo "package: $zip ($(stat -c %s "$zip") bytes)"
 (cd "$stage" && for f in *; do printf '  %-18s %9d bytes\n' "$f" "$(stat -c %s "$f")"; done)

@@ -1,23 +1,40 @@
 #!/usr/bin/env bash
 # Installs every Debian package that the two builds, their tests, the fuzz
-# smoke and the demo need. Safe to run again: it only installs what is missing.
+# smoke and the demo need; with --package, only what scripts/package.sh needs
+# (CMake and the 32-bit cross compiler with its libraries). Safe to run
+# again: it only installs what is missing.
 set -euo pipefail
 
-packages=(
-  cmake make g++ pkg-config zlib1g-dev googletest libgtest-dev libbenchmark-dev libstb-dev
-  clang libclang-rt-dev
-  g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-i686-dev
+package_only=0
+case ${1:-} in
+  --package) package_only=1 ;;
+  "") ;;
+  *) echo "usage: setup.sh [--package]" >&2; exit 2 ;;
+esac
+
+# The 32-bit Release tree: tavi.exe and tavi-inspect.exe (stb's headers),
+# zlib for MinGW, binutils for stripping and the import check.
+packaging=(
+  cmake make libstb-dev
+  g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686
   libz-mingw-w64-dev
-  wine wine32:i386 wine64
-  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
-  xvfb xauth x11-utils xdotool imagemagick fonts-wqy-microhei
 )
+packages=("${packaging[@]}")
+if [ "$package_only" -eq 0 ]; then
+  packages+=(
+    g++ pkg-config zlib1g-dev googletest libgtest-dev libbenchmark-dev
+    clang libclang-rt-dev
+    wine wine32:i386 wine64
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
+    xvfb xauth x11-utils xdotool imagemagick fonts-wqy-microhei
+  )
+fi
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 
 # wine32 lives in the i386 architecture, which a fresh machine does not list.
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
+if [ "$package_only" -eq 0 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   "${sudo_cmd[@]}" dpkg --add-architecture i386
   need_update=1
 fi
@@ -65,6 +82,6 @@ register_qemu_i386() {
 
 # shellcheck source=lib/wine.sh
 . "$(dirname "$0")/lib/wine.sh"
-if ! tavi_32bit_is_emulated && ! tavi_i386_executes; then
+if [ "$package_only" -eq 0 ] && ! tavi_32bit_is_emulated && ! tavi_i386_executes; then
   register_qemu_i386
 fi

@@ -9,6 +9,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 # shellcheck source=lib/wine.sh
 . scripts/lib/wine.sh
+# shellcheck source=lib/release.sh
+. scripts/lib/release.sh
 
 bash scripts/setup.sh || { echo "setup failed"; echo "0 passed, 1 failed"; exit 1; }
 
@@ -51,10 +53,12 @@ fi
 # The product: the 32-bit Windows build in Release, as shipped, configured as
 # scripts/package.sh configures it; then the release package from it, which
 # leaves the stripped files in $builds/package/Tavi-<version>-win32/.
+shipped_tavi=""
 if build_tree "$builds/win32" --toolchain "$root/cmake/i686-w64-mingw32.cmake" -DCMAKE_BUILD_TYPE=Release; then
   if TAVI_BUILD_ROOT=$builds bash scripts/package.sh >"$logdir/package.log" 2>&1; then
     grep '^package:' "$logdir/package.log"
     passed=$((passed + 1))
+    if package_name=$(tavi_package_name "$builds/win32"); then shipped_tavi=$builds/package/$package_name/tavi.exe; fi
   else
     tail -n 20 "$logdir/package.log"
     note_failure "release package"
@@ -86,10 +90,13 @@ run_32bit_product() {
     return
   fi
   echo "== 32-bit code runs here through qemu: a chosen few 32-bit runs"
-  # The end-to-end run plays the very tavi.exe that the release zip holds.
-  local shipped
-  shipped=$(ls "$builds"/package/Tavi-*-win32/tavi.exe 2>/dev/null | head -n 1)
-  if [ -n "$shipped" ]; then export TAVI_E2E_TAVI_OVERRIDE=$shipped; fi
+  # The end-to-end run plays the very tavi.exe that the release zip just made
+  # holds (never an older package's); without a package, the tree's own.
+  if [ -n "$shipped_tavi" ]; then
+    export TAVI_E2E_TAVI_OVERRIDE=$shipped_tavi
+  else
+    echo "no release package was made: the end-to-end run plays $builds/win32/app/tavi.exe"
+  fi
   local line verdicts=0
   while read -r line; do
     echo "$line"

@@ -138,8 +138,9 @@ tavi_windows_ctest() {
 # Windows suite and the 32-bit product gets a chosen few runs, each a single
 # process (starting one takes about a minute under qemu): the portable core,
 # the Win32 suites that reach the late-bound system functions, handles and
-# the desktop most directly, and the real tavi.exe clearing a board (in its
-# own order, and by plan with its plan-mode item ticked) for the
+# the desktop most directly (the snapshot, its board corner and the capture
+# built on it, the timer among them), and the real tavi.exe clearing a board
+# (in its own order, and by plan with its plan-mode item ticked) for the
 # x86_64 end-to-end harness. TAVI_E2E_TAVI_OVERRIDE names another tavi.exe
 # (a packaged one) to play instead of the tree's own.
 #
@@ -151,7 +152,7 @@ tavi_windows_ctest() {
 # processes alone. A failing check can end an emulated test program at once
 # (Wine's exception dispatch, as GoogleTest reports the failure, dies with
 # a fault qemu gives no trap number): the run still fails, it just stops.
-TAVI_EMULATED_WIN32_SUITES='DllCommand.*:FindTopLevelWindowWin32.*:PostLeftClickWin32.*:WindowSnapshot.*:RegisterHotKeyEvent.*:FormsWindow.*:FormsEvents.*'
+TAVI_EMULATED_WIN32_SUITES='DllCommand.*:FindTopLevelWindowWin32.*:PostLeftClickWin32.*:WindowSnapshot.*:WindowCornerSnapshot.*:CaptureBoard.*:RegisterHotKeyEvent.*:FormsWindow.*:FormsEvents.*:FormsTimer.*'
 TAVI_EMULATED_WIN32_EXCLUDED=''
 TAVI_EMULATED_E2E='TaviE2e.FullBoardTimeFromHomeToTheLastClickThenCloseWithCodeZero:TaviE2e.PlanModeTickedClearsABoardThatTheScanOrderLeaves'
 

@@ -24,7 +24,7 @@ constexpr const char* kUsage =
     "usage: tavi-inspect [--ticks] [--plan] [--plan-nodes N] [--plan-mode] [--picture OUT.png] FILE...\n";
 
 // The rest of --help; %NODES% and %HOME_NODES% stand for the default node
-// budgets.
+// budgets, %SIDE% for the most of a snapshot a picture shows.
 constexpr const char* kHelp =
     "Runs Tavi's board engine on screenshots of the game window (24-bit BMP or\n"
     "8-bit PNG of the window's outer rectangle) and prints what it sees: the\n"
@@ -47,7 +47,9 @@ constexpr const char* kHelp =
     "  --picture OUT.png  also draw each capture: sample rectangles, classes, the\n"
     "                     pairs numbered in order, the tiles left in red; several\n"
     "                     files give OUT-1.png, OUT-2.png ...; a plan that clears\n"
-    "                     gives OUT-plan.png (OUT-K-plan.png)\n"
+    "                     gives OUT-plan.png (OUT-K-plan.png); a snapshot is\n"
+    "                     drawn up to %SIDE% pixels across and down from its top\n"
+    "                     left, where the board lies\n"
     "  --help             print this and exit\n"
     "  --                 what follows is a file name\n"
     "\n"
@@ -282,6 +284,7 @@ int RunInspect(const std::vector<std::string>& args, std::string& out, std::stri
       out = std::string(kUsage) + kHelp;
       out.replace(out.find("%NODES%"), 7, std::to_string(kDefaultPlanNodes));
       out.replace(out.find("%HOME_NODES%"), 12, std::to_string(kHomePlanNodes));
+      out.replace(out.find("%SIDE%"), 6, std::to_string(kPictureMaxSide));
       return 0;
     } else if (arg == "--ticks") {
       options.ticks = true;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "board/board_geometry.h"
 #include "tools/inspect/png_codec.h"
@@ -112,14 +113,22 @@ void Label(Canvas& canvas, PixelPoint origin, int32_t number, int32_t scale, uin
 
 ByteSet DrawPicture(DibImage& snapshot, const PictureMarks& marks) {
   // Room for the whole board with its outlines even when the snapshot is
-  // smaller, and for the legend below.
+  // smaller, and for the legend below; a larger snapshot is drawn only up to
+  // kPictureMaxSide, so the canvas never grows with the input.
   const PixelPoint last = CellSampleOrigin(kBoardColumns, kBoardRows);
   const int32_t boardWidth = last.x + kCellSampleWidth + 3, boardHeight = last.y + kCellSampleHeight + 3;
-  const int32_t width = std::max({snapshot.Width(), boardWidth, TextWidth(marks.legend.size(), kLegendScale) + 12});
-  const int32_t top = std::max(snapshot.Height(), boardHeight);
+  const int32_t shownWidth = std::min(snapshot.Width(), kPictureMaxSide);
+  const int32_t shownHeight = std::min(snapshot.Height(), kPictureMaxSide);
+  std::string legend = marks.legend;
+  if (shownWidth < snapshot.Width() || shownHeight < snapshot.Height()) {
+    legend += "   SHOWN: " + std::to_string(shownWidth) + " X " + std::to_string(shownHeight) + " OF " +
+              std::to_string(snapshot.Width()) + " X " + std::to_string(snapshot.Height());
+  }
+  const int32_t width = std::max({shownWidth, boardWidth, TextWidth(legend.size(), kLegendScale) + 12});
+  const int32_t top = std::max(shownHeight, boardHeight);
   Canvas canvas(width, top + kLegendHeight);
-  for (int32_t y = 0; y < snapshot.Height(); ++y) {
-    for (int32_t x = 0; x < snapshot.Width(); ++x) {
+  for (int32_t y = 0; y < shownHeight; ++y) {
+    for (int32_t x = 0; x < shownWidth; ++x) {
       const auto c = static_cast<uint32_t>(snapshot.GetPixel(x, y));
       canvas.Put(x, y, ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
     }
@@ -137,7 +146,7 @@ ByteSet DrawPicture(DibImage& snapshot, const PictureMarks& marks) {
     }
   }
   canvas.Fill(0, top, width, kLegendHeight, kLegendColour);
-  canvas.Text(6, top + 4, marks.legend, kLegendScale, 0xFFFFFF);
+  canvas.Text(6, top + 4, legend, kLegendScale, 0xFFFFFF);
   return EncodePng(canvas.Width(), canvas.Height(), canvas.Rgb());
 }
 

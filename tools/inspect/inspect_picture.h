@@ -12,6 +12,12 @@
 
 namespace tavi::inspect {
 
+// A picture shows at most this many pixels of the snapshot across and down,
+// from its top-left corner, where the board lies (within 602 x 569): any
+// window's snapshot fits, and a very wide or tall image still gives a
+// picture of a bounded size.
+inline constexpr int32_t kPictureMaxSide = 2048;
+
 struct PictureMarks {
   ClassGrid classes{};          // as classified; 0 cells stay plain
   std::vector<TilePair> pairs;  // numbered 1, 2, ... on both of their cells
@@ -21,7 +27,7 @@ struct PictureMarks {
 
 // The picture as PNG bytes, empty when encoding fails. Areas the snapshot
 // does not cover (a small window, or no image at all) are black, as the
-// engine reads them.
+// engine reads them. A snapshot cut at kPictureMaxSide says so in the legend.
 ByteSet DrawPicture(DibImage& snapshot, const PictureMarks& marks);
 
 }  // namespace tavi::inspect

@@ -4,8 +4,14 @@
 
 #include <zlib.h>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#endif
+
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "board/board_test_support.h"
@@ -215,9 +221,9 @@ TEST(InspectPlanMode, PrintsTheClicksOfTheToolWithPlanModeOn) {
   std::filesystem::remove(file);
 }
 
-// A PNG written by hand (not by the encoder under test): 8 bits, colour type
-// 2 (RGB) or 6 (RGBA), every row with filter 0.
-ByteSet HandPng(int32_t width, int32_t height, const std::vector<uint8_t>& pixels, int channels) {
+// A PNG written by hand (not by the encoder under test) around image data
+// given as zlib bytes: 8 bits, colour type 2 (RGB) or 6 (RGBA).
+ByteSet PngAround(int32_t width, int32_t height, int channels, bool interlaced, const ByteSet& idat) {
   ByteSet png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   auto chunk = [&png](const char* type, const ByteSet& data) {
     const auto be = [&png](uint32_t v) {
@@ -229,26 +235,51 @@ ByteSet HandPng(int32_t width, int32_t height, const std::vector<uint8_t>& pixel
     png.insert(png.end(), data.begin(), data.end());
     be(static_cast<uint32_t>(crc32(0, png.data() + start, static_cast<uInt>(png.size() - start))));
   };
-  ByteSet header{0, 0, 0, 0, 0, 0, 0, 0, 8, static_cast<uint8_t>(channels == 4 ? 6 : 2), 0, 0, 0};
+  ByteSet header{0, 0, 0, 0, 0, 0, 0, 0, 8, static_cast<uint8_t>(channels == 4 ? 6 : 2), 0, 0, interlaced};
   for (int i = 0; i < 4; ++i) {
     header[static_cast<size_t>(i)] = static_cast<uint8_t>(width >> (24 - 8 * i));
     header[static_cast<size_t>(4 + i)] = static_cast<uint8_t>(height >> (24 - 8 * i));
   }
-  ByteSet raw;
-  const size_t row = static_cast<size_t>(width) * static_cast<size_t>(channels);
-  for (int32_t y = 0; y < height; ++y) {
-    raw.push_back(0);
-    raw.insert(raw.end(), pixels.begin() + static_cast<ptrdiff_t>(y * row),
-               pixels.begin() + static_cast<ptrdiff_t>((y + 1) * row));
-  }
-  uLongf size = compressBound(static_cast<uLong>(raw.size()));
-  ByteSet idat(size);
-  EXPECT_EQ(compress(idat.data(), &size, raw.data(), static_cast<uLong>(raw.size())), Z_OK);
-  idat.resize(size);
   chunk("IHDR", header);
   chunk("IDAT", idat);
   chunk("IEND", {});
   return png;
+}
+
+ByteSet Deflated(const ByteSet& raw) {
+  uLongf size = compressBound(static_cast<uLong>(raw.size()));
+  ByteSet out(size);
+  EXPECT_EQ(compress(out.data(), &size, raw.data(), static_cast<uLong>(raw.size())), Z_OK);
+  out.resize(size);
+  return out;
+}
+
+// The rows of `pixels` as a PNG's image data before compression, every row
+// with filter 0; interlaced, the rows of the seven passes one after another.
+ByteSet FilteredRows(int32_t width, int32_t height, const std::vector<uint8_t>& pixels, int channels, bool interlaced) {
+  struct Pass {
+    int32_t x, y, dx, dy;
+  };
+  const std::vector<Pass> passes = interlaced
+                                       ? std::vector<Pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                                           {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}
+                                       : std::vector<Pass>{{0, 0, 1, 1}};
+  ByteSet raw;
+  for (const Pass& p : passes) {
+    if (p.x >= width) continue;  // an empty pass has no rows, not even filter bytes
+    for (int32_t y = p.y; y < height; y += p.dy) {
+      raw.push_back(0);
+      for (int32_t x = p.x; x < width; x += p.dx) {
+        const auto at = pixels.begin() + static_cast<ptrdiff_t>((y * width + x) * channels);
+        raw.insert(raw.end(), at, at + channels);
+      }
+    }
+  }
+  return raw;
+}
+
+ByteSet HandPng(int32_t width, int32_t height, const std::vector<uint8_t>& pixels, int channels) {
+  return PngAround(width, height, channels, false, Deflated(FilteredRows(width, height, pixels, channels, false)));
 }
 
 TEST(InspectPng, DecodesToTheBytesOfTheSamePixelsAsASnapshot) {
@@ -307,6 +338,110 @@ TEST(InspectPng, RefusesWhatItCannotDecode) {
   EXPECT_TRUE(IsPng(good));
 }
 
+// Zlib data that inflates to `megabytes` MB of zeros, at about a thousand to
+// one. A megabyte compressed and then flushed in full (which forgets what came
+// before) is the same bytes every time, so it is repeated, not compressed
+// again. The checksum at the end is wrong; a reader that stops at its bound
+// never reaches it.
+ByteSet ZerosInflatingTo(int megabytes) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit(&z, Z_BEST_COMPRESSION), Z_OK);
+  ByteSet zeros(1 << 20, 0);
+  auto next = [&z, &zeros](bool more) {
+    ByteSet out(deflateBound(&z, static_cast<uLong>(zeros.size())) + 64);
+    z.next_in = zeros.data();
+    z.avail_in = more ? static_cast<uInt>(zeros.size()) : 0;
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, more ? Z_FULL_FLUSH : Z_FINISH);
+    out.resize(out.size() - z.avail_out);
+    return out;
+  };
+  ByteSet data = next(true);
+  const ByteSet again = next(true);
+  EXPECT_EQ(next(true), again);
+  for (int i = 1; i < megabytes; ++i) data.insert(data.end(), again.begin(), again.end());
+  const ByteSet end = next(false);
+  data.insert(data.end(), end.begin(), end.end());
+  deflateEnd(&z);
+  return data;
+}
+
+// The image data must inflate to what the header implies, every row's bytes
+// and its filter byte (per pass when interlaced), and not one byte more.
+TEST(InspectPng, ImageDataMustNotInflateBeyondWhatItsHeaderImplies) {
+  // 5 x 3 pixels: the passes of the interlaced form are uneven, and one has
+  // columns but no rows.
+  constexpr int32_t kWidth = 5, kHeight = 3;
+  std::vector<uint8_t> rgb;
+  for (int i = 0; i < kWidth * kHeight * 3; ++i) rgb.push_back(static_cast<uint8_t>(i * 17));
+  const ByteSet expected = [&] {
+    ByteSet bmp;
+    std::string reason;
+    EXPECT_TRUE(PngToBmp(HandPng(kWidth, kHeight, rgb, 3), bmp, reason)) << reason;
+    return bmp;
+  }();
+  auto withExtra = [](ByteSet raw, size_t extra) {
+    raw.resize(raw.size() + extra, 0);
+    return Deflated(raw);
+  };
+  struct Case {
+    const char* name;
+    ByteSet png;
+    const char* refusal;  // nullptr: decodes to `expected`
+  };
+  const ByteSet plain = FilteredRows(kWidth, kHeight, rgb, 3, false);
+  const ByteSet interlaced = FilteredRows(kWidth, kHeight, rgb, 3, true);
+  ASSERT_EQ(interlaced.size(), 52u);
+  const Case cases[] = {
+      {"interlaced, exact", PngAround(kWidth, kHeight, 3, true, Deflated(interlaced)), nullptr},
+      {"one byte more", PngAround(kWidth, kHeight, 3, false, withExtra(plain, 1)), "beyond the 48 bytes"},
+      {"interlaced, one byte more", PngAround(kWidth, kHeight, 3, true, withExtra(interlaced, 1)),
+       "beyond the 52 bytes"},
+      {"one pixel, a megabyte of data", PngAround(1, 1, 3, false, ZerosInflatingTo(1)), "beyond the 4 bytes"},
+      {"one byte short", PngAround(kWidth, kHeight, 3, false, Deflated(ByteSet(plain.begin(), plain.end() - 1))), ""},
+      {"data cut short", PngAround(kWidth, kHeight, 3, false, ByteSet(4, 0x78)), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ByteSet bmp;
+    std::string reason;
+    const bool decoded = PngToBmp(c.png, bmp, reason);
+    if (c.refusal == nullptr) {
+      EXPECT_TRUE(decoded) << reason;
+      EXPECT_EQ(bmp, expected);
+    } else {
+      EXPECT_FALSE(decoded);
+      EXPECT_NE(reason.find(c.refusal), std::string::npos) << reason;
+    }
+  }
+}
+
+// A 2 MB file declaring one pixel whose data would inflate to 2 GB: the inflate
+// stops at the bound instead of growing a buffer to the end of the data.
+TEST(InspectPng, MegabytesThatWouldInflateToGigabytesAreRefusedInLittleMemory) {
+  const ByteSet png = PngAround(1, 1, 3, false, ZerosInflatingTo(2000));
+  ASSERT_GT(png.size(), 1'500'000u);
+  ASSERT_LT(png.size(), 3'000'000u);
+#if defined(__linux__)
+  // The process's peak so far: the refusal must not raise it much (it would
+  // by gigabytes if the data were inflated whole).
+  auto peakKilobytes = [] {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+  };
+  const long before = peakKilobytes();
+#endif
+  ByteSet bmp;
+  std::string reason;
+  EXPECT_FALSE(PngToBmp(png, bmp, reason));
+  EXPECT_NE(reason.find("beyond the 4 bytes"), std::string::npos) << reason;
+#if defined(__linux__)
+  EXPECT_LT(peakKilobytes() - before, 64 * 1024);
+#endif
+}
+
 TEST(InspectPicture, MarksCellsPairsAndTilesLeft) {
   DibImage window;
   window.LoadData(boardgen::RenderBoardBmp(CrossedDeadEnd()));
@@ -336,6 +471,48 @@ TEST(InspectPicture, MarksCellsPairsAndTilesLeft) {
   EXPECT_EQ(picture.GetPixel(cleared.x + 13, cleared.y + 29), picture.GetPixel(other.x + 13, other.y + 29));
   EXPECT_NE(picture.GetPixel(cleared.x + 13, cleared.y + 29), window.GetPixel(cleared.x + 13, cleared.y + 29));
   EXPECT_EQ(picture.GetPixel(400, 100), window.GetPixel(400, 100));
+}
+
+// A very wide or tall image (a few KB as PNG) once made a picture as large as
+// itself, past the PNG writer's int sizes. Now the picture shows the snapshot
+// only up to kPictureMaxSide each way.
+TEST(InspectPicture, AVeryWideOrTallImageGivesABoundedPicture) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tavi_inspect_bounded";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  constexpr int32_t kLong = 2'500'000;
+  constexpr int32_t kColour = 0x302010;  // red 0x10, green 0x20, blue 0x30
+  std::vector<uint8_t> rgb;
+  for (int32_t i = 0; i < kLong; ++i) rgb.insert(rgb.end(), {0x10, 0x20, 0x30});
+  WriteBytes(dir / "wide.png", HandPng(kLong, 1, rgb, 3));
+  DibImage tall;
+  ASSERT_TRUE(tall.Create(1, kLong, 24, kColour));
+  WriteBytes(dir / "tall.bmp", tall.GetData());
+  struct Case {
+    const char* file;
+    PixelPoint lastShown;  // the snapshot's last pixel drawn
+    PixelPoint beside;     // inside the picture, outside the snapshot: black
+  };
+  for (const Case& c : {Case{"wide.png", {kPictureMaxSide - 1, 0}, {kPictureMaxSide - 1, 1}},
+                        Case{"tall.bmp", {0, kPictureMaxSide - 1}, {1, kPictureMaxSide - 1}}}) {
+    SCOPED_TRACE(c.file);
+    const std::string picture = (dir / "pic.png").string();
+    std::string out, err;
+    ASSERT_EQ(RunInspect({"--picture", picture, (dir / c.file).string()}, out, err), 0) << err;
+    std::ifstream in(picture, std::ios::binary);
+    const ByteSet png{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ByteSet bmp;
+    std::string reason;
+    ASSERT_TRUE(PngToBmp(png, bmp, reason)) << reason;
+    DibImage drawn;
+    ASSERT_TRUE(drawn.LoadData(bmp));
+    EXPECT_LE(drawn.Width(), kPictureMaxSide);
+    EXPECT_GT(drawn.Height(), c.lastShown.y + 1);  // the legend below
+    EXPECT_LE(drawn.Height(), kPictureMaxSide + 32);
+    EXPECT_EQ(drawn.GetPixel(c.lastShown.x, c.lastShown.y), kColour);
+    EXPECT_EQ(drawn.GetPixel(c.beside.x, c.beside.y), 0);
+    EXPECT_TRUE(drawn.lastError().empty());
+  }
 }
 
 // Whether some order clears `grid`, tried every way with the engine's own
