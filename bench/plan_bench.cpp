@@ -1,16 +1,16 @@
-// The plan search on the project's own board set (boardgen::PlanSetBoard):
-// every board is played in scan order as Home plays it; where that leaves
-// tiles, the plan search runs on the board as dealt. Printed first, one run
-// over the whole set:
-//   the share of boards decided (clears or none) within 50 ms     target at least 99 %
-//   the median and the worst search time                         median target under 1 ms
+// The plan search on the project's own board set (boardgen::PlanSetBoard),
+// each board also played in scan order as Home plays it. Printed first, one
+// run over the whole set, the search run on every board as dealt:
 //   boards the scan order clears, boards a plan clears
-//   the nodes a search needs (median, 99th percentile, worst), from which
-//   the tool's node budget for a Home press is set
-// Times are measured beside a floor in the same run: the scan-order clear of
-// the same boards, so a loaded machine shows as a larger floor.
-// Then Google Benchmark times a few chosen boards: the hardest of the set and
-// the old dead ends, against the clear loop on the same board.
+//   the share decided (clears or none) within 50 ms     target at least 99 %
+//   the median and the worst search time                median target under 1 ms
+// the same for the boards the scan order leaves (the only ones plan mode
+// searches), the nodes they need and the time a node takes, from which
+// Home's node budget (kHomePlanNodes) is set, and how many of them that
+// budget decides. Times stand beside a floor from the same run, the
+// scan-order clear of a board, so a loaded machine shows in it.
+// Then Google Benchmark: the stuck boards searched with Home's budget,
+// against the floor of their scan-order clear.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -55,54 +55,106 @@ T Quantile(std::vector<T> values, double q) {
 constexpr double kDecideWithinMs = 50;
 constexpr int64_t kSetBudget = 2'000'000;  // far beyond a Home press: shows how hard the hard boards are
 
+struct Searched {
+  double ms = 0;
+  int64_t nodes = 0;
+  Plan::Outcome outcome = Plan::Outcome::kUndecided;
+};
+
+void PrintTimes(const char* what, const std::vector<Searched>& runs) {
+  std::vector<double> ms;
+  int32_t within = 0;
+  for (const Searched& r : runs) {
+    ms.push_back(r.ms);
+    within += r.outcome != Plan::Outcome::kUndecided && r.ms <= kDecideWithinMs ? 1 : 0;
+  }
+  std::printf(
+      "plan set: %s: %zu boards, decided within %.0f ms: %d (%.1f %%), median %.3f ms, 99th %.3f ms, worst %.3f ms\n",
+      what, runs.size(), kDecideWithinMs, within, 100.0 * within / static_cast<double>(runs.size()), Quantile(ms, 0.5),
+      Quantile(ms, 0.99), Quantile(ms, 1.0));
+}
+
 void RunPlanSet() {
   NullOutput output;
   BoardEngine engine(output);
   engine.InitBoardState();
-  int32_t scanClears = 0, planClears = 0, none = 0, undecided = 0, searched = 0, withinTime = 0;
-  std::vector<double> millis, floorMillis;
-  std::vector<int64_t> nodes;
-  double worst = 0;
-  int32_t worstBoard = 0;
+  int32_t scanClears = 0, planClears = 0, none = 0, undecided = 0, homeDecided = 0, homeClears = 0;
+  std::vector<Searched> all, stuck;
+  std::vector<double> floorMillis;
+  std::vector<int64_t> stuckNodes;
+  double stuckMs = 0;
+  int64_t stuckNodeSum = 0;
   for (int32_t i = 0; i < boardgen::kPlanSetBoards; ++i) {
     const ClassGrid board = GridOf(boardgen::PlanSetBoard(i));
     const auto clearStart = std::chrono::steady_clock::now();
     const int32_t left = ScanOrderLeaves(engine, board);
     floorMillis.push_back(Millis(std::chrono::steady_clock::now() - clearStart));
-    if (left == 0) {
-      ++scanClears;
-      ++planClears;
-      ++withinTime;
-      continue;
-    }
-    ++searched;
     const auto start = std::chrono::steady_clock::now();
     const Plan plan = SearchPlan(board, kSetBudget);
-    const double ms = Millis(std::chrono::steady_clock::now() - start);
-    millis.push_back(ms);
-    nodes.push_back(plan.nodes);
-    if (ms > worst) worst = ms, worstBoard = i;
-    const bool decided = plan.outcome != Plan::Outcome::kUndecided;
-    if (decided && ms <= kDecideWithinMs) ++withinTime;
+    const Searched run{Millis(std::chrono::steady_clock::now() - start), plan.nodes, plan.outcome};
+    all.push_back(run);
+    scanClears += left == 0 ? 1 : 0;
     planClears += plan.outcome == Plan::Outcome::kClears ? 1 : 0;
     none += plan.outcome == Plan::Outcome::kNone ? 1 : 0;
-    undecided += decided ? 0 : 1;
+    undecided += plan.outcome == Plan::Outcome::kUndecided ? 1 : 0;
+    if (left == 0) continue;
+    // What Home does in plan mode with these boards: the search runs only
+    // where the scan order gets stuck, within the Home budget.
+    stuck.push_back(run);
+    stuckNodes.push_back(plan.nodes);
+    stuckMs += run.ms;
+    stuckNodeSum += plan.nodes;
+    const bool homeKnows = run.outcome != Plan::Outcome::kUndecided && plan.nodes <= kHomePlanNodes;
+    homeDecided += homeKnows ? 1 : 0;
+    homeClears += homeKnows && run.outcome == Plan::Outcome::kClears ? 1 : 0;
   }
-  const int32_t n = boardgen::kPlanSetBoards;
   std::printf(
-      "plan set: %d boards, %d cleared by the scan order, %d by a plan (%d none, %d undecided after %lld nodes)\n", n,
-      scanClears, planClears, none, undecided, static_cast<long long>(kSetBudget));
-  std::printf("plan set: decided within %.0f ms: %d of %d (%.1f %%)\n", kDecideWithinMs, withinTime, n,
-              100.0 * withinTime / n);
-  std::printf(
-      "plan set: search on the %d boards the scan order leaves: median %.3f ms, 99th %.3f ms, worst %.3f ms (board "
-      "%d)\n",
-      searched, Quantile(millis, 0.5), Quantile(millis, 0.99), worst, worstBoard);
-  std::printf("plan set: nodes: median %lld, 99th %lld, worst %lld\n", static_cast<long long>(Quantile(nodes, 0.5)),
-              static_cast<long long>(Quantile(nodes, 0.99)), static_cast<long long>(Quantile(nodes, 1.0)));
+      "plan set: %d boards; the scan order clears %d, a plan clears %d (%d none, %d undecided after %lld nodes)\n",
+      boardgen::kPlanSetBoards, scanClears, planClears, none, undecided, static_cast<long long>(kSetBudget));
+  PrintTimes("every board searched", all);
+  PrintTimes("the boards the scan order leaves", stuck);
+  std::printf("plan set: nodes on those: median %lld, 99th %lld, worst %lld; %.1f us a node on average\n",
+              static_cast<long long>(Quantile(stuckNodes, 0.5)), static_cast<long long>(Quantile(stuckNodes, 0.99)),
+              static_cast<long long>(Quantile(stuckNodes, 1.0)), 1000.0 * stuckMs / static_cast<double>(stuckNodeSum));
+  std::printf("plan set: within Home's budget of %lld nodes: %d of the %zu decided, %d cleared by plan mode\n",
+              static_cast<long long>(kHomePlanNodes), homeDecided, stuck.size(), homeClears);
   std::printf("plan set: floor, the scan-order clear of a board: median %.3f ms\n", Quantile(floorMillis, 0.5));
   std::fflush(stdout);
 }
+
+// Google Benchmark: every board the scan order leaves, searched with Home's
+// budget, beside the floor of the scan-order clear of the same boards.
+std::vector<ClassGrid> StuckBoards() {
+  NullOutput output;
+  BoardEngine engine(output);
+  engine.InitBoardState();
+  std::vector<ClassGrid> boards;
+  for (int32_t i = 0; i < boardgen::kPlanSetBoards; ++i) {
+    const ClassGrid board = GridOf(boardgen::PlanSetBoard(i));
+    if (ScanOrderLeaves(engine, board) != 0) boards.push_back(board);
+  }
+  return boards;
+}
+
+void BM_PlanStuckBoardsHomeBudget(benchmark::State& state) {
+  const std::vector<ClassGrid> boards = StuckBoards();
+  for (auto _ : state) {
+    for (const ClassGrid& board : boards) benchmark::DoNotOptimize(SearchPlan(board, kHomePlanNodes));
+  }
+  state.counters["boards"] = static_cast<double>(boards.size());
+}
+BENCHMARK(BM_PlanStuckBoardsHomeBudget)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ClearLoopStuckBoards(benchmark::State& state) {
+  const std::vector<ClassGrid> boards = StuckBoards();
+  NullOutput output;
+  BoardEngine engine(output);
+  engine.InitBoardState();
+  for (auto _ : state) {
+    for (const ClassGrid& board : boards) benchmark::DoNotOptimize(ScanOrderLeaves(engine, board));
+  }
+}
+BENCHMARK(BM_ClearLoopStuckBoards)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tavi

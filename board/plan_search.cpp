@@ -107,9 +107,21 @@ class Searcher {
 
   enum class Result { kSolved, kDead, kOutOfNodes };
 
+  // Runs of growing length, each trying the moves in one of kOrders orders.
+  // A search like this one spends most of its time on the few boards where
+  // its first choices go wrong, and another order often finds the way at
+  // once; the positions and sets proved hopeless stay proved, so a board
+  // that no order clears costs little more than one long run.
   Result Search() {
-    Nogood unused;
-    return Search({}, kNotChecked, unused);
+    constexpr int64_t kFirstRun = 64;
+    for (int64_t run = kFirstRun;; run *= 2) {
+      for (order_ = 0; order_ < kOrders; ++order_) {
+        runEnd_ = std::min(budget_, nodes_ + run);
+        Nogood unused;
+        const Result r = Search({}, kNotChecked, {}, unused);
+        if (r != Result::kOutOfNodes || nodes_ >= budget_) return r;
+      }
+    }
   }
 
   std::vector<TilePair> PathPairs() const {
@@ -139,10 +151,15 @@ class Searcher {
 
   // `reason`, when the position is hopeless: a nogood it holds, or one with
   // empty `classes` when the whole position is the reason.
-  // `settledFrom`: when the position before path_[settledFrom] was found not
-  // hopeless by SomeTileStuck, else kNotChecked.
+  // `settledFrom`: when the position before path_[settledFrom] is known not
+  // to be hopeless, else kNotChecked. `basis`: the last position that
+  // SomeTileStuck itself passed, with the partners it granted by.
   static constexpr size_t kNotChecked = SIZE_MAX;
-  Result Search(std::vector<Move> sleeping, size_t settledFrom, Nogood& reason) {
+  struct Basis {
+    size_t from = kNotChecked;  // path_ index of the first move since
+    int32_t partners = -1;      // index in partnerMaps_
+  };
+  Result Search(std::vector<Move> sleeping, size_t settledFrom, Basis basis, Nogood& reason) {
     reason = Nogood{};
     if (dead_.count(occupied_) != 0) return Result::kDead;
     for (const Nogood& n : nogoods_) {
@@ -151,15 +168,17 @@ class Searcher {
         return Result::kDead;
       }
     }
-    if (++nodes_ > budget_) return Result::kOutOfNodes;
+    if (nodes_ >= runEnd_) return Result::kOutOfNodes;
+    ++nodes_;
     const size_t mark = path_.size();
     TakeForcedPairs();
     if (pairableLeft_ == 0) return Result::kSolved;
     const RowMasks after = occupied_;
     RowMasks stuck{};
+    const size_t mapsBefore = partnerMaps_.size();
     if (mark != path_.size() && dead_.count(after) != 0) {
       // Known hopeless.
-    } else if (!StillSettled(settledFrom) && SomeTileStuck(stuck)) {
+    } else if (!StillSettled(settledFrom) && !PartnersStay(basis) && SomeTileStuck(stuck, &basis)) {
       // The classes of the stuck tiles are hopeless on their own: the same
       // relaxed check on them alone leaves the same tiles stuck.
       for (const RowMasks& cells : classCells_) {
@@ -168,7 +187,6 @@ class Searcher {
         if (!involved) continue;
         for (size_t r = 0; r < cells.size(); ++r) reason.classes[r] |= cells[r];
       }
-      ShrinkReason(reason.classes);
       for (size_t r = 0; r < after.size(); ++r) reason.tiles[r] = after[r] & reason.classes[r];
       if (nogoods_.size() < kMaxNogoods) nogoods_.push_back(reason);
     } else {
@@ -181,7 +199,7 @@ class Searcher {
         }
         Take(move);
         Nogood childReason;
-        const Result r = Search(std::move(childSleeping), path_.size() - 1, childReason);
+        const Result r = Search(std::move(childSleeping), path_.size() - 1, basis, childReason);
         if (r == Result::kSolved) return r;
         Untake();
         if (r == Result::kOutOfNodes) {
@@ -197,6 +215,7 @@ class Searcher {
         sleeping.push_back(move);
       }
     }
+    partnerMaps_.resize(mapsBefore);
     UndoTo(mark);
     if (!Any(reason.classes)) {
       dead_.insert(after);
@@ -243,24 +262,21 @@ class Searcher {
   // The tiles of t's class still on the board that t links to.
   bool LinksTo(int32_t t, int32_t u) const { return Has(stops_[static_cast<size_t>(t)], u); }
 
-  // Leaves out of a hopeless set of classes those of the latest moves that
-  // the set stays hopeless without: a reason that does not name a move's
-  // class lets the search skip that move's siblings (see Nogood).
-  void ShrinkReason(RowMasks& classes) {
-    constexpr size_t kTries = 12;
-    for (size_t i = path_.size(), tries = 0; i > 0 && tries < kTries; --i) {
-      const RowMasks& cells = classCells_[static_cast<size_t>(classOf_[static_cast<size_t>(path_[i - 1].first)])];
-      bool named = false;
-      for (size_t r = 0; r < cells.size() && !named; ++r) named = (cells[r] & classes[r] & occupied_[r]) != 0;
-      if (!named) continue;
-      ++tries;
-      RowMasks without = classes, board, stuck{};
-      for (size_t r = 0; r < board.size(); ++r) {
-        without[r] &= ~cells[r];
-        board[r] = occupied_[r] & (without[r] | ~pairable_[r]);
-      }
-      if (SomeTileStuck(board, true, stuck)) classes = without;
+  // The other stand-in: the basis position's relaxed grants hold in this
+  // one, round for round, as long as every tile left still has one of the
+  // partners it could have been granted by in its round (this position has
+  // only more empty cells), so no tile is stuck here either.
+  bool PartnersStay(const Basis& basis) const {
+    if (basis.partners < 0) return false;
+    const PartnerMap& partners = partnerMaps_[static_cast<size_t>(basis.partners)];
+    for (int32_t t : tiles_) {
+      if (!Has(occupied_, t)) continue;
+      const RowMasks& p = partners[static_cast<size_t>(t)];
+      uint32_t left = 0;
+      for (size_t r = 0; r < p.size(); ++r) left |= p[r] & occupied_[r];
+      if (left == 0) return false;
     }
+    return true;
   }
 
   // A cheap stand-in for SomeTileStuck after a few moves from a position it
@@ -290,25 +306,24 @@ class Searcher {
   // whose tiles were granted), so a tile left ungranted proves the position
   // hopeless. Granting goes in rounds; after each, only the tiles whose
   // paths stopped on a granted tile are flooded again.
-  bool SomeTileStuck(RowMasks& stuck) { return SomeTileStuck(occupied_, false, stuck); }
+  // When it passes the position and `basis` is given, records the partner
+  // each tile was granted by and makes the position the new basis.
+  bool SomeTileStuck(RowMasks& stuck, Basis* basis) {
+    if (Relax(stuck)) return true;
+    partnerMaps_.push_back(partnersOf_);
+    *basis = {path_.size(), static_cast<int32_t>(partnerMaps_.size() - 1)};
+    return false;
+  }
 
-  // The same on `board`, a part of the position (every tile outside it taken
-  // as gone), with the paths flooded afresh when `fresh`.
-  bool SomeTileStuck(const RowMasks& board, bool fresh, RowMasks& stuck) {
+  bool Relax(RowMasks& stuck) {
+    const RowMasks& board = occupied_;
     RowMasks relaxed = board;  // tiles not granted yet, blocking ones included
     RowMasks granted{};
     std::vector<int32_t>& checking = checking_;  // tiles whose paths may link them now
     std::vector<int32_t>& grants = grants_;
     checking.clear();
     grants.clear();
-    if (fresh) {
-      const RowMasks empty = EmptyOf(board);
-      for (int32_t t : tiles_) {
-        if (Has(board, t)) FloodFrom(PointOf(t), empty, relaxedStops_[static_cast<size_t>(t)]);
-      }
-    } else {
-      relaxedStops_ = stops_;
-    }
+    relaxedStops_ = stops_;
     for (int32_t t : tiles_) {
       if (Has(board, t)) checking.push_back(t);
     }
@@ -317,9 +332,10 @@ class Searcher {
         const RowMasks& s = relaxedStops_[static_cast<size_t>(t)];
         const RowMasks& same = classCells_[static_cast<size_t>(classOf_[static_cast<size_t>(t)])];
         // A tile's paths can come back to stop on its own cell: not a partner.
-        uint32_t hit = 0;
-        for (size_t r = 0; r < s.size(); ++r) hit |= s[r] & same[r] & relaxed[r] & ~Row(t, r);
-        if (hit != 0) grants.push_back(t);
+        RowMasks& partners = partnersOf_[static_cast<size_t>(t)];
+        uint32_t any = 0;
+        for (size_t r = 0; r < s.size(); ++r) any |= partners[r] = s[r] & same[r] & relaxed[r] & ~Row(t, r);
+        if (any != 0) grants.push_back(t);
       }
       if (grants.empty()) break;
       for (int32_t t : grants) {
@@ -340,13 +356,10 @@ class Searcher {
         RowMasks cells;
         FloodFrom(PointOf(t), empty, s, &cells);
         const RowMasks& same = classCells_[static_cast<size_t>(classOf_[static_cast<size_t>(t)])];
+        RowMasks& partners = partnersOf_[static_cast<size_t>(t)];
         uint32_t reached = 0;
-        for (size_t r = 0; r < s.size(); ++r) reached |= cells[r] & same[r] & granted[r];
-        if (reached != 0) {
-          grants.push_back(t);
-        } else {
-          checking.push_back(t);
-        }
+        for (size_t r = 0; r < s.size(); ++r) reached |= partners[r] = cells[r] & same[r] & granted[r];
+        (reached != 0 ? grants : checking).push_back(t);
       }
     }
     bool any = false;
@@ -367,9 +380,28 @@ class Searcher {
         if (b > a && Has(occupied_, b) && LinksTo(a, b)) pairs.push_back({a, b});
       }
     }
-    // Scan order of the first tile, then of its partner: the clear loop's
-    // own preference, so a plan reads like the loop's order where it can.
+    // First in scan order of the first tile, then of its partner: the clear
+    // loop's own preference, so a plan reads like the loop's order where it
+    // can. The other orders put first the moves that empty cells on the
+    // paths of the most tiles, the classes with the most tiles left, and the
+    // classes with the fewest.
     std::sort(pairs.begin(), pairs.end());
+    if (order_ == 0) return pairs;
+    std::vector<std::pair<int32_t, Move>> keyed;
+    for (const Move& m : pairs) {
+      int32_t key = 0;
+      if (order_ == 1) {
+        for (int32_t t : tiles_) key -= Has(occupied_, t) && (LinksTo(t, m.first) || LinksTo(t, m.second)) ? 1 : 0;
+      } else {
+        for (int32_t t : classTiles_[static_cast<size_t>(classOf_[static_cast<size_t>(m.first)])]) {
+          key += Has(occupied_, t) ? 1 : 0;
+        }
+        if (order_ == 2) key = -key;
+      }
+      keyed.push_back({key, m});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < pairs.size(); ++i) pairs[i] = keyed[i].second;
     return pairs;
   }
 
@@ -429,10 +461,16 @@ class Searcher {
   std::vector<std::pair<int32_t, RowMasks>> saved_;  // stop masks before each Take, to restore
   std::vector<size_t> savedMarks_;
   StopMasks relaxedStops_{};
+  using PartnerMap = StopMasks;          // of each tile granted, the partners it was granted by
+  PartnerMap partnersOf_{};              // of the relaxed check running
+  std::vector<PartnerMap> partnerMaps_;  // of the bases on the search's path
   std::vector<int32_t> checking_, grants_;
   int32_t pairableLeft_ = 0;
   int64_t budget_;
   int64_t nodes_ = 0;
+  static constexpr int32_t kOrders = 4;
+  int32_t order_ = 0;   // of the run going on
+  int64_t runEnd_ = 0;  // the node count at which it stops
   std::vector<Move> path_;
   std::unordered_set<RowMasks, RowsHash> dead_;
   std::vector<Nogood> nogoods_;
