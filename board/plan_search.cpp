@@ -114,6 +114,14 @@ class Searcher {
   // that no order clears costs little more than one long run.
   Result Search() {
     constexpr int64_t kFirstRun = 64;
+    // First a short dive without the relaxed check: on most boards some
+    // order clears, the first moves tried lead there, and the check would
+    // only cost time on the way.
+    relaxing_ = false;
+    runEnd_ = std::min(budget_, kFirstRun);
+    Nogood unused;
+    if (const Result r = Search({}, kNotChecked, {}, unused); r != Result::kOutOfNodes || nodes_ >= budget_) return r;
+    relaxing_ = true;
     for (int64_t run = kFirstRun;; run *= 2) {
       for (order_ = 0; order_ < kOrders; ++order_) {
         runEnd_ = std::min(budget_, nodes_ + run);
@@ -178,7 +186,7 @@ class Searcher {
     const size_t mapsBefore = partnerMaps_.size();
     if (mark != path_.size() && dead_.count(after) != 0) {
       // Known hopeless.
-    } else if (!StillSettled(settledFrom) && !PartnersStay(basis) && SomeTileStuck(stuck, &basis)) {
+    } else if (relaxing_ && !StillSettled(settledFrom) && !PartnersStay(basis) && SomeTileStuck(stuck, &basis)) {
       // The classes of the stuck tiles are hopeless on their own: the same
       // relaxed check on them alone leaves the same tiles stuck.
       for (const RowMasks& cells : classCells_) {
@@ -338,11 +346,19 @@ class Searcher {
         if (any != 0) grants.push_back(t);
       }
       if (grants.empty()) break;
+      RowMasks fresh{};  // granted in this round
       for (int32_t t : grants) {
         Drop(relaxed, t);
         Put(granted, t);
+        Put(fresh, t);
       }
       grants.clear();
+      // Paths that stopped on a tile granted earlier were flooded again
+      // then, and cannot stop on it any more.
+      size_t freshRows[kBoardRows], freshRowCount = 0;
+      for (size_t r = 0; r < fresh.size(); ++r) {
+        if (fresh[r] != 0) freshRows[freshRowCount++] = r;
+      }
       // Flood again from every tile whose paths stopped on a granted one; a
       // path that now ends on the empty cell of a granted partner links it.
       const RowMasks empty = EmptyOf(relaxed);
@@ -351,7 +367,7 @@ class Searcher {
         if (!Has(relaxed, t)) continue;
         RowMasks& s = relaxedStops_[static_cast<size_t>(t)];
         bool stale = false;
-        for (size_t r = 0; r < s.size() && !stale; ++r) stale = (s[r] & granted[r]) != 0;
+        for (size_t i = 0; i < freshRowCount && !stale; ++i) stale = (s[freshRows[i]] & fresh[freshRows[i]]) != 0;
         if (!stale) continue;
         RowMasks cells;
         FloodFrom(PointOf(t), empty, s, &cells);
@@ -469,8 +485,9 @@ class Searcher {
   int64_t budget_;
   int64_t nodes_ = 0;
   static constexpr int32_t kOrders = 4;
-  int32_t order_ = 0;   // of the run going on
-  int64_t runEnd_ = 0;  // the node count at which it stops
+  int32_t order_ = 0;     // of the run going on
+  bool relaxing_ = true;  // whether the run uses the relaxed check
+  int64_t runEnd_ = 0;    // the node count at which it stops
   std::vector<Move> path_;
   std::unordered_set<RowMasks, RowsHash> dead_;
   std::vector<Nogood> nogoods_;
