@@ -18,9 +18,12 @@
 //   in by each other, as two pairs crossing each other's only paths are,
 //   end the branch without trying the orders of everything else.
 // - A position is the set of tiles left, whatever order led there; a
-//   position proved hopeless is remembered and never searched again.
-//   Positions cut short by the node budget are not remembered, so "none" is
-//   only ever said after every order was ruled out.
+//   position proved hopeless is remembered and never searched again, and so
+//   is a hopeless set of classes (see Nogood). Positions cut short by the
+//   node budget are not remembered, so "none" is only ever said after every
+//   order was ruled out.
+// - The search runs several times with growing budgets and different move
+//   orders (see Search()); what one run proved hopeless stays proved.
 // - A class with an odd number of tiles can never be cleared: "none" at once.
 // Paths are floods on row bit masks (board/path_floods.h): one flood from a
 // tile finds every tile it links to.

@@ -20,8 +20,9 @@ inline constexpr int32_t kBlockingTile = -1;
 // the pair search never pairs as kBlockingTile.
 ClassGrid PlanClasses(const BoardCells& grid);
 
-// A second or so natively on a full board; most dead ends the generator
-// deals are decided well within it (bench/plan_bench.cpp).
+// The inspector's default: a second or so natively at most; nearly every
+// board of the benchmark's set is decided well within it
+// (bench/plan_bench.cpp). Home uses a smaller one (kHomePlanNodes).
 inline constexpr int64_t kDefaultPlanNodes = 20'000;
 
 struct Plan {
