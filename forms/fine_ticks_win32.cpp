@@ -1,15 +1,12 @@
-// Timer intervals finer than the window timer can honour: SetTimer never
-// fires more often than every 10 ms (15.6 ms on a default Windows), so a
-// Timer asking for less also gets a periodic waitable timer that the
-// program's message loop waits on together with its queue. Its ticks still
-// arrive on the user-interface thread, through the Timer's window procedure,
-// one at a time between other messages.
-#include <windows.h>
+// The fine ticker's timer and thread. Posting from a thread of its own, and
+// not waiting on the timer in the program's message loop, keeps the pace
+// inside modal loops too: the opening notice stays open while the board is
+// cleared, and its loop only dispatches what is in the queue.
+#include "forms/fine_ticks_win32.h"
+
 #include <mmsystem.h>
 
-#include <vector>
-
-#include "forms/loaded_window_win32.h"
+#include <system_error>
 
 namespace tavi::forms {
 namespace {
@@ -19,12 +16,6 @@ namespace {
 // resolution. Older systems refuse the flag.
 constexpr DWORD kHighResolutionTimer = 0x00000002;
 
-// The Timers whose fine ticks run, in the order they were started.
-std::vector<LoadedControl*>& FineTimers() {
-  static std::vector<LoadedControl*> timers;
-  return timers;
-}
-
 UniqueHandle CreateFineTimer(bool& highResolution) {
   UniqueHandle timer(CreateWaitableTimerExW(nullptr, nullptr, kHighResolutionTimer, TIMER_ALL_ACCESS));
   highResolution = static_cast<bool>(timer);
@@ -32,46 +23,60 @@ UniqueHandle CreateFineTimer(bool& highResolution) {
   return timer;
 }
 
+// Every ticker gets its own serial, so that a message of a stopped ticker is
+// never taken for one of its successor's on the same window.
+WPARAM NextSerial() {
+  static std::atomic<WPARAM> last{0};
+  return ++last;
+}
+
 }  // namespace
 
 bool NeedsFineTicks(int32_t interval) { return interval > 0 && interval < static_cast<int32_t>(USER_TIMER_MINIMUM); }
 
-void StartFineTicks(LoadedControl& timer) {
-  StopFineTicks(timer);
+FineTicker::FineTicker(HWND window, UniqueHandle timer, UniqueHandle stop, bool resolutionRaised)
+    : window_(window),
+      serial_(NextSerial()),
+      timer_(std::move(timer)),
+      stop_(std::move(stop)),
+      resolutionRaised_(resolutionRaised) {}
+
+std::unique_ptr<FineTicker> FineTicker::Start(HWND window, int32_t interval) {
   bool highResolution = false;
-  UniqueHandle fine = CreateFineTimer(highResolution);
+  UniqueHandle timer = CreateFineTimer(highResolution);
+  UniqueHandle stop(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   LARGE_INTEGER due{};
-  due.QuadPart = -10000LL * timer.interval;  // relative, in 100 ns units
-  if (!fine || !SetWaitableTimer(fine.get(), &due, timer.interval, nullptr, nullptr, FALSE)) return;
+  due.QuadPart = -10000LL * interval;  // relative, in 100 ns units
+  if (!timer || !stop || !SetWaitableTimer(timer.get(), &due, interval, nullptr, nullptr, FALSE)) return nullptr;
   // A plain waitable timer keeps to the system's timer resolution: ask for
-  // 1 ms while the ticks run (the window timer alone still ticks without it).
-  timer.fineResolutionRaised = !highResolution && timeBeginPeriod(1) == TIMERR_NOERROR;
-  timer.fineTimer = std::move(fine);
-  FineTimers().push_back(&timer);
-}
-
-void StopFineTicks(LoadedControl& timer) {
-  std::erase(FineTimers(), &timer);
-  if (!timer.fineTimer) return;
-  CancelWaitableTimer(timer.fineTimer.get());
-  timer.fineTimer.reset();
-  if (timer.fineResolutionRaised) timeEndPeriod(1);
-  timer.fineResolutionRaised = false;
-}
-
-void WaitForMessageOrFineTick(DWORD milliseconds) {
-  std::vector<HANDLE> handles;
-  std::vector<HWND> windows;
-  for (LoadedControl* timer : FineTimers()) {
-    if (handles.size() == MAXIMUM_WAIT_OBJECTS - 1) break;
-    handles.push_back(timer->fineTimer.get());
-    windows.push_back(timer->hwnd);
+  // 1 ms while the ticks run.
+  const bool raised = !highResolution && timeBeginPeriod(1) == TIMERR_NOERROR;
+  std::unique_ptr<FineTicker> ticker(new FineTicker(window, std::move(timer), std::move(stop), raised));
+  try {
+    ticker->thread_ = std::thread(&FineTicker::Run, ticker.get());
+  } catch (const std::system_error&) {
+    return nullptr;
   }
-  if (handles.empty() && milliseconds == 0) return;
-  const auto count = static_cast<DWORD>(handles.size());
-  // Waiting takes the signal of the auto-reset timer: the tick is owed now.
-  const DWORD woke = MsgWaitForMultipleObjectsEx(count, handles.data(), milliseconds, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-  if (woke < WAIT_OBJECT_0 + count) SendMessageW(windows[woke - WAIT_OBJECT_0], WM_TIMER, kTimerId, 0);
+  return ticker;
+}
+
+FineTicker::~FineTicker() {
+  SetEvent(stop_.get());
+  if (thread_.joinable()) thread_.join();
+  CancelWaitableTimer(timer_.get());
+  if (resolutionRaised_) timeEndPeriod(1);
+}
+
+void FineTicker::Run() noexcept {
+  // The thread only wakes and posts; woken late, every tick of the clear
+  // is late, so it goes before the program's other threads.
+  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
+  const HANDLE handles[] = {stop_.get(), timer_.get()};
+  // The stop event comes first: of two signalled handles the wait names the
+  // lower, so a stopping ticker posts nothing more even with a tick due.
+  while (WaitForMultipleObjects(2, handles, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
+    if (!posted_.exchange(true) && !PostMessageW(window_, kFineTickMessage, serial_, 0)) posted_ = false;
+  }
 }
 
 }  // namespace tavi::forms
