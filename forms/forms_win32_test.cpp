@@ -618,17 +618,16 @@ bool QuitWaiting() {
   return PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE);
 }
 
-// Presses OK on the message box this thread shows.
-void CloseThreadsMessageBox() {
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM) -> BOOL {
-        if (ClassOf(window) != L"#32770") return TRUE;
-        PostMessageW(window, WM_COMMAND, IDOK, 0);
-        return FALSE;
-      },
-      0);
+// A named CALLBACK function: a lambda has the wrong calling convention in
+// the 32-bit build.
+BOOL CALLBACK PressOkOnMessageBox(HWND window, LPARAM) {
+  if (ClassOf(window) != L"#32770") return TRUE;
+  PostMessageW(window, WM_COMMAND, IDOK, 0);
+  return FALSE;
 }
+
+// Presses OK on the message box this thread shows.
+void CloseThreadsMessageBox() { EnumThreadWindows(GetCurrentThreadId(), &PressOkOnMessageBox, 0); }
 
 // 1 ms is below what the window timer honours, yet the Timer ticks at its
 // own pace whichever loop dispatches the thread's messages: the program's
