@@ -75,8 +75,25 @@ void FineTicker::Run() noexcept {
   // The stop event comes first: of two signalled handles the wait names the
   // lower, so a stopping ticker posts nothing more even with a tick due.
   while (WaitForMultipleObjects(2, handles, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
-    if (!posted_.exchange(true) && !PostMessageW(window_, kFineTickMessage, serial_, 0)) posted_ = false;
+    if (posted_.exchange(true)) {
+      owed_ = true;
+    } else if (!PostMessageW(window_, kFineTickMessage, serial_, 0)) {
+      posted_ = false;
+    }
   }
+}
+
+// A tick that outlasted a period owes the next one at once. Posted from
+// here it comes without waiting for the thread's next period and its wake-up,
+// which on a busy machine can be late by a whole time slice. Input and
+// painting come after posted messages, though: while they wait, the thread
+// posts at its next period and they take their turn in between.
+void FineTicker::TickEnded() {
+  if (owed_.exchange(false) && HIWORD(GetQueueStatus(QS_INPUT | QS_PAINT)) == 0 &&
+      PostMessageW(window_, kFineTickMessage, serial_, 0)) {
+    return;
+  }
+  posted_ = false;
 }
 
 }  // namespace tavi::forms

@@ -24,9 +24,8 @@ bool NeedsFineTicks(int32_t interval);
 
 // A periodic waitable timer and the thread that waits on it and posts
 // kFineTickMessage to one window. At most one such message waits in the
-// queue at a time: the thread posts again only once the tick of the last
-// one has ended (TickEnded), so a busy thread never finds a pile of ticks
-// and the queue's other messages get their turn between two ticks.
+// queue at a time: nothing is posted again until the tick of the last one
+// has ended (TickEnded), so a busy thread never finds a pile of ticks.
 // Destroying the ticker stops and joins its thread; a message it posted
 // before is left in the queue, and Posted tells it apart from a later
 // ticker's.
@@ -43,8 +42,8 @@ class FineTicker {
   // Whether a kFineTickMessage's wParam comes from this ticker.
   bool Posted(WPARAM serial) const { return serial == serial_; }
   // The tick of the message taken from the queue has ended, or was
-  // skipped: the next one may be posted.
-  void TickEnded() { posted_ = false; }
+  // skipped: the next one may be posted. On the window's thread.
+  void TickEnded();
 
  private:
   FineTicker(HWND window, UniqueHandle timer, UniqueHandle stop, bool resolutionRaised);
@@ -55,7 +54,8 @@ class FineTicker {
   UniqueHandle timer_;
   UniqueHandle stop_;
   bool resolutionRaised_;  // timeBeginPeriod(1) holds for this ticker
-  std::atomic<bool> posted_{false};
+  std::atomic<bool> posted_{false};  // a message waits, or its tick runs
+  std::atomic<bool> owed_{false};    // a period ended meanwhile
   std::thread thread_;
 };
 

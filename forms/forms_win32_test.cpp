@@ -589,6 +589,28 @@ TEST_F(FormsTimer, FineTicksWaitOneAtATimeAndTheQueuedOneDiesWith0) {
   }
 }
 
+// A tick that outlasts its interval owes the next one at once: it waits in
+// the queue when the tick ends, not a period and a wake-up of the ticker's
+// thread later.
+TEST_F(FormsTimer, ATickLongerThanTheIntervalQueuesTheNextAtOnce) {
+  Load(kMain);
+  const HWND timer = UnitHandle(kMain, kTimer);
+  PumpFor(100);  // painted: nothing but the ticks has a turn to wait for
+  whenTicked = [] { Sleep(20); };
+  WriteProperty({kMain, kTimer}, UnitProperty::kInterval, 1);
+  MSG message;
+  const auto fineTickWaiting = [&](UINT remove) {
+    return PeekMessageW(&message, timer, forms::kFineTickMessage, forms::kFineTickMessage, remove) != FALSE;
+  };
+  bool taken = false;
+  for (int slept = 0; slept < 5000 && !(taken = fineTickWaiting(PM_REMOVE)); ++slept) Sleep(1);
+  ASSERT_TRUE(taken);
+  DispatchMessageW(&message);
+  EXPECT_EQ(ticks, 1);
+  EXPECT_TRUE(fineTickWaiting(PM_NOREMOVE)) << "the next tick waits for the ticker's thread";
+  StopMainTimer();
+}
+
 // Ends a RunMessageLoop that would hang, so that the test fails instead.
 class LoopWatchdog {
  public:
