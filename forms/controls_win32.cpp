@@ -31,8 +31,8 @@ std::wstring LinkTarget(const ControlDescription& description) {
   return (description.mailMode ? L"mailto:" : L"") + GbkToWide(address);
 }
 
-// Stops whichever source ticks a running Timer; its thread, if any, ends
-// here.
+// Stops whichever source ticks a running Timer; once this returns, neither
+// delivers another tick.
 void StopTicks(LoadedControl& timer) {
   if (timer.interval > 0) KillTimer(timer.hwnd, kTimerId);
   timer.fineTicks.reset();
