@@ -30,10 +30,13 @@ std::unique_ptr<Application>& ApplicationSlot() {
 static_assert(kHotKeyFeedbackMessage == kLabelFeedbackMessage);
 
 // What the host runs for the layers above it, in this order at start-up and
-// again at the end: the hot key lets go of the main window before the styling
-// gives every control its own procedure back, both before the windows and the
-// thread end.
+// again at the end: the timers stop first, their fine ticker killed, so that
+// no tick runs on the released board should a later step pump messages (ending
+// the component object services may); the hot key lets go of the main window
+// before the styling gives every control its own procedure back, all before
+// the windows and the thread end.
 constexpr HostStep kHostSteps[] = {
+    {.end = &StopTimers},
     {.end = &ReleaseHotKeys},
     {.end = [] { SetVisualStyle(0); }},
     {.start = &LoadWindowTemplates},

@@ -31,10 +31,17 @@ std::wstring LinkTarget(const ControlDescription& description) {
   return (description.mailMode ? L"mailto:" : L"") + GbkToWide(address);
 }
 
-// Stops both tick sources of a running Timer.
+// Stops whichever source ticks a running Timer; once this returns, neither
+// delivers another tick.
 void StopTicks(LoadedControl& timer) {
   if (timer.interval > 0) KillTimer(timer.hwnd, kTimerId);
-  StopFineTicks(timer);
+  timer.fineTicks.reset();
+}
+
+// Whether `hwnd` is still the window of `control`: a handler may close the
+// window and so free the control.
+bool StillWindowOf(HWND hwnd, const LoadedControl& control) {
+  return IsWindow(hwnd) && GetWindowLongPtrW(hwnd, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(&control);
 }
 
 // The window layer's own control classes, one procedure for all three.
@@ -55,6 +62,8 @@ class OwnControl {
   LRESULT OnSetText(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT OnFeedback(WPARAM wParam, LPARAM lParam);
   LRESULT OnTimer(WPARAM id);
+  LRESULT OnFineTick(WPARAM serial);
+  void Tick();
   LRESULT OnMouseMove();
   LRESULT OnMouseLeave();
   LRESULT OnLeftButtonDown();
@@ -79,6 +88,7 @@ LRESULT OwnControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT: return OnSetText(message, wParam, lParam);
     case kLabelFeedbackMessage: return Type() == UnitType::kLabel ? OnFeedback(wParam, lParam) : Default(message, wParam, lParam);
     case WM_TIMER: return OnTimer(wParam);
+    case kFineTickMessage: return OnFineTick(wParam);
     case WM_MOUSEMOVE: return OnMouseMove();
     case WM_MOUSELEAVE: return OnMouseLeave();
     case WM_LBUTTONDOWN: return OnLeftButtonDown();
@@ -115,23 +125,38 @@ LRESULT OwnControl::OnFeedback(WPARAM wParam, LPARAM lParam) {
   return result;
 }
 
-// Ticks of one Timer never overlap: a tick whose handler opens a modal loop
-// (a message box) would otherwise start the next tick inside it. The handler
-// may close the window and so free the control: look before clearing.
 LRESULT OwnControl::OnTimer(WPARAM id) {
-  if (Type() != UnitType::kTimer || id != kTimerId || control_.ticking) return 0;
+  if (Type() == UnitType::kTimer && id == kTimerId) Tick();
+  return 0;
+}
+
+// A fine tick posted before the interval was written (0, or another value)
+// is no tick of the running timer: writing 0 stops the ticks at once.
+LRESULT OwnControl::OnFineTick(WPARAM serial) {
+  if (Type() != UnitType::kTimer || !control_.fineTicks || !control_.fineTicks->Posted(serial)) return 0;
+  LoadedControl& control = control_;
+  const HWND hwnd = hwnd_;
+  Tick();
+  // The ticker may be gone with the window, or replaced by the handler.
+  if (StillWindowOf(hwnd, control) && control.fineTicks && control.fineTicks->Posted(serial)) {
+    control.fineTicks->TickEnded();
+  }
+  return 0;
+}
+
+// Ticks of one Timer never overlap: a tick whose handler opens a modal loop
+// (a message box) would otherwise start the next tick inside it.
+void OwnControl::Tick() {
+  if (control_.ticking) return;
   struct EndTick {
     LoadedControl& control;
     HWND hwnd;
     ~EndTick() {
-      if (IsWindow(hwnd) && GetWindowLongPtrW(hwnd, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(&control)) {
-        control.ticking = false;
-      }
+      if (StillWindowOf(hwnd, control)) control.ticking = false;
     }
   } endTick{control_, hwnd_};
   control_.ticking = true;
   FireUnitEvent(*control_.window, &control_, UnitEvent::kTick);
-  return 0;
 }
 
 LRESULT OwnControl::OnMouseMove() {
@@ -293,8 +318,8 @@ void WriteTimerInterval(LoadedControl& timer, int32_t value) {
   StopTicks(timer);
   timer.interval = change.interval;
   if (!change.start) return;
-  SetTimer(timer.hwnd, kTimerId, static_cast<UINT>(change.interval), nullptr);
-  if (NeedsFineTicks(change.interval)) StartFineTicks(timer);
+  if (NeedsFineTicks(change.interval)) timer.fineTicks = FineTicker::Start(timer.hwnd, change.interval);
+  if (!timer.fineTicks) SetTimer(timer.hwnd, kTimerId, static_cast<UINT>(change.interval), nullptr);
 }
 
 }  // namespace tavi::forms

@@ -384,23 +384,21 @@ void RunMessageLoop() {
   } leave;
   if (loadedWindows.empty()) return;
   MSG message;
-  for (;;) {
-    if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      // Nothing queued: sleep until a message arrives or a fine tick is due.
-      WaitForMessageOrFineTick(INFINITE);
-    } else {
-      if (message.message == WM_QUIT) break;
-      HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-      if (!(root && IsProgramWindow(root) && IsDialogMessageW(root, &message))) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-      }
-      RethrowHeldBackException();
-      // A fine tick that fell due meanwhile runs before the next message,
-      // so that a busy queue and a busy timer take turns.
-      WaitForMessageOrFineTick(0);
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    if (!(root && IsProgramWindow(root) && IsDialogMessageW(root, &message))) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
     }
     RethrowHeldBackException();
+  }
+}
+
+void StopTimers() {
+  for (auto& window : loadedWindows) {
+    for (auto& control : window->controls) {
+      if (control->description->type == UnitType::kTimer && control->hwnd) WriteTimerInterval(*control, 0);
+    }
   }
 }
 

@@ -31,12 +31,6 @@ void LoadStartWindow(std::string_view window);
 // through the dialog manager first, so Tab moves between tab stops and
 // Enter presses the default button. A handler's exception that a window
 // procedure had to hold back is rethrown here.
-// A Timer whose interval is below the window timer's minimum (10 ms) ticks
-// at its own interval only here: the loop also waits on that Timer's
-// waitable timer and runs a due tick between two messages. Inside other
-// message loops (a message box's) it ticks at the window timer's pace. A
-// Timer's tick never starts while its previous tick's handler still runs,
-// not even from a modal loop that handler opened.
 void RunMessageLoop();
 
 // The properties WriteProperty writes.
@@ -47,6 +41,11 @@ enum class UnitProperty {
   kHeight,
   kInterval,  // a Timer's interval in milliseconds
 };
+
+// The program's end: stops every Timer of the loaded windows as writing
+// its interval 0 would, and with it the multimedia timer that posts a fine
+// Timer's ticks, so that nothing ticks while the program's state is released.
+void StopTimers();
 
 // Writes one property. Edges are clamped to -32627..32627 and sizes to
 // 0..32627; the unit moves or resizes keeping its other edges, and is
@@ -82,5 +81,13 @@ inline constexpr unsigned kLabelFeedbackMessage = 0x8075;
 
 // The id of a Timer's platform timer on the Timer's own window.
 inline constexpr uintptr_t kTimerId = 1000;
+
+// A Timer ticks through messages to its own window: the window timer's for
+// an interval of 10 ms or more, and for a finer one messages that a
+// multimedia timer posts at that interval. Either way whichever loop runs on
+// the thread dispatches them, a message box's as well as RunMessageLoop, at
+// the same pace. A tick never starts while the Timer's previous tick still
+// runs, not even from a modal loop that tick opened, and none runs after
+// the interval has been written 0, not even one already queued.
 
 }  // namespace tavi

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "forms/fine_ticks_win32.h"
 #include "forms/forms_testing_win32.h"
 #include "host/gbk_win32.h"
 #include "host/host_texts.h"
@@ -605,6 +606,72 @@ TEST_F(FormsTimer, IntervalNeedsTheTimersWindow) {
             RuntimeErrorReport(0, texts::kWindowNotCreated));
 }
 
+// Takes this thread's waiting fine ticks of `timer` out of the queue.
+int TakeFineTicks(HWND timer) {
+  int taken = 0;
+  MSG message;
+  while (PeekMessageW(&message, timer, forms::kFineTickMessage, forms::kFineTickMessage, PM_REMOVE)) ++taken;
+  return taken;
+}
+
+void StopMainTimer() { WriteProperty({kMain, kTimer}, UnitProperty::kInterval, 0); }
+
+// While the thread is busy, its fine ticks do not pile up: one waits in the
+// queue. Writing 0 then stops the ticks at once: the one already queued
+// does not run; nor does it when the program's end stops every Timer.
+TEST_F(FormsTimer, FineTicksWaitOneAtATimeAndTheQueuedOneDiesWith0) {
+  Load(kMain);
+  const HWND timer = UnitHandle(kMain, kTimer);
+  auto waitBusy = [timer] {
+    MSG message;
+    for (int slept = 0; slept < 5000; ++slept) {
+      if (PeekMessageW(&message, timer, forms::kFineTickMessage, forms::kFineTickMessage, PM_NOREMOVE)) break;
+      Sleep(1);
+    }
+    Sleep(100);  // a hundred intervals with nothing dispatched
+  };
+
+  WriteProperty({kMain, kTimer}, UnitProperty::kInterval, 1);
+  waitBusy();
+  EXPECT_EQ(TakeFineTicks(timer), 1);
+  StopMainTimer();
+
+  const std::pair<const char*, void (*)()> stops[] = {
+      {"interval written 0", &StopMainTimer},
+      {"every Timer stopped", &StopTimers},
+  };
+  for (const auto& [name, stop] : stops) {
+    SCOPED_TRACE(name);
+    WriteProperty({kMain, kTimer}, UnitProperty::kInterval, 1);
+    waitBusy();
+    stop();
+    PumpFor(100);
+    EXPECT_EQ(ticks, 0) << "a tick queued before the stop ran";
+  }
+}
+
+// A tick that outlasts its interval owes the next one at once: it waits in
+// the queue when the tick ends, not a period and a wake-up of the ticker's
+// thread later.
+TEST_F(FormsTimer, ATickLongerThanTheIntervalQueuesTheNextAtOnce) {
+  Load(kMain);
+  const HWND timer = UnitHandle(kMain, kTimer);
+  PumpFor(100);  // painted: nothing but the ticks has a turn to wait for
+  whenTicked = [] { Sleep(20); };
+  WriteProperty({kMain, kTimer}, UnitProperty::kInterval, 1);
+  MSG message;
+  const auto fineTickWaiting = [&](UINT remove) {
+    return PeekMessageW(&message, timer, forms::kFineTickMessage, forms::kFineTickMessage, remove) != FALSE;
+  };
+  bool taken = false;
+  for (int slept = 0; slept < 5000 && !(taken = fineTickWaiting(PM_REMOVE)); ++slept) Sleep(1);
+  ASSERT_TRUE(taken);
+  DispatchMessageW(&message);
+  EXPECT_EQ(ticks, 1);
+  EXPECT_TRUE(fineTickWaiting(PM_NOREMOVE)) << "the next tick waits for the ticker's thread";
+  StopMainTimer();
+}
+
 // Ends a RunMessageLoop that would hang, so that the test fails instead.
 class LoopWatchdog {
  public:
@@ -634,6 +701,70 @@ bool QuitWaiting() {
   return PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE);
 }
 
+// A named CALLBACK function: a lambda has the wrong calling convention in
+// the 32-bit build.
+BOOL CALLBACK PressOkOnMessageBox(HWND window, LPARAM) {
+  if (ClassOf(window) != L"#32770") return TRUE;
+  PostMessageW(window, WM_COMMAND, IDOK, 0);
+  return FALSE;
+}
+
+// Presses OK on the message box this thread shows.
+void CloseThreadsMessageBox() { EnumThreadWindows(GetCurrentThreadId(), &PressOkOnMessageBox, 0); }
+
+// 1 ms is below what the window timer honours, yet the Timer ticks at its
+// own pace whichever loop dispatches the thread's messages: the program's
+// own, or a message box's that knows nothing of fine ticks. Counted against
+// a window-timer Timer in the same run, never against the wall clock.
+TEST_F(FormsTimer, OneMillisecondTicksOutrunTheWindowTimerInAnyLoopNeverOverlapAndStopAt0) {
+  struct Loop {
+    const char* name;
+    void (*run)();
+    void (*end)();
+  };
+  const Loop loops[] = {
+      {"the program's loop", [] { RunMessageLoop(); }, [] { PostMessageW(UnitHandle(kTwoTimers), WM_CLOSE, 0, 0); }},
+      {"a message box's loop", [] { MessageBoxW(nullptr, L"ticking", L"Tavi", MB_OK); }, &CloseThreadsMessageBox},
+  };
+  constexpr int kYardstickSpan = 20;
+  for (const Loop& loop : loops) {
+    SCOPED_TRACE(loop.name);
+    Load(kTwoTimers);
+    ticks = 0;
+    yardstickTicks = 0;
+    int depth = 0;
+    int deepest = 0;
+    int ticksAtStop = -1;
+    whenTicked = [&] {
+      deepest = std::max(deepest, ++depth);
+      // A tick that runs a modal loop of its own, as a message box would: the
+      // window timer goes on ticking inside it, this Timer must not re-enter.
+      if (ticks == 3) PumpFor(30);
+      --depth;
+    };
+    whenYardstickTicked = [&] {
+      if (yardstickTicks == 1) {
+        ticks = 0;
+        WriteProperty({kTwoTimers, kTimer}, UnitProperty::kInterval, 1);
+      } else if (yardstickTicks == 1 + kYardstickSpan) {
+        ticksAtStop = ticks;
+        WriteProperty({kTwoTimers, kTimer}, UnitProperty::kInterval, 0);
+      } else if (yardstickTicks == 1 + 2 * kYardstickSpan) {
+        loop.end();
+      }
+    };
+    LoopWatchdog watchdog;
+    loop.run();
+    EXPECT_FALSE(watchdog.fired());
+    EXPECT_GE(ticksAtStop, 3 * kYardstickSpan) << "ticks while the window timer ticked " << kYardstickSpan << " times";
+    EXPECT_EQ(ticks, ticksAtStop) << "ticks after the interval was written 0";
+    EXPECT_EQ(deepest, 1) << "a tick started inside another";
+    whenTicked = nullptr;
+    whenYardstickTicked = nullptr;
+    testing::CloseWindows(kWindows);
+  }
+}
+
 using FormsMessageLoop = FormsTest;
 
 TEST_F(FormsMessageLoop, ClosingTheLastWindowEndsTheLoopWhileTheTimerRuns) {
@@ -651,41 +782,6 @@ TEST_F(FormsMessageLoop, ClosingTheLastWindowEndsTheLoopWhileTheTimerRuns) {
   EXPECT_EQ(GetUnitHandle({kTimerAtStart}), 0);
   EXPECT_FALSE(IsWindow(timer));
   EXPECT_FALSE(QuitWaiting());
-}
-
-// 1 ms is below what the window timer honours; the message loop ticks it at
-// its own pace. Counted against a window-timer Timer in the same run, never
-// against the wall clock.
-TEST_F(FormsMessageLoop, OneMillisecondTicksOutrunTheWindowTimerNeverOverlapAndStopAt0) {
-  Load(kTwoTimers);
-  constexpr int kYardstickSpan = 20;
-  int depth = 0;
-  int deepest = 0;
-  int ticksAtStop = -1;
-  whenTicked = [&] {
-    deepest = std::max(deepest, ++depth);
-    // A tick that runs a modal loop of its own, as a message box would: the
-    // window timer goes on ticking inside it, this Timer must not re-enter.
-    if (ticks == 3) PumpFor(30);
-    --depth;
-  };
-  whenYardstickTicked = [&] {
-    if (yardstickTicks == 1) {
-      ticks = 0;
-      WriteProperty({kTwoTimers, kTimer}, UnitProperty::kInterval, 1);
-    } else if (yardstickTicks == 1 + kYardstickSpan) {
-      ticksAtStop = ticks;
-      WriteProperty({kTwoTimers, kTimer}, UnitProperty::kInterval, 0);
-    } else if (yardstickTicks == 1 + 2 * kYardstickSpan) {
-      PostMessageW(UnitHandle(kTwoTimers), WM_CLOSE, 0, 0);
-    }
-  };
-  LoopWatchdog watchdog;
-  RunMessageLoop();
-  EXPECT_FALSE(watchdog.fired());
-  EXPECT_GE(ticksAtStop, 3 * kYardstickSpan) << "ticks while the window timer ticked " << kYardstickSpan << " times";
-  EXPECT_EQ(ticks, ticksAtStop) << "ticks after the interval was written 0";
-  EXPECT_EQ(deepest, 1) << "a tick started inside another";
 }
 
 TEST_F(FormsMessageLoop, ReturnsAtOnceWhenNoWindowIsLeft) {

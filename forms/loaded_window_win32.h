@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/fine_ticks_win32.h"
 #include "forms/forms_win32.h"
 #include "forms/window_templates.h"
 #include "host/unique_handle_win32.h"
@@ -24,14 +25,13 @@ struct LoadedControl {
   EventHandlers handlers{};
   int id = 0;
   HWND hwnd = nullptr;
-  UnitRect rect;           // the stored rectangle, kept in step with the window
-  UniqueHbrush background; // empty: the button-face brush of the system
-  int32_t interval = 0;    // Timer: the running interval, 0 when stopped
-  UniqueHandle fineTimer;  // Timer: the waitable timer of an interval below the window timer's minimum
-  bool fineResolutionRaised = false;  // Timer: timeBeginPeriod(1) holds for the fine timer
-  bool ticking = false;    // Timer: its tick handler is running
-  bool hovered = false;    // HyperLinker
-  bool visited = false;    // HyperLinker: its latest open succeeded
+  UnitRect rect;                          // the stored rectangle, kept in step with the window
+  UniqueHbrush background;                // empty: the button-face brush of the system
+  int32_t interval = 0;                   // Timer: the running interval, 0 when stopped
+  std::unique_ptr<FineTicker> fineTicks;  // Timer: the ticks of an interval below the window timer's minimum
+  bool ticking = false;                   // Timer: its tick handler is running
+  bool hovered = false;                   // HyperLinker
+  bool visited = false;                   // HyperLinker: its latest open succeeded
 };
 
 struct LoadedWindow {
@@ -65,18 +65,6 @@ bool CreateControl(LoadedControl& control);
 
 // The Timer rule applied to a live Timer.
 void WriteTimerInterval(LoadedControl& timer, int32_t value);
-
-// Fine ticks (fine_ticks_win32.cpp): an interval the window timer cannot
-// honour also runs a periodic waitable timer, whose ticks reach the Timer's
-// window as WM_TIMER from RunMessageLoop. The window timer keeps running
-// beside it at its own minimum, so that a modal loop that knows nothing of
-// the waitable timer (a message box) still ticks at that pace.
-bool NeedsFineTicks(int32_t interval);
-void StartFineTicks(LoadedControl& timer);  // at timer.interval
-void StopFineTicks(LoadedControl& timer);
-// Waits up to `milliseconds` for a queued message or a due fine tick, and
-// runs at most one such tick; 0 only looks.
-void WaitForMessageOrFineTick(DWORD milliseconds);
 
 // Window procedures must not let an exception out: it is held here and
 // rethrown by RunMessageLoop or LoadStartWindow, back in the program's code.

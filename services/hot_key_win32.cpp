@@ -41,11 +41,15 @@ bool IsIssuedId(WPARAM id) {
   return id >= static_cast<WPARAM>(kFirstHotKeyId) && id <= static_cast<WPARAM>(LastIssuedId());
 }
 
-// Presses of the same key waiting right behind this one in the queue are
-// answered by this one: nothing of the program (its timer least of all) can
-// run between them, so only the last could matter, and answering each would
-// repeat the whole work per press (200 quick presses once held the first
-// click back by 9 s). A press of another key ends the run.
+// Presses of the same key waiting behind this one in the queue are answered
+// by this one: all of them were made before the program took up the first,
+// so none can ask for more than it does. A fine tick of the clear may stand
+// between two of them, posted as they are; a later press answered after it
+// would only capture the game again while that tick's clicks are still on
+// their way to the game, and read back tiles the clear has already taken.
+// Answering each would also repeat the whole work per press (200 quick
+// presses once held the first click back by 9 s). A press of another key
+// ends the run.
 void DropQueuedRepeats(HWND window, WPARAM id) {
   MSG next;
   while (PeekMessageW(&next, window, WM_HOTKEY, WM_HOTKEY, PM_NOREMOVE) && next.wParam == id) {

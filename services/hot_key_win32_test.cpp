@@ -155,9 +155,9 @@ TEST(RegisterHotKeyEvent, FilterAnswersOnlyTheIdsThisProcessIssued) {
   EXPECT_EQ(windows.target.received.size(), 5u) << "every message goes on to the window";
 }
 
-// Only the last of several queued presses can matter, since the clear
-// timer cannot tick between them: a run of presses of one key waiting in
-// the queue is answered once. A press of another key ends the run.
+// A run of presses of one key waiting in the queue is answered once, even
+// with other messages (a clear's fine tick) queued between them. A press of
+// another key ends the run.
 TEST(RegisterHotKeyEvent, QueuedPressesOfOneKeyAreAnsweredOnce) {
   HotKeyWindows& windows = Windows();
   const int32_t f4 = RegisterHotKeyEvent(windows.target.handle(), windows.label1.handle(), 0, VK_F4);
@@ -165,8 +165,12 @@ TEST(RegisterHotKeyEvent, QueuedPressesOfOneKeyAreAnsweredOnce) {
   ASSERT_NE(f4, 0);
   ASSERT_NE(f3, 0);
   windows.Clear();
-  const std::vector<int32_t> queued = {f4, f4, f4, f4, f4, f3, f4, f4};
-  for (int32_t id : queued) PostMessageW(windows.target.get(), WM_HOTKEY, static_cast<WPARAM>(id), 0);
+  constexpr int32_t kOther = 0;  // another message, as a fine tick would be
+  const std::vector<int32_t> queued = {f4, f4, kOther, f4, f4, f4, f3, f4, kOther, f4};
+  for (int32_t id : queued) {
+    const UINT message = id == kOther ? WM_APP : WM_HOTKEY;
+    PostMessageW(windows.target.get(), message, static_cast<WPARAM>(id), 0);
+  }
   PumpUntil(windows.label1.received, 5000);
   std::vector<WPARAM> answered;
   for (const Received& r : windows.label1.received) answered.push_back(r.wParam);

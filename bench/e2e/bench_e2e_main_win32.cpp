@@ -1,14 +1,18 @@
 // tavi-bench-e2e.exe: Home to the last click received on one full board,
-// tavi.exe against tavi-floor.exe, alternating in one run so that both meet
-// the same machine. Each trial starts a fresh simulator with the same board,
-// presses Home with SendInput and reads the last button-up from the
-// simulator's log on the shared QueryPerformanceCounter clock.
+// tavi.exe against tavi-floor.exe, alternating in one run so that all meet
+// the same machine. The tool is timed twice: with its opening notice
+// dismissed, and with the notice left open, as many users leave it (the
+// clear then runs inside the box's message loop). Each trial starts a fresh
+// simulator with the same board, presses Home with SendInput and reads the
+// last button-up from the simulator's log on the shared
+// QueryPerformanceCounter clock.
 //   tavi-bench-e2e [--trials N] [--seed S] [--tavi EXE]
 // N trials of each (default 7: the machines it runs on are noisy); EXE, another build of the tool to time.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,6 +32,18 @@ std::wstring FloorExe() {
   return (std::filesystem::path(self).parent_path() / L"tavi-floor.exe").wstring();
 }
 
+// What a trial starts against the simulator.
+enum class Clearer { kToolNoticeDismissed, kToolNoticeOpen, kFloor };
+
+const char* Name(Clearer clearer) {
+  switch (clearer) {
+    case Clearer::kToolNoticeDismissed: return "tavi, notice dismissed";
+    case Clearer::kToolNoticeOpen: return "tavi, notice open";
+    case Clearer::kFloor: return "floor";
+  }
+  return "";
+}
+
 struct Trial {
   double ms = 0;          // Home to the last click received
   double firstMs = 0;     // Home to the first message received
@@ -35,21 +51,26 @@ struct Trial {
 };
 
 // Starts the clearer and waits until Home is its: the tool once its opening
-// notice is closed, the floor once its window shows.
-bool StartClearer(Process& clearer, bool tavi, const std::filesystem::path& board, HWND& window) {
-  if (!clearer.Start(tavi ? taviExe : FloorExe(), tavi ? std::vector<std::wstring>{} : std::vector<std::wstring>{board.wstring()})) {
+// notice shows (and, unless it is to stay open, is closed again), the floor
+// once its window shows.
+bool StartClearer(Process& process, Clearer clearer, const std::filesystem::path& board, HWND& window, HWND& notice) {
+  const bool tavi = clearer != Clearer::kFloor;
+  if (!process.Start(tavi ? taviExe : FloorExe(),
+                     tavi ? std::vector<std::wstring>{} : std::vector<std::wstring>{board.wstring()})) {
     return false;
   }
   if (tavi) {
-    HWND notice = nullptr;
-    if (!WaitUntil([&] { return (notice = FindProcessWindow(clearer.Id(), kNoticeCaption)) != nullptr; }, kWait)) return false;
-    PostMessageW(notice, WM_COMMAND, IDOK, 0);
-    if (!WaitUntil([&] { return !IsWindow(notice); }, kWait)) return false;
+    const auto noticeShown = [&] { return (notice = FindProcessWindow(process.Id(), kNoticeCaption)) != nullptr; };
+    if (!WaitUntil(noticeShown, kWait)) return false;
+    if (clearer == Clearer::kToolNoticeDismissed) {
+      PostMessageW(notice, WM_COMMAND, IDOK, 0);
+      if (!WaitUntil([&] { return !IsWindow(notice); }, kWait)) return false;
+    }
   }
-  return WaitUntil([&] { return (window = FindProcessWindow(clearer.Id())) != nullptr; }, kWait);
+  return WaitUntil([&] { return (window = FindProcessWindow(process.Id())) != nullptr; }, kWait);
 }
 
-Trial RunTrial(bool tavi, uint32_t seed) {
+Trial RunTrial(Clearer kind, uint32_t seed) {
   TempDir dir;
   const std::filesystem::path log = dir.File("sim.log");
   const std::filesystem::path board = dir.File("board.bmp");
@@ -63,7 +84,8 @@ Trial RunTrial(bool tavi, uint32_t seed) {
   const std::vector<Prediction> predicted = Predict({board});
   Process clearer;
   HWND window = nullptr;
-  if (!StartClearer(clearer, tavi, board, window)) return {.fault = "the clearer did not start"};
+  HWND notice = nullptr;
+  if (!StartClearer(clearer, kind, board, window, notice)) return {.fault = "the clearer did not start"};
   Sleep(500);  // let both go idle
   const int64_t home = PressKey(VK_HOME);
   // Polled gently: the times come from the log, and every read here is
@@ -82,8 +104,14 @@ Trial RunTrial(bool tavi, uint32_t seed) {
       break;
     }
   }
-  if (!emptied) trial.fault = "the board was not emptied";
-  else if (predicted.size() != 1 || Describe(ClickedPairs(lines)) != Describe(predicted[0].pairs)) trial.fault = "other clicks than predicted";
+  if (!emptied) {
+    trial.fault = "the board was not emptied";
+  } else if (predicted.size() != 1 || Describe(ClickedPairs(lines)) != Describe(predicted[0].pairs)) {
+    trial.fault = "other clicks than predicted";
+  } else if (kind == Clearer::kToolNoticeOpen && !IsWindow(notice)) {
+    trial.fault = "the notice was closed";
+  }
+  if (notice && IsWindow(notice)) PostMessageW(notice, WM_COMMAND, IDOK, 0);
   PostMessageW(window, WM_CLOSE, 0, 0);
   clearer.Wait(5000);
   return trial;
@@ -112,21 +140,28 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "tavi-bench-e2e: tavi.exe is not part of this build\n");
     return 2;
   }
-  std::vector<double> times[2];
+  constexpr Clearer kOrder[] = {Clearer::kToolNoticeDismissed, Clearer::kToolNoticeOpen, Clearer::kFloor};
+  std::vector<double> times[std::size(kOrder)];
   int faults = 0;
-  for (int round = 0; round < 2 * trials; ++round) {
-    const bool tavi = round % 2 == 0;
-    const Trial trial = RunTrial(tavi, seed);
-    std::printf("trial %d %s: %.1f ms from Home to the last click received (first at %.1f ms)%s%s\n", round / 2 + 1,
-                tavi ? "tavi " : "floor", trial.ms, trial.firstMs, trial.fault.empty() ? "" : ", FAULT: ",
-                trial.fault.c_str());
-    std::fflush(stdout);
-    if (trial.fault.empty()) times[tavi ? 0 : 1].push_back(trial.ms);
-    else ++faults;
+  for (int trial = 1; trial <= trials; ++trial) {
+    for (Clearer kind : kOrder) {
+      const Trial result = RunTrial(kind, seed);
+      std::printf("trial %d %-22s: %.1f ms from Home to the last click received (first at %.1f ms)%s%s\n", trial,
+                  Name(kind), result.ms, result.firstMs, result.fault.empty() ? "" : ", FAULT: ", result.fault.c_str());
+      std::fflush(stdout);
+      if (!result.fault.empty()) {
+        ++faults;
+        continue;
+      }
+      times[static_cast<int>(kind)].push_back(result.ms);
+    }
   }
-  const double taviMedian = Median(times[0]);
-  const double floorMedian = Median(times[1]);
-  std::printf("tavi median %.1f ms, floor median %.1f ms, ratio %.2f\n", taviMedian, floorMedian,
-              floorMedian > 0 ? taviMedian / floorMedian : 0.0);
+  const double floorMedian = Median(times[static_cast<int>(Clearer::kFloor)]);
+  for (Clearer kind : {Clearer::kToolNoticeDismissed, Clearer::kToolNoticeOpen}) {
+    const double taviMedian = Median(times[static_cast<int>(kind)]);
+    std::printf("%-16s: tavi median %.1f ms, floor median %.1f ms, ratio %.2f\n",
+                kind == Clearer::kToolNoticeOpen ? "notice open" : "notice dismissed", taviMedian, floorMedian,
+                floorMedian > 0 ? taviMedian / floorMedian : 0.0);
+  }
   return faults == 0 ? 0 : 1;
 }
