@@ -690,8 +690,12 @@ struct LinkCheckingOutput final : BoardOutput {
     const BoardCells& grid = engine->BoardGrid();
     const int32_t a = CellAt(grid, first).tileClass, b = CellAt(grid, second).tileClass;
     if (a == 0 || a != b || !CanLink(grid, first, second)) {
-      faults.push_back("(" + std::to_string(first.x) + ", " + std::to_string(first.y) + ") (" +
-                       std::to_string(second.x) + ", " + std::to_string(second.y) + ")");
+      // Appended piece by piece: "literal" + std::string&& makes GCC 12 report
+      // a false -Wrestrict in the 32-bit Release tree.
+      std::string fault = "(";
+      fault.append(std::to_string(first.x)).append(", ").append(std::to_string(first.y)).append(") (");
+      fault.append(std::to_string(second.x)).append(", ").append(std::to_string(second.y)).append(")");
+      faults.push_back(fault);
     }
     record.ClickTilePair(first, second);
   }
