@@ -100,7 +100,6 @@ class Searcher {
       classOf_[static_cast<size_t>(cell)] = dense;
       classTiles_[static_cast<size_t>(dense)].push_back(cell);
       Put(classCells_[static_cast<size_t>(dense)], cell);
-      Put(pairable_, cell);
       tiles_.push_back(cell);
       ++pairableLeft_;
     }
@@ -471,7 +470,6 @@ class Searcher {
   }
 
   RowMasks occupied_{};                              // every tile on the board, blocking ones included
-  RowMasks pairable_{};                              // every cell that held a pairable tile at the start
   std::vector<int32_t> tiles_;                       // the cells of every pairable tile, in scan order
   std::array<int32_t, kBoardCells> classOf_{};       // dense class of a pairable tile's cell, else -1
   std::vector<std::vector<int32_t>> classTiles_;     // the cells of each class, in scan order
