@@ -13,15 +13,20 @@
 //   either order. After the branch of move m has failed, its siblings'
 //   branches never take m while m's tiles stay (m "sleeps"): any order that
 //   took m there could have taken m first, in the branch already searched.
+//   So a sleeping pair never leaves together there: each of its tiles must
+//   leave with another partner, and the checks below count only those.
 // - A position is hopeless when some tile could not leave even if every tile
 //   that can ever leave were gone already (see SomeTileStuck): tiles walled
 //   in by each other, as two pairs crossing each other's only paths are,
 //   end the branch without trying the orders of everything else.
+// - That check lets one tile that left be the partner of several others. At
+//   the first position it passes, each small class is checked once more for
+//   every way of pairing its tiles (see SomeClassUnpairable): a board where
+//   one class cannot be paired in any way is hopeless from the start.
 // - A position is the set of tiles left, whatever order led there; a
-//   position proved hopeless is remembered and never searched again, and so
-//   is a hopeless set of classes (see Nogood). Positions cut short by the
-//   node budget are not remembered, so "none" is only ever said after every
-//   order was ruled out.
+//   position proved hopeless is remembered and never searched again.
+//   Positions cut short by the node budget are not remembered, so "none" is
+//   only ever said after every order was ruled out.
 // - The search runs several times with growing budgets and different move
 //   orders (see Search()); what one run proved hopeless stays proved.
 // - A class with an odd number of tiles can never be cleared: "none" at once.
@@ -44,6 +49,9 @@ namespace {
 // search branches instead) after kMatchSteps steps.
 constexpr size_t kMaxForcedClassSize = 24;
 constexpr int32_t kMatchSteps = 4096;
+// Classes up to this size are checked for every way to pair them off (3 ways
+// for four tiles, 15 for six) once, at the search's first position.
+constexpr size_t kMaxSplitClassSize = 6;
 
 // Cells are 0-based here: cell i is CellIndex i + 1.
 BoardPoint PointOf(int32_t cell) { return {cell % kBoardColumns + 1, cell / kBoardColumns + 1}; }
@@ -56,10 +64,6 @@ RowMasks EmptyOf(const RowMasks& occupied) {
   return empty;
 }
 
-// The bit of `cell` in row `r` of a mask, 0 when the cell lies in another row.
-uint32_t Row(int32_t cell, size_t r) {
-  return static_cast<size_t>(cell / kBoardColumns) == r ? 1u << (cell % kBoardColumns) : 0u;
-}
 bool Any(const RowMasks& m) {
   uint32_t any = 0;
   for (uint32_t row : m) any |= row;
@@ -82,7 +86,7 @@ bool Shares(const Move& a, const Move& b) {
 
 class Searcher {
  public:
-  Searcher(const ClassGrid& classes, int64_t budget) : budget_(budget) {
+  Searcher(const ClassGrid& classes, int64_t budget, bool dive) : budget_(budget), dive_(dive) {
     std::vector<int32_t> slot;  // class -> dense class + 1
     classOf_.fill(-1);
     for (int32_t cell = 0; cell < kBoardCells; ++cell) {
@@ -109,26 +113,30 @@ class Searcher {
 
   enum class Result { kSolved, kDead, kOutOfNodes };
 
-  // Runs of growing length, each trying the moves in one of kOrders orders.
-  // A search like this one spends most of its time on the few boards where
-  // its first choices go wrong, and another order often finds the way at
-  // once; the positions and sets proved hopeless stay proved, so a board
-  // that no order clears costs little more than one long run.
+  // Runs of growing length in several move orders. A search like this one
+  // spends most of its time on the few boards where its first choices go
+  // wrong, and another order often finds the way at once; the positions
+  // proved hopeless stay proved. The order that puts first the moves that
+  // open the most paths is the best by far on the benchmark's set, so it
+  // gets nearly all the nodes; the others get an eighth of a run each, for
+  // the boards it leads astray.
   Result Search() {
     constexpr int64_t kFirstRun = 64;
     // First a short dive without the relaxed check: on most boards some
     // order clears, the first moves tried lead there, and the check would
     // only cost time on the way.
-    relaxing_ = false;
-    runEnd_ = std::min(budget_, kFirstRun);
-    Nogood unused;
-    if (const Result r = Search({}, kNotChecked, {}, unused); r != Result::kOutOfNodes || nodes_ >= budget_) return r;
+    if (dive_) {
+      relaxing_ = false;
+      order_ = kScanOrder;
+      runEnd_ = std::min(budget_, kFirstRun);
+      if (const Result r = Search({}, kNotChecked, {}); r != Result::kOutOfNodes || nodes_ >= budget_) return r;
+    }
     relaxing_ = true;
     for (int64_t run = kFirstRun;; run *= 2) {
-      for (order_ = 0; order_ < kOrders; ++order_) {
-        runEnd_ = std::min(budget_, nodes_ + run);
-        Nogood unused;
-        const Result r = Search({}, kNotChecked, {}, unused);
+      for (const int32_t order : {kMostPathsOrder, kScanOrder, kLargestClassOrder, kSmallestClassOrder}) {
+        order_ = order;
+        runEnd_ = std::min(budget_, nodes_ + (order == kMostPathsOrder ? run : run / 8));
+        const Result r = Search({}, kNotChecked, {});
         if (r != Result::kOutOfNodes || nodes_ >= budget_) return r;
       }
     }
@@ -142,64 +150,40 @@ class Searcher {
   int64_t Nodes() const { return std::min(nodes_, budget_); }
 
  private:
-  // A hopeless set of tiles: the tiles left of a few classes (`classes`, the
-  // cells those classes ever held) that no order clears even with every
-  // other tile gone. Then no position holding exactly those tiles of those
-  // classes can be cleared, whatever else it holds: an order that cleared it
-  // would clear the set alone too, since the other tiles only block.
-  struct Nogood {
-    RowMasks classes{};
-    RowMasks tiles{};
-    bool Holds(const RowMasks& occupied) const {
-      for (size_t r = 0; r < occupied.size(); ++r) {
-        if ((occupied[r] & classes[r]) != tiles[r]) return false;
-      }
-      return true;
-    }
-  };
-  static constexpr size_t kMaxNogoods = 4096;
-
-  // `reason`, when the position is hopeless: a nogood it holds, or one with
-  // empty `classes` when the whole position is the reason.
   // `settledFrom`: when the position before path_[settledFrom] is known not
   // to be hopeless, else kNotChecked. `basis`: the last position that
   // SomeTileStuck itself passed, with the partners it granted by.
   static constexpr size_t kNotChecked = SIZE_MAX;
   struct Basis {
     size_t from = kNotChecked;  // path_ index of the first move since
-    int32_t partners = -1;      // index in partnerMaps_
+    int32_t grants = -1;        // index in bases_
   };
-  Result Search(std::vector<Move> sleeping, size_t settledFrom, Basis basis, Nogood& reason) {
-    reason = Nogood{};
+  // Of each tile granted by the relaxed check, the partners it was granted
+  // by and the round.
+  struct Grants {
+    std::array<RowMasks, kBoardCells> partners{};
+    std::array<int32_t, kBoardCells> rounds{};
+  };
+  Result Search(std::vector<Move> sleeping, size_t settledFrom, Basis basis) {
     if (dead_.count(occupied_) != 0) return Result::kDead;
-    for (const Nogood& n : nogoods_) {
-      if (n.Holds(occupied_)) {
-        reason = n;
-        return Result::kDead;
-      }
-    }
     if (nodes_ >= runEnd_) return Result::kOutOfNodes;
     ++nodes_;
     const size_t mark = path_.size();
+    Forbid(sleeping, true);
     TakeForcedPairs();
-    if (pairableLeft_ == 0) return Result::kSolved;
+    if (pairableLeft_ == 0) {
+      Forbid(sleeping, false);
+      return Result::kSolved;
+    }
     const RowMasks after = occupied_;
-    RowMasks stuck{};
-    const size_t mapsBefore = partnerMaps_.size();
-    if (mark != path_.size() && dead_.count(after) != 0) {
-      // Known hopeless.
-    } else if (relaxing_ && !StillSettled(settledFrom) && !PartnersStay(basis) && SomeTileStuck(stuck, &basis)) {
-      // The classes of the stuck tiles are hopeless on their own: the same
-      // relaxed check on them alone leaves the same tiles stuck.
-      for (const RowMasks& cells : classCells_) {
-        bool involved = false;
-        for (size_t r = 0; r < cells.size() && !involved; ++r) involved = (cells[r] & stuck[r]) != 0;
-        if (!involved) continue;
-        for (size_t r = 0; r < cells.size(); ++r) reason.classes[r] |= cells[r];
-      }
-      for (size_t r = 0; r < after.size(); ++r) reason.tiles[r] = after[r] & reason.classes[r];
-      if (nogoods_.size() < kMaxNogoods) nogoods_.push_back(reason);
-    } else {
+    const size_t basesBefore = bases_.size();
+    bool hopeless = mark != path_.size() && dead_.count(after) != 0;
+    RowMasks early{};
+    if (!hopeless && relaxing_ && !StillSettled(settledFrom) && !PartnersStay(basis, early)) {
+      hopeless = SomeTileStuck(&basis, early) || (!classesChecked_ && SomeClassUnpairable());
+    }
+    Forbid(sleeping, false);
+    if (!hopeless) {
       std::erase_if(sleeping, [&](const Move& m) { return !Has(occupied_, m.first) || !Has(occupied_, m.second); });
       for (const Move& move : LinkablePairs()) {
         if (std::find(sleeping.begin(), sleeping.end(), move) != sleeping.end()) continue;
@@ -208,30 +192,36 @@ class Searcher {
           if (!Shares(m, move)) childSleeping.push_back(m);
         }
         Take(move);
-        Nogood childReason;
-        const Result r = Search(std::move(childSleeping), path_.size() - 1, basis, childReason);
+        const Result r = Search(std::move(childSleeping), path_.size() - 1, basis);
         if (r == Result::kSolved) return r;
         Untake();
         if (r == Result::kOutOfNodes) {
+          bases_.resize(basesBefore);
           UndoTo(mark);
           return r;
-        }
-        // The move left the hopeless tiles as they were: so is this position,
-        // and its other moves need no try.
-        if (Any(childReason.classes) && childReason.Holds(occupied_)) {
-          reason = childReason;
-          break;
         }
         sleeping.push_back(move);
       }
     }
-    partnerMaps_.resize(mapsBefore);
+    bases_.resize(basesBefore);
     UndoTo(mark);
-    if (!Any(reason.classes)) {
-      dead_.insert(after);
-      dead_.insert(occupied_);
-    }
+    dead_.insert(after);
+    dead_.insert(occupied_);
     return Result::kDead;
+  }
+
+  // Sleeping pairs never leave together (see the top of the file): their
+  // tiles are not each other's partners in the checks below.
+  void Forbid(const std::vector<Move>& sleeping, bool on) {
+    for (const auto& [a, b] : sleeping) {
+      if (on) {
+        Put(forbidden_[static_cast<size_t>(a)], b);
+        Put(forbidden_[static_cast<size_t>(b)], a);
+      } else {
+        Drop(forbidden_[static_cast<size_t>(a)], b);
+        Drop(forbidden_[static_cast<size_t>(b)], a);
+      }
+    }
   }
 
   using StopMasks = std::array<RowMasks, kBoardCells>;
@@ -275,18 +265,26 @@ class Searcher {
   // The other stand-in: the basis position's relaxed grants hold in this
   // one, round for round, as long as every tile left still has one of the
   // partners it could have been granted by in its round (this position has
-  // only more empty cells), so no tile is stuck here either.
-  bool PartnersStay(const Basis& basis) const {
-    if (basis.partners < 0) return false;
-    const PartnerMap& partners = partnerMaps_[static_cast<size_t>(basis.partners)];
+  // only more empty cells), so no tile is stuck here either. When some tiles
+  // lost all of theirs, the grants of the rounds before the first of those
+  // still hold: `early`, where the relaxed check can start from.
+  bool PartnersStay(const Basis& basis, RowMasks& early) const {
+    if (basis.grants < 0) return false;
+    const Grants& g = bases_[static_cast<size_t>(basis.grants)];
+    int32_t firstLost = INT32_MAX;
     for (int32_t t : tiles_) {
       if (!Has(occupied_, t)) continue;
-      const RowMasks& p = partners[static_cast<size_t>(t)];
+      const RowMasks& p = g.partners[static_cast<size_t>(t)];
       uint32_t left = 0;
-      for (size_t r = 0; r < p.size(); ++r) left |= p[r] & occupied_[r];
-      if (left == 0) return false;
+      const RowMasks& no = forbidden_[static_cast<size_t>(t)];
+      for (size_t r = 0; r < p.size(); ++r) left |= p[r] & occupied_[r] & ~no[r];
+      if (left == 0) firstLost = std::min(firstLost, g.rounds[static_cast<size_t>(t)]);
     }
-    return true;
+    if (firstLost == INT32_MAX) return true;
+    for (int32_t t : tiles_) {
+      if (Has(occupied_, t) && g.rounds[static_cast<size_t>(t)] < firstLost) Put(early, t);
+    }
+    return false;
   }
 
   // A cheap stand-in for SomeTileStuck after a few moves from a position it
@@ -316,78 +314,159 @@ class Searcher {
   // whose tiles were granted), so a tile left ungranted proves the position
   // hopeless. Granting goes in rounds; after each, only the tiles whose
   // paths stopped on a granted tile are flooded again.
-  // When it passes the position and `basis` is given, records the partner
-  // each tile was granted by and makes the position the new basis.
-  bool SomeTileStuck(RowMasks& stuck, Basis* basis) {
-    if (Relax(stuck)) return true;
-    partnerMaps_.push_back(partnersOf_);
-    *basis = {path_.size(), static_cast<int32_t>(partnerMaps_.size() - 1)};
+  // `early`: tiles granted in the basis's first rounds that are granted in
+  // the same rounds here (see PartnersStay); the check starts after them.
+  // When it passes the position, records the partners each tile was granted
+  // by and makes the position the new basis.
+  bool SomeTileStuck(Basis* basis, const RowMasks& early) {
+    if (Relax(early, Any(early) ? &bases_[static_cast<size_t>(basis->grants)] : nullptr)) return true;
+    bases_.push_back(grants_);
+    *basis = {path_.size(), static_cast<int32_t>(bases_.size() - 1)};
     return false;
   }
 
-  bool Relax(RowMasks& stuck) {
-    const RowMasks& board = occupied_;
-    RowMasks relaxed = board;  // tiles not granted yet, blocking ones included
+  // The relaxed check lets a tile that left be the partner of several
+  // others: in a class of four, two tiles that link at once are granted
+  // first, and the two others later by the first two's empty cells, though
+  // each of the first two leaves with one partner only. So each class of
+  // four to kMaxSplitClassSize tiles is checked once for every way its tiles
+  // could pair off, every other pair of the class counting as sleeping: when
+  // no way passes, no order clears the position. Each check counts as a node.
+  bool SomeClassUnpairable() {
+    classesChecked_ = true;
+    std::vector<int32_t> left;
+    for (size_t c = 0; c < classTiles_.size(); ++c) {
+      left.clear();
+      for (int32_t t : classTiles_[c]) {
+        if (Has(occupied_, t)) left.push_back(t);
+      }
+      if (left.size() < 4 || left.size() > kMaxSplitClassSize) continue;
+      std::vector<int32_t> partner(kBoardCells, -1);
+      if (!SomePairingPasses(c, left, partner)) return true;
+    }
+    return false;
+  }
+
+  // Whether some pairing of the tiles `left` of class c, which completes
+  // `partner`, passes the relaxed check; true too when the node budget ends
+  // before every pairing was tried (nothing proved then).
+  bool SomePairingPasses(size_t c, const std::vector<int32_t>& left, std::vector<int32_t>& partner) {
+    const auto unpaired = std::find_if(left.begin(), left.end(), [&](int32_t t) { return partner[static_cast<size_t>(t)] < 0; });
+    if (unpaired == left.end()) {
+      if (nodes_ >= runEnd_) {
+        classesChecked_ = false;  // a later run tries again
+        return true;
+      }
+      ++nodes_;
+      std::vector<RowMasks> saved;
+      for (int32_t t : left) {
+        RowMasks& no = forbidden_[static_cast<size_t>(t)];
+        saved.push_back(no);
+        for (size_t r = 0; r < no.size(); ++r) no[r] |= classCells_[c][r];
+        Drop(no, partner[static_cast<size_t>(t)]);
+      }
+      const bool passes = !Relax({}, nullptr);
+      for (size_t i = 0; i < left.size(); ++i) forbidden_[static_cast<size_t>(left[i])] = saved[i];
+      return passes;
+    }
+    const int32_t a = *unpaired;
+    for (auto b = unpaired + 1; b != left.end(); ++b) {
+      if (partner[static_cast<size_t>(*b)] >= 0 || Has(forbidden_[static_cast<size_t>(a)], *b)) continue;
+      partner[static_cast<size_t>(a)] = *b;
+      partner[static_cast<size_t>(*b)] = a;
+      const bool passes = SomePairingPasses(c, left, partner);
+      partner[static_cast<size_t>(a)] = partner[static_cast<size_t>(*b)] = -1;
+      if (passes) return true;
+    }
+    return false;
+  }
+
+  bool Relax(const RowMasks& early, const Grants* from) {
+    RowMasks relaxed = occupied_;  // tiles not granted yet, blocking ones included
     RowMasks granted{};
+    RowMasks fresh{};  // granted in the last round
+    int32_t round = 0;
+    std::vector<int32_t>& pending = pending_;  // tiles on the board not granted yet
+    pending.clear();
+    for (int32_t t : tiles_) {
+      if (!Has(occupied_, t)) continue;
+      if (!Has(early, t)) {
+        pending.push_back(t);
+        continue;
+      }
+      Drop(relaxed, t);
+      Put(granted, t);
+      Put(fresh, t);
+      grants_.partners[static_cast<size_t>(t)] = from->partners[static_cast<size_t>(t)];
+      grants_.rounds[static_cast<size_t>(t)] = from->rounds[static_cast<size_t>(t)];
+      round = std::max(round, from->rounds[static_cast<size_t>(t)] + 1);
+    }
     std::vector<int32_t>& checking = checking_;  // tiles whose paths may link them now
-    std::vector<int32_t>& grants = grants_;
+    std::vector<int32_t>& grants = granting_;
     checking.clear();
     grants.clear();
-    relaxedStops_ = stops_;
-    for (int32_t t : tiles_) {
-      if (Has(board, t)) checking.push_back(t);
-    }
-    while (true) {
-      for (int32_t t : checking) {
-        const RowMasks& s = relaxedStops_[static_cast<size_t>(t)];
-        const RowMasks& same = classCells_[static_cast<size_t>(classOf_[static_cast<size_t>(t)])];
-        // A tile's paths can come back to stop on its own cell: not a partner.
-        RowMasks& partners = partnersOf_[static_cast<size_t>(t)];
-        uint32_t any = 0;
-        for (size_t r = 0; r < s.size(); ++r) any |= partners[r] = s[r] & same[r] & relaxed[r] & ~Row(t, r);
-        if (any != 0) grants.push_back(t);
-      }
-      if (grants.empty()) break;
-      RowMasks fresh{};  // granted in this round
-      for (int32_t t : grants) {
-        Drop(relaxed, t);
-        Put(granted, t);
-        Put(fresh, t);
-      }
-      grants.clear();
-      // Paths that stopped on a tile granted earlier were flooded again
-      // then, and cannot stop on it any more.
+    for (int32_t t : pending) relaxedStops_[static_cast<size_t>(t)] = stops_[static_cast<size_t>(t)];
+    for (bool first = true;; first = false) {
+      // Flood again from every tile whose paths stopped on a tile granted in
+      // the last round; a path that now ends on the empty cell of a granted
+      // partner links it. Paths that stopped on a tile granted earlier were
+      // flooded again then, and cannot stop on it any more. At first every
+      // tile is checked for partners on the board.
       size_t freshRows[kBoardRows], freshRowCount = 0;
       for (size_t r = 0; r < fresh.size(); ++r) {
         if (fresh[r] != 0) freshRows[freshRowCount++] = r;
       }
-      // Flood again from every tile whose paths stopped on a granted one; a
-      // path that now ends on the empty cell of a granted partner links it.
       const RowMasks empty = EmptyOf(relaxed);
-      checking.clear();
-      for (int32_t t : tiles_) {
-        if (!Has(relaxed, t)) continue;
+      for (int32_t t : pending) {
         RowMasks& s = relaxedStops_[static_cast<size_t>(t)];
         bool stale = false;
         for (size_t i = 0; i < freshRowCount && !stale; ++i) stale = (s[freshRows[i]] & fresh[freshRows[i]]) != 0;
-        if (!stale) continue;
+        if (!stale) {
+          if (first) checking.push_back(t);
+          continue;
+        }
         RowMasks cells;
         FloodFrom(PointOf(t), empty, s, &cells);
         const RowMasks& same = classCells_[static_cast<size_t>(classOf_[static_cast<size_t>(t)])];
-        RowMasks& partners = partnersOf_[static_cast<size_t>(t)];
+        const RowMasks& no = forbidden_[static_cast<size_t>(t)];
         uint32_t reached = 0;
-        for (size_t r = 0; r < s.size(); ++r) reached |= partners[r] = cells[r] & same[r] & granted[r];
-        (reached != 0 ? grants : checking).push_back(t);
+        for (size_t r = 0; r < s.size(); ++r) reached |= cells[r] & same[r] & granted[r] & ~no[r];
+        if (reached == 0) {
+          checking.push_back(t);
+          continue;
+        }
+        RowMasks& partners = grants_.partners[static_cast<size_t>(t)];
+        for (size_t r = 0; r < s.size(); ++r) partners[r] = cells[r] & same[r] & granted[r] & ~no[r];
+        grants.push_back(t);
       }
-    }
-    bool any = false;
-    for (int32_t t : tiles_) {
-      if (Has(board, t) && Has(relaxed, t)) {
-        Put(stuck, t);
-        any = true;
+      for (int32_t t : checking) {
+        const RowMasks& s = relaxedStops_[static_cast<size_t>(t)];
+        const RowMasks& same = classCells_[static_cast<size_t>(classOf_[static_cast<size_t>(t)])];
+        const RowMasks& no = forbidden_[static_cast<size_t>(t)];
+        RowMasks partners;
+        uint32_t any = 0;
+        for (size_t r = 0; r < s.size(); ++r) partners[r] = s[r] & same[r] & relaxed[r] & ~no[r];
+        // A tile's paths can come back to stop on its own cell: not a partner.
+        Drop(partners, t);
+        for (uint32_t row : partners) any |= row;
+        if (any == 0) continue;
+        grants_.partners[static_cast<size_t>(t)] = partners;
+        grants.push_back(t);
       }
+      checking.clear();
+      if (grants.empty()) break;
+      fresh = RowMasks{};
+      for (int32_t t : grants) {
+        Drop(relaxed, t);
+        Put(granted, t);
+        Put(fresh, t);
+        grants_.rounds[static_cast<size_t>(t)] = round;
+      }
+      grants.clear();
+      ++round;
+      std::erase_if(pending, [&](int32_t t) { return !Has(relaxed, t); });
     }
-    return any;
+    return !pending.empty();
   }
 
   std::vector<Move> LinkablePairs() const {
@@ -404,17 +483,17 @@ class Searcher {
     // paths of the most tiles, the classes with the most tiles left, and the
     // classes with the fewest.
     std::sort(pairs.begin(), pairs.end());
-    if (order_ == 0) return pairs;
+    if (order_ == kScanOrder) return pairs;
     std::vector<std::pair<int32_t, Move>> keyed;
     for (const Move& m : pairs) {
       int32_t key = 0;
-      if (order_ == 1) {
+      if (order_ == kMostPathsOrder) {
         for (int32_t t : tiles_) key -= Has(occupied_, t) && (LinksTo(t, m.first) || LinksTo(t, m.second)) ? 1 : 0;
       } else {
         for (int32_t t : classTiles_[static_cast<size_t>(classOf_[static_cast<size_t>(m.first)])]) {
           key += Has(occupied_, t) ? 1 : 0;
         }
-        if (order_ == 2) key = -key;
+        if (order_ == kLargestClassOrder) key = -key;
       }
       keyed.push_back({key, m});
     }
@@ -439,6 +518,7 @@ class Searcher {
     return false;
   }
 
+  // A sleeping pair does not count: a pairing through it would take it.
   void TakeForcedPairs() {
     std::vector<int32_t> left;
     std::vector<uint32_t> links;
@@ -455,7 +535,9 @@ class Searcher {
         bool lonely = false;  // a tile without any linkable partner: no complete pairing
         for (size_t i = 0; i < left.size() && !lonely; ++i) {
           for (size_t j = 0; j < left.size(); ++j) {
-            if (j != i && LinksTo(left[i], left[j])) links[i] |= 1u << j;
+            if (j != i && LinksTo(left[i], left[j]) && !Has(forbidden_[static_cast<size_t>(left[i])], left[j])) {
+              links[i] |= 1u << j;
+            }
           }
           lonely = links[i] == 0;
         }
@@ -478,25 +560,28 @@ class Searcher {
   std::vector<std::pair<int32_t, RowMasks>> saved_;  // stop masks before each Take, to restore
   std::vector<size_t> savedMarks_;
   StopMasks relaxedStops_{};
-  using PartnerMap = StopMasks;          // of each tile granted, the partners it was granted by
-  PartnerMap partnersOf_{};              // of the relaxed check running
-  std::vector<PartnerMap> partnerMaps_;  // of the bases on the search's path
-  std::vector<int32_t> checking_, grants_;
+  StopMasks forbidden_{};  // of each tile, the partners of its sleeping pairs
+  bool classesChecked_ = false;  // whether SomeClassUnpairable ran
+  Grants grants_;              // of the relaxed check running
+  std::vector<Grants> bases_;  // of the bases on the search's path
+  std::vector<int32_t> pending_, checking_, granting_;
   int32_t pairableLeft_ = 0;
   int64_t budget_;
+  bool dive_;
   int64_t nodes_ = 0;
-  static constexpr int32_t kOrders = 4;
-  int32_t order_ = 0;     // of the run going on
-  bool relaxing_ = true;  // whether the run uses the relaxed check
-  int64_t runEnd_ = 0;    // the node count at which it stops
+  static constexpr int32_t kScanOrder = 0, kMostPathsOrder = 1, kLargestClassOrder = 2, kSmallestClassOrder = 3;
+  int32_t order_ = kScanOrder;  // of the run going on
+  bool relaxing_ = true;        // whether the run uses the relaxed check
+  int64_t runEnd_ = 0;          // the node count at which it stops
   std::vector<Move> path_;
   std::unordered_set<RowMasks, RowsHash> dead_;
-  std::vector<Nogood> nogoods_;
 };
 
 }  // namespace
 
-Plan SearchPlan(const ClassGrid& classes, int64_t nodeBudget) {
+Plan SearchPlan(const ClassGrid& classes, int64_t nodeBudget) { return SearchPlan(classes, nodeBudget, {}); }
+
+Plan SearchPlan(const ClassGrid& classes, int64_t nodeBudget, const PlanSearchOptions& options) {
   Plan plan;
   std::vector<int32_t> counts;
   for (int32_t c : classes) {
@@ -505,7 +590,7 @@ Plan SearchPlan(const ClassGrid& classes, int64_t nodeBudget) {
     ++counts[static_cast<size_t>(c)];
   }
   if (std::any_of(counts.begin(), counts.end(), [](int32_t n) { return n % 2 != 0; })) return plan;
-  Searcher searcher(classes, nodeBudget);
+  Searcher searcher(classes, nodeBudget, options.dive);
   switch (searcher.Search()) {
     case Searcher::Result::kSolved:
       plan.outcome = Plan::Outcome::kClears;

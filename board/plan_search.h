@@ -37,6 +37,14 @@ struct Plan {
 // would have to be searched.
 Plan SearchPlan(const ClassGrid& classes, int64_t nodeBudget = kDefaultPlanNodes);
 
+// The search starts with a short dive without its costlier checks, which
+// settles most boards before those checks ever run; tests turn it off to
+// put every board through them.
+struct PlanSearchOptions {
+  bool dive = true;
+};
+Plan SearchPlan(const ClassGrid& classes, int64_t nodeBudget, const PlanSearchOptions& options);
+
 // The path test the search uses: tiles p and q (two different cells) are
 // joined on the board `classes`. The same answer as the engine's CanLink.
 bool PlanLinks(const ClassGrid& classes, BoardPoint p, BoardPoint q);

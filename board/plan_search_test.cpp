@@ -109,16 +109,19 @@ TEST(PlanSearch, AgreesWithEveryOrderOnCrowdedCorners) {
       classes[static_cast<size_t>(k - 1)] = i >= 2 * pairs ? kBlockingTile : pairClass;
     }
     const bool clearable = Exhaustive(classes).Clears();
+    cleared += clearable ? 1 : 0;
+    none += clearable ? 0 : 1;
 
-    const Plan plan = SearchPlan(classes, 1'000'000);
-    ASSERT_NE(plan.outcome, Plan::Outcome::kUndecided) << "trial " << trial;
-    ASSERT_EQ(plan.outcome == Plan::Outcome::kClears, clearable) << "trial " << trial;
-    if (clearable) {
-      EXPECT_TRUE(PlanClears(classes, plan.pairs)) << "trial " << trial;
-      ++cleared;
-    } else {
-      EXPECT_TRUE(plan.pairs.empty());
-      ++none;
+    // Without the first dive, every board goes through the relaxed checks.
+    for (const bool dive : {true, false}) {
+      const Plan plan = SearchPlan(classes, 1'000'000, {.dive = dive});
+      ASSERT_NE(plan.outcome, Plan::Outcome::kUndecided) << "trial " << trial << " dive " << dive;
+      ASSERT_EQ(plan.outcome == Plan::Outcome::kClears, clearable) << "trial " << trial << " dive " << dive;
+      if (clearable) {
+        EXPECT_TRUE(PlanClears(classes, plan.pairs)) << "trial " << trial << " dive " << dive;
+      } else {
+        EXPECT_TRUE(plan.pairs.empty());
+      }
     }
   }
   // Few random corners are dead ends; enough are to matter.
