@@ -52,6 +52,9 @@ constexpr int32_t kMatchSteps = 4096;
 // Classes up to this size are checked for every way to pair them off (3 ways
 // for four tiles, 15 for six) once, at the search's first position.
 constexpr size_t kMaxSplitClassSize = 6;
+// Grants of the basis position mended by a new path at most, in a position
+// whose relaxed check can start from them (see GrantsHold).
+constexpr int32_t kMendLimit = 10;
 
 // Cells are 0-based here: cell i is CellIndex i + 1.
 BoardPoint PointOf(int32_t cell) { return {cell % kBoardColumns + 1, cell / kBoardColumns + 1}; }
@@ -68,6 +71,68 @@ bool Any(const RowMasks& m) {
   uint32_t any = 0;
   for (uint32_t row : m) any |= row;
   return any != 0;
+}
+
+// The bits strictly between columns (or rows) i and j.
+uint32_t Between(int32_t i, int32_t j) {
+  const int32_t lo = std::min(i, j), hi = std::max(i, j);
+  return hi - lo < 2 ? 0u : ((1u << hi) - 1) & ~((2u << lo) - 1);
+}
+
+// The cells of one path of at most two turns from the tile at cell a to the
+// cell b through the empty cells `empty`, its ends left out; false when
+// there is none. A path runs along a's row or column, turns into a middle
+// segment, and turns again along b's row or column.
+bool OnePath(int32_t a, int32_t b, const RowMasks& empty, RowMasks& path) {
+  path.fill(0);
+  const int32_t ya = a / kBoardColumns, xa = a % kBoardColumns, yb = b / kBoardColumns, xb = b % kBoardColumns;
+  if (ya == yb) {  // straight along the row
+    const uint32_t cells = Between(xa, xb);
+    if ((empty[static_cast<size_t>(ya)] & cells) == cells) {
+      path[static_cast<size_t>(ya)] = cells;
+      return true;
+    }
+  }
+  if (xa == xb) {  // straight along the column
+    bool open = true;
+    for (int32_t y = std::min(ya, yb) + 1; y < std::max(ya, yb) && open; ++y) open = Has(empty, y * kBoardColumns + xa);
+    if (open) {
+      for (int32_t y = std::min(ya, yb) + 1; y < std::max(ya, yb); ++y) path[static_cast<size_t>(y)] |= 1u << xa;
+      return true;
+    }
+  }
+  // A middle segment down a column c: a's row from a to c and b's row from
+  // c to b open, and column c open between the two rows.
+  const uint32_t bitA = 1u << xa, bitB = 1u << xb;
+  const uint32_t rowA = FillUp(bitA, empty[static_cast<size_t>(ya)]) | FillDown(bitA, empty[static_cast<size_t>(ya)]);
+  const uint32_t rowB = FillUp(bitB, empty[static_cast<size_t>(yb)]) | FillDown(bitB, empty[static_cast<size_t>(yb)]);
+  uint32_t columns = rowA & rowB;
+  for (int32_t y = std::min(ya, yb) + 1; y < std::max(ya, yb); ++y) columns &= empty[static_cast<size_t>(y)];
+  if (ya != yb && columns != 0) {
+    const int32_t c = std::countr_zero(columns);
+    path[static_cast<size_t>(ya)] |= (Between(xa, c) | (c != xa ? 1u << c : 0u));
+    path[static_cast<size_t>(yb)] |= (Between(xb, c) | (c != xb ? 1u << c : 0u));
+    for (int32_t y = std::min(ya, yb) + 1; y < std::max(ya, yb); ++y) path[static_cast<size_t>(y)] |= 1u << c;
+    return true;
+  }
+  // A middle segment along a row r: a's column from a to r and b's column
+  // from r to b open, and row r open between the two columns.
+  if (xa != xb) {
+    const uint32_t cells = Between(xa, xb);
+    for (int32_t r = 0; r < kBoardRows; ++r) {
+      const uint32_t row = empty[static_cast<size_t>(r)];
+      if ((row & cells) != cells) continue;
+      bool open = (r == ya || (row & bitA) != 0) && (r == yb || (row & bitB) != 0);
+      for (int32_t y = std::min(ya, r) + 1; y < std::max(ya, r) && open; ++y) open = (empty[static_cast<size_t>(y)] & bitA) != 0;
+      for (int32_t y = std::min(yb, r) + 1; y < std::max(yb, r) && open; ++y) open = (empty[static_cast<size_t>(y)] & bitB) != 0;
+      if (!open) continue;
+      path[static_cast<size_t>(r)] |= cells | (r != ya ? bitA : 0u) | (r != yb ? bitB : 0u);
+      for (int32_t y = std::min(ya, r) + 1; y < std::max(ya, r); ++y) path[static_cast<size_t>(y)] |= bitA;
+      for (int32_t y = std::min(yb, r) + 1; y < std::max(yb, r); ++y) path[static_cast<size_t>(y)] |= bitB;
+      return true;
+    }
+  }
+  return false;
 }
 
 struct RowsHash {
@@ -158,11 +223,14 @@ class Searcher {
     size_t from = kNotChecked;  // path_ index of the first move since
     int32_t grants = -1;        // index in bases_
   };
-  // Of each tile granted by the relaxed check, the partners it was granted
-  // by and the round.
+  // How the relaxed check granted each tile: the partner it was granted
+  // by, and in which order.
   struct Grants {
     std::array<RowMasks, kBoardCells> partners{};
-    std::array<int32_t, kBoardCells> rounds{};
+    // The granted tiles whose cells the path to that partner crossed: all
+    // it needed gone besides the cells empty for real.
+    std::array<RowMasks, kBoardCells> crossed{};
+    std::vector<int32_t> order;  // the tiles granted, round after round
   };
   Result Search(std::vector<Move> sleeping, size_t settledFrom, Basis basis) {
     if (dead_.count(occupied_) != 0) return Result::kDead;
@@ -178,9 +246,9 @@ class Searcher {
     const RowMasks after = occupied_;
     const size_t basesBefore = bases_.size();
     bool hopeless = mark != path_.size() && dead_.count(after) != 0;
-    RowMasks early{};
-    if (!hopeless && relaxing_ && !StillSettled(settledFrom) && !PartnersStay(basis, early)) {
-      hopeless = SomeTileStuck(&basis, early) || (!classesChecked_ && SomeClassUnpairable());
+    RowMasks holding{};
+    if (!hopeless && relaxing_ && !StillSettled(settledFrom) && !GrantsHold(basis, holding)) {
+      hopeless = SomeTileStuck(&basis, holding) || (!classesChecked_ && SomeClassUnpairable());
     }
     Forbid(sleeping, false);
     if (!hopeless) {
@@ -262,27 +330,63 @@ class Searcher {
   // The tiles of t's class still on the board that t links to.
   bool LinksTo(int32_t t, int32_t u) const { return Has(stops_[static_cast<size_t>(t)], u); }
 
-  // The other stand-in: the basis position's relaxed grants hold in this
-  // one, round for round, as long as every tile left still has one of the
-  // partners it could have been granted by in its round (this position has
-  // only more empty cells), so no tile is stuck here either. When some tiles
-  // lost all of theirs, the grants of the rounds before the first of those
-  // still hold: `early`, where the relaxed check can start from.
-  bool PartnersStay(const Basis& basis, RowMasks& early) const {
+  // The other stand-in: a grant of the basis position still holds in this
+  // one (which has only fewer tiles) when the partner it was granted by is
+  // still on the board and every granted tile its path crossed is gone for
+  // real or granted here too, earlier: then that path is open again. A
+  // grant that does not hold is mended when some path of at most two turns
+  // runs to another partner over the cells emptied so far; after
+  // kMendLimit grants lost the position is far from the basis, and the
+  // relaxed check floods more cheaply than paths are sought. When every grant
+  // holds, no tile is stuck here either; else the relaxed check starts from
+  // the grants that hold (`holding`, recorded in grants_) and floods only
+  // from the other tiles.
+  bool GrantsHold(const Basis& basis, RowMasks& holding) {
     if (basis.grants < 0) return false;
     const Grants& g = bases_[static_cast<size_t>(basis.grants)];
-    int32_t firstLost = INT32_MAX;
-    for (int32_t t : tiles_) {
+    grants_.order.clear();
+    RowMasks empty = EmptyOf(occupied_);  // for real, or granted so far
+    bool all = true;
+    int32_t lost = 0;  // grants that do not hold
+    for (int32_t t : g.order) {
       if (!Has(occupied_, t)) continue;
       const RowMasks& p = g.partners[static_cast<size_t>(t)];
-      uint32_t left = 0;
+      const RowMasks& crossed = g.crossed[static_cast<size_t>(t)];
       const RowMasks& no = forbidden_[static_cast<size_t>(t)];
-      for (size_t r = 0; r < p.size(); ++r) left |= p[r] & occupied_[r] & ~no[r];
-      if (left == 0) firstLost = std::min(firstLost, g.rounds[static_cast<size_t>(t)]);
+      uint32_t partner = 0, blocked = 0;
+      for (size_t r = 0; r < p.size(); ++r) {
+        partner |= p[r] & occupied_[r] & ~no[r];
+        blocked |= crossed[r] & occupied_[r] & ~holding[r];
+      }
+      if (partner != 0 && blocked == 0) {
+        grants_.partners[static_cast<size_t>(t)] = p;
+        grants_.crossed[static_cast<size_t>(t)] = crossed;
+      } else if (lost >= kMendLimit || !MendGrant(t, empty, holding)) {
+        all = false;
+        ++lost;
+        continue;
+      }
+      Put(holding, t);
+      Put(empty, t);
+      grants_.order.push_back(t);
     }
-    if (firstLost == INT32_MAX) return true;
-    for (int32_t t : tiles_) {
-      if (Has(occupied_, t) && g.rounds[static_cast<size_t>(t)] < firstLost) Put(early, t);
+    return all;
+  }
+
+  // A path from t to a partner on the board that is still on it, over the
+  // cells `empty`: recorded as t's grant, crossing the tiles `granted`.
+  bool MendGrant(int32_t t, const RowMasks& empty, const RowMasks& granted) {
+    const RowMasks& no = forbidden_[static_cast<size_t>(t)];
+    for (int32_t u : classTiles_[static_cast<size_t>(classOf_[static_cast<size_t>(t)])]) {
+      if (u == t || !Has(occupied_, u) || Has(no, u)) continue;
+      RowMasks path;
+      if (!OnePath(t, u, empty, path)) continue;
+      RowMasks& partner = grants_.partners[static_cast<size_t>(t)];
+      partner.fill(0);
+      Put(partner, u);
+      RowMasks& crossed = grants_.crossed[static_cast<size_t>(t)];
+      for (size_t r = 0; r < path.size(); ++r) crossed[r] = path[r] & granted[r];
+      return true;
     }
     return false;
   }
@@ -314,12 +418,11 @@ class Searcher {
   // whose tiles were granted), so a tile left ungranted proves the position
   // hopeless. Granting goes in rounds; after each, only the tiles whose
   // paths stopped on a granted tile are flooded again.
-  // `early`: tiles granted in the basis's first rounds that are granted in
-  // the same rounds here (see PartnersStay); the check starts after them.
-  // When it passes the position, records the partners each tile was granted
-  // by and makes the position the new basis.
-  bool SomeTileStuck(Basis* basis, const RowMasks& early) {
-    if (Relax(early, Any(early) ? &bases_[static_cast<size_t>(basis->grants)] : nullptr)) return true;
+  // `holding`: tiles whose grants in the basis hold here (see GrantsHold);
+  // the check starts with them granted. When it passes the position, records
+  // how each tile was granted and makes the position the new basis.
+  bool SomeTileStuck(Basis* basis, const RowMasks& holding) {
+    if (Relax(holding)) return true;
     bases_.push_back(grants_);
     *basis = {path_.size(), static_cast<int32_t>(bases_.size() - 1)};
     return false;
@@ -365,7 +468,7 @@ class Searcher {
         for (size_t r = 0; r < no.size(); ++r) no[r] |= classCells_[c][r];
         Drop(no, partner[static_cast<size_t>(t)]);
       }
-      const bool passes = !Relax({}, nullptr);
+      const bool passes = !Relax({});
       for (size_t i = 0; i < left.size(); ++i) forbidden_[static_cast<size_t>(left[i])] = saved[i];
       return passes;
     }
@@ -381,25 +484,35 @@ class Searcher {
     return false;
   }
 
-  bool Relax(const RowMasks& early, const Grants* from) {
-    RowMasks relaxed = occupied_;  // tiles not granted yet, blocking ones included
-    RowMasks granted{};
-    RowMasks fresh{};  // granted in the last round
-    int32_t round = 0;
+  // Records how tile t is granted: by the first of `partners`, along one
+  // path to it on the relaxed board (`empty`), which crosses the cells of
+  // some of the tiles `granted` so far.
+  void Grant(int32_t t, const RowMasks& partners, const RowMasks& empty, const RowMasks& granted) {
+    RowMasks& partner = grants_.partners[static_cast<size_t>(t)];
+    RowMasks& crossed = grants_.crossed[static_cast<size_t>(t)];
+    partner.fill(0);
+    for (size_t r = 0; r < partners.size(); ++r) {
+      if (partners[r] == 0) continue;
+      const int32_t u = static_cast<int32_t>(r) * kBoardColumns + std::countr_zero(partners[r]);
+      Put(partner, u);
+      RowMasks path;
+      const bool found = OnePath(t, u, empty, path);
+      for (size_t i = 0; i < path.size(); ++i) crossed[i] = (found ? path[i] : kRowBits) & granted[i];
+      return;
+    }
+  }
+
+  // `holding`: tiles granted already, recorded in grants_ in their order.
+  bool Relax(const RowMasks& holding) {
+    RowMasks granted = holding;
+    RowMasks fresh = holding;  // granted in the last round
+    RowMasks relaxed;          // tiles not granted yet, blocking ones included
+    for (size_t r = 0; r < relaxed.size(); ++r) relaxed[r] = occupied_[r] & ~holding[r];
+    if (!Any(holding)) grants_.order.clear();
     std::vector<int32_t>& pending = pending_;  // tiles on the board not granted yet
     pending.clear();
     for (int32_t t : tiles_) {
-      if (!Has(occupied_, t)) continue;
-      if (!Has(early, t)) {
-        pending.push_back(t);
-        continue;
-      }
-      Drop(relaxed, t);
-      Put(granted, t);
-      Put(fresh, t);
-      grants_.partners[static_cast<size_t>(t)] = from->partners[static_cast<size_t>(t)];
-      grants_.rounds[static_cast<size_t>(t)] = from->rounds[static_cast<size_t>(t)];
-      round = std::max(round, from->rounds[static_cast<size_t>(t)] + 1);
+      if (Has(relaxed, t)) pending.push_back(t);
     }
     std::vector<int32_t>& checking = checking_;  // tiles whose paths may link them now
     std::vector<int32_t>& grants = granting_;
@@ -429,14 +542,14 @@ class Searcher {
         FloodFrom(PointOf(t), empty, s, &cells);
         const RowMasks& same = classCells_[static_cast<size_t>(classOf_[static_cast<size_t>(t)])];
         const RowMasks& no = forbidden_[static_cast<size_t>(t)];
+        RowMasks partners;
         uint32_t reached = 0;
-        for (size_t r = 0; r < s.size(); ++r) reached |= cells[r] & same[r] & granted[r] & ~no[r];
+        for (size_t r = 0; r < s.size(); ++r) reached |= partners[r] = cells[r] & same[r] & granted[r] & ~no[r];
         if (reached == 0) {
           checking.push_back(t);
           continue;
         }
-        RowMasks& partners = grants_.partners[static_cast<size_t>(t)];
-        for (size_t r = 0; r < s.size(); ++r) partners[r] = cells[r] & same[r] & granted[r] & ~no[r];
+        Grant(t, partners, empty, granted);
         grants.push_back(t);
       }
       for (int32_t t : checking) {
@@ -450,7 +563,7 @@ class Searcher {
         Drop(partners, t);
         for (uint32_t row : partners) any |= row;
         if (any == 0) continue;
-        grants_.partners[static_cast<size_t>(t)] = partners;
+        Grant(t, partners, empty, granted);
         grants.push_back(t);
       }
       checking.clear();
@@ -460,10 +573,9 @@ class Searcher {
         Drop(relaxed, t);
         Put(granted, t);
         Put(fresh, t);
-        grants_.rounds[static_cast<size_t>(t)] = round;
+        grants_.order.push_back(t);
       }
       grants.clear();
-      ++round;
       std::erase_if(pending, [&](int32_t t) { return !Has(relaxed, t); });
     }
     return !pending.empty();
