@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "board/board_geometry.h"
@@ -53,6 +54,19 @@ constexpr uint32_t MoveAlongRow(uint32_t seeds, uint32_t empty, uint32_t& stops)
   return g & empty;
 }
 
+// The same from a single seed: the run of empty cells on either side of it
+// found with one carry and one highest-bit step instead of two fills.
+constexpr uint32_t MoveAlongRowFromOne(uint32_t seed, uint32_t empty, uint32_t& stops) {
+  const uint32_t x = empty | seed;
+  const uint32_t up = ((x + seed) ^ x) & x;  // the seed and the empty cells above it
+  const uint32_t below = seed - 1;
+  const uint32_t blocked = ~empty & below;  // the nearest of these ends the run below
+  const uint32_t down = blocked == 0 ? below : below & ~((std::bit_floor(blocked) << 1) - 1);
+  const uint32_t g = up | down;
+  stops |= ((g << 1) | (g >> 1)) & ~empty & kRowBits;
+  return g & empty;
+}
+
 // Vertical moves from the seeds of every row, down and up. Only the rows
 // from the first seed on (down) or the last seed back (up) can move at all,
 // and a pass ends once it carries nothing and no seed is left.
@@ -96,12 +110,15 @@ inline void FloodFrom(const BoardPoint& first, const RowMasks& empty, RowMasks& 
   }
   // First segment horizontal (h) or vertical (v), then alternating.
   RowMasks h{}, v{}, hv{}, vh{}, last{};
-  h[r0] = MoveAlongRow(bit, empty[r0], tiles[r0]);
+  h[r0] = MoveAlongRowFromOne(bit, empty[r0], tiles[r0]);
   RowMasks start{};
   start[r0] = bit;
   MoveAlongColumns(start, empty, v, tiles);
   MoveAlongColumns(h, empty, hv, tiles);
-  for (int32_t r = 0; r < kBoardRows; ++r) vh[r] = MoveAlongRow(v[r], empty[r], tiles[r]);
+  // v holds at most the start's column in each row.
+  for (int32_t r = 0; r < kBoardRows; ++r) {
+    if (v[r] != 0) vh[r] = MoveAlongRowFromOne(v[r], empty[r], tiles[r]);
+  }
   for (int32_t r = 0; r < kBoardRows; ++r) last[r] = MoveAlongRow(hv[r], empty[r], tiles[r]);
   MoveAlongColumns(vh, empty, last, tiles);
   if (cells) {

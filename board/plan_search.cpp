@@ -38,6 +38,7 @@
 #include <bit>
 #include <cstdint>
 #include <unordered_set>
+#include <utility>
 
 #include "board/path_floods.h"
 
@@ -58,9 +59,31 @@ constexpr int32_t kMendLimit = 10;
 
 // Cells are 0-based here: cell i is CellIndex i + 1.
 BoardPoint PointOf(int32_t cell) { return {cell % kBoardColumns + 1, cell / kBoardColumns + 1}; }
-bool Has(const RowMasks& m, int32_t cell) { return (m[cell / kBoardColumns] >> (cell % kBoardColumns)) & 1u; }
-void Put(RowMasks& m, int32_t cell) { m[cell / kBoardColumns] |= 1u << (cell % kBoardColumns); }
-void Drop(RowMasks& m, int32_t cell) { m[cell / kBoardColumns] &= ~(1u << (cell % kBoardColumns)); }
+// The row and the bit of each cell in a mask: looked up, for the search
+// tests cells all the time.
+struct CellBit {
+  uint32_t row;
+  uint32_t bit;
+};
+constexpr std::array<CellBit, kBoardCells> kCellBits = [] {
+  std::array<CellBit, kBoardCells> bits{};
+  for (int32_t cell = 0; cell < kBoardCells; ++cell) {
+    bits[static_cast<size_t>(cell)] = {static_cast<uint32_t>(cell / kBoardColumns), 1u << (cell % kBoardColumns)};
+  }
+  return bits;
+}();
+bool Has(const RowMasks& m, int32_t cell) {
+  const CellBit& c = kCellBits[static_cast<size_t>(cell)];
+  return (m[c.row] & c.bit) != 0;
+}
+void Put(RowMasks& m, int32_t cell) {
+  const CellBit& c = kCellBits[static_cast<size_t>(cell)];
+  m[c.row] |= c.bit;
+}
+void Drop(RowMasks& m, int32_t cell) {
+  const CellBit& c = kCellBits[static_cast<size_t>(cell)];
+  m[c.row] &= ~c.bit;
+}
 RowMasks EmptyOf(const RowMasks& occupied) {
   RowMasks empty;
   for (size_t r = 0; r < empty.size(); ++r) empty[r] = ~occupied[r] & kRowBits;
@@ -223,14 +246,17 @@ class Searcher {
     size_t from = kNotChecked;  // path_ index of the first move since
     int32_t grants = -1;        // index in bases_
   };
-  // How the relaxed check granted each tile: the partner it was granted
-  // by, and in which order.
+  // How a relaxed check that passed granted the tiles, in the order it
+  // granted them: each by one partner, along one path that crossed the
+  // cells of some tiles granted before, all it needed gone besides the
+  // cells empty for real.
   struct Grants {
-    std::array<RowMasks, kBoardCells> partners{};
-    // The granted tiles whose cells the path to that partner crossed: all
-    // it needed gone besides the cells empty for real.
-    std::array<RowMasks, kBoardCells> crossed{};
-    std::vector<int32_t> order;  // the tiles granted, round after round
+    struct Grant {
+      int16_t tile, partner;
+      uint16_t crossedEnd;  // its crossed cells end here in `crossed`
+    };
+    std::vector<Grant> order;
+    std::vector<int16_t> crossed;
   };
   Result Search(std::vector<Move> sleeping, size_t settledFrom, Basis basis) {
     if (dead_.count(occupied_) != 0) return Result::kDead;
@@ -339,28 +365,29 @@ class Searcher {
   // kMendLimit grants lost the position is far from the basis, and the
   // relaxed check floods more cheaply than paths are sought. When every grant
   // holds, no tile is stuck here either; else the relaxed check starts from
-  // the grants that hold (`holding`, recorded in grants_) and floods only
+  // the grants that hold (`holding`, recorded as the running check's) and floods only
   // from the other tiles.
   bool GrantsHold(const Basis& basis, RowMasks& holding) {
     if (basis.grants < 0) return false;
     const Grants& g = bases_[static_cast<size_t>(basis.grants)];
-    grants_.order.clear();
+    grantOrder_.clear();
     RowMasks empty = EmptyOf(occupied_);  // for real, or granted so far
     bool all = true;
     int32_t lost = 0;  // grants that do not hold
-    for (int32_t t : g.order) {
+    size_t crossedBegin = 0;
+    for (const Grants::Grant& grant : g.order) {
+      const int32_t t = grant.tile;
+      const size_t begin = std::exchange(crossedBegin, grant.crossedEnd);
       if (!Has(occupied_, t)) continue;
-      const RowMasks& p = g.partners[static_cast<size_t>(t)];
-      const RowMasks& crossed = g.crossed[static_cast<size_t>(t)];
-      const RowMasks& no = forbidden_[static_cast<size_t>(t)];
-      uint32_t partner = 0, blocked = 0;
-      for (size_t r = 0; r < p.size(); ++r) {
-        partner |= p[r] & occupied_[r] & ~no[r];
-        blocked |= crossed[r] & occupied_[r] & ~holding[r];
+      bool holds = Has(occupied_, grant.partner) && !Has(forbidden_[static_cast<size_t>(t)], grant.partner);
+      for (size_t i = begin; i < grant.crossedEnd && holds; ++i) {
+        holds = !Has(occupied_, g.crossed[i]) || Has(holding, g.crossed[i]);
       }
-      if (partner != 0 && blocked == 0) {
-        grants_.partners[static_cast<size_t>(t)] = p;
-        grants_.crossed[static_cast<size_t>(t)] = crossed;
+      if (holds) {
+        partnerOf_[static_cast<size_t>(t)] = grant.partner;
+        RowMasks& crossed = crossedOf_[static_cast<size_t>(t)];
+        crossed.fill(0);
+        for (size_t i = begin; i < grant.crossedEnd; ++i) Put(crossed, g.crossed[i]);
       } else if (lost >= kMendLimit || !MendGrant(t, empty, holding)) {
         all = false;
         ++lost;
@@ -368,7 +395,7 @@ class Searcher {
       }
       Put(holding, t);
       Put(empty, t);
-      grants_.order.push_back(t);
+      grantOrder_.push_back(t);
     }
     return all;
   }
@@ -381,14 +408,29 @@ class Searcher {
       if (u == t || !Has(occupied_, u) || Has(no, u)) continue;
       RowMasks path;
       if (!OnePath(t, u, empty, path)) continue;
-      RowMasks& partner = grants_.partners[static_cast<size_t>(t)];
-      partner.fill(0);
-      Put(partner, u);
-      RowMasks& crossed = grants_.crossed[static_cast<size_t>(t)];
+      partnerOf_[static_cast<size_t>(t)] = u;
+      RowMasks& crossed = crossedOf_[static_cast<size_t>(t)];
       for (size_t r = 0; r < path.size(); ++r) crossed[r] = path[r] & granted[r];
       return true;
     }
     return false;
+  }
+
+  // The grants of the relaxed check that just passed, as a basis keeps them.
+  Grants Recorded() const {
+    Grants g;
+    g.order.reserve(grantOrder_.size());
+    for (int32_t t : grantOrder_) {
+      const RowMasks& crossed = crossedOf_[static_cast<size_t>(t)];
+      for (size_t r = 0; r < crossed.size(); ++r) {
+        for (uint32_t bits = crossed[r]; bits != 0; bits &= bits - 1) {
+          g.crossed.push_back(static_cast<int16_t>(static_cast<int32_t>(r) * kBoardColumns + std::countr_zero(bits)));
+        }
+      }
+      g.order.push_back({static_cast<int16_t>(t), static_cast<int16_t>(partnerOf_[static_cast<size_t>(t)]),
+                         static_cast<uint16_t>(g.crossed.size())});
+    }
+    return g;
   }
 
   // A cheap stand-in for SomeTileStuck after a few moves from a position it
@@ -423,7 +465,7 @@ class Searcher {
   // how each tile was granted and makes the position the new basis.
   bool SomeTileStuck(Basis* basis, const RowMasks& holding) {
     if (Relax(holding)) return true;
-    bases_.push_back(grants_);
+    bases_.push_back(Recorded());
     *basis = {path_.size(), static_cast<int32_t>(bases_.size() - 1)};
     return false;
   }
@@ -487,28 +529,31 @@ class Searcher {
   // Records how tile t is granted: by the first of `partners`, along one
   // path to it on the relaxed board (`empty`), which crosses the cells of
   // some of the tiles `granted` so far.
-  void Grant(int32_t t, const RowMasks& partners, const RowMasks& empty, const RowMasks& granted) {
-    RowMasks& partner = grants_.partners[static_cast<size_t>(t)];
-    RowMasks& crossed = grants_.crossed[static_cast<size_t>(t)];
-    partner.fill(0);
-    for (size_t r = 0; r < partners.size(); ++r) {
-      if (partners[r] == 0) continue;
-      const int32_t u = static_cast<int32_t>(r) * kBoardColumns + std::countr_zero(partners[r]);
-      Put(partner, u);
-      RowMasks path;
-      const bool found = OnePath(t, u, empty, path);
-      for (size_t i = 0; i < path.size(); ++i) crossed[i] = (found ? path[i] : kRowBits) & granted[i];
-      return;
-    }
+  void Grant(int32_t t, int32_t partner, const RowMasks& empty, const RowMasks& granted) {
+    partnerOf_[static_cast<size_t>(t)] = partner;
+    RowMasks& crossed = crossedOf_[static_cast<size_t>(t)];
+    RowMasks path;
+    const bool found = OnePath(t, partner, empty, path);
+    for (size_t r = 0; r < path.size(); ++r) crossed[r] = (found ? path[r] : kRowBits) & granted[r];
   }
 
-  // `holding`: tiles granted already, recorded in grants_ in their order.
+  // The first tile of t's class, not t, that is among `reached` and
+  // `among` and may be t's partner; -1 when none is.
+  int32_t PartnerIn(int32_t t, const RowMasks& reached, const RowMasks& among) const {
+    const RowMasks& no = forbidden_[static_cast<size_t>(t)];
+    for (int32_t u : classTiles_[static_cast<size_t>(classOf_[static_cast<size_t>(t)])]) {
+      if (u != t && Has(among, u) && Has(reached, u) && !Has(no, u)) return u;
+    }
+    return -1;
+  }
+
+  // `holding`: tiles granted already, recorded in grantOrder_ and the rest.
   bool Relax(const RowMasks& holding) {
     RowMasks granted = holding;
     RowMasks fresh = holding;  // granted in the last round
     RowMasks relaxed;          // tiles not granted yet, blocking ones included
     for (size_t r = 0; r < relaxed.size(); ++r) relaxed[r] = occupied_[r] & ~holding[r];
-    if (!Any(holding)) grants_.order.clear();
+    if (!Any(holding)) grantOrder_.clear();
     std::vector<int32_t>& pending = pending_;  // tiles on the board not granted yet
     pending.clear();
     for (int32_t t : tiles_) {
@@ -540,30 +585,20 @@ class Searcher {
         }
         RowMasks cells;
         FloodFrom(PointOf(t), empty, s, &cells);
-        const RowMasks& same = classCells_[static_cast<size_t>(classOf_[static_cast<size_t>(t)])];
-        const RowMasks& no = forbidden_[static_cast<size_t>(t)];
-        RowMasks partners;
-        uint32_t reached = 0;
-        for (size_t r = 0; r < s.size(); ++r) reached |= partners[r] = cells[r] & same[r] & granted[r] & ~no[r];
-        if (reached == 0) {
+        const int32_t partner = PartnerIn(t, cells, granted);
+        if (partner < 0) {
           checking.push_back(t);
           continue;
         }
-        Grant(t, partners, empty, granted);
+        Grant(t, partner, empty, granted);
         grants.push_back(t);
       }
       for (int32_t t : checking) {
-        const RowMasks& s = relaxedStops_[static_cast<size_t>(t)];
-        const RowMasks& same = classCells_[static_cast<size_t>(classOf_[static_cast<size_t>(t)])];
-        const RowMasks& no = forbidden_[static_cast<size_t>(t)];
-        RowMasks partners;
-        uint32_t any = 0;
-        for (size_t r = 0; r < s.size(); ++r) partners[r] = s[r] & same[r] & relaxed[r] & ~no[r];
-        // A tile's paths can come back to stop on its own cell: not a partner.
-        Drop(partners, t);
-        for (uint32_t row : partners) any |= row;
-        if (any == 0) continue;
-        Grant(t, partners, empty, granted);
+        // A tile's paths can come back to stop on its own cell, which
+        // PartnerIn passes over.
+        const int32_t partner = PartnerIn(t, relaxedStops_[static_cast<size_t>(t)], relaxed);
+        if (partner < 0) continue;
+        Grant(t, partner, empty, granted);
         grants.push_back(t);
       }
       checking.clear();
@@ -573,7 +608,7 @@ class Searcher {
         Drop(relaxed, t);
         Put(granted, t);
         Put(fresh, t);
-        grants_.order.push_back(t);
+        grantOrder_.push_back(t);
       }
       grants.clear();
       std::erase_if(pending, [&](int32_t t) { return !Has(relaxed, t); });
@@ -591,16 +626,26 @@ class Searcher {
     }
     // First in scan order of the first tile, then of its partner: the clear
     // loop's own preference, so a plan reads like the loop's order where it
-    // can. The other orders put first the moves that empty cells on the
-    // paths of the most tiles, the classes with the most tiles left, and the
-    // classes with the fewest.
+    // can. The other orders put first the moves that matter most (below),
+    // the classes with the most tiles left, and the classes with the fewest.
     std::sort(pairs.begin(), pairs.end());
     if (order_ == kScanOrder) return pairs;
+    // The moves that matter most: those whose tiles the last relaxed check
+    // granted late, the tiles hardest to get out, and those that empty cells
+    // on the paths of many tiles. Taken first, the hard tiles either lead
+    // the way or fail at once, and then sleep in the siblings' branches,
+    // where the relaxed check soon finds what they left stuck.
+    std::array<int32_t, kBoardCells> late{};
+    if (order_ == kMostPathsOrder && !bases_.empty()) {
+      int32_t rank = 0;
+      for (const Grants::Grant& grant : bases_.back().order) late[static_cast<size_t>(grant.tile)] = ++rank;
+    }
     std::vector<std::pair<int32_t, Move>> keyed;
     for (const Move& m : pairs) {
       int32_t key = 0;
       if (order_ == kMostPathsOrder) {
-        for (int32_t t : tiles_) key -= Has(occupied_, t) && (LinksTo(t, m.first) || LinksTo(t, m.second)) ? 1 : 0;
+        for (int32_t t : tiles_) key -= Has(occupied_, t) && (LinksTo(t, m.first) || LinksTo(t, m.second)) ? 3 : 0;
+        key -= 2 * (late[static_cast<size_t>(m.first)] + late[static_cast<size_t>(m.second)]);
       } else {
         for (int32_t t : classTiles_[static_cast<size_t>(classOf_[static_cast<size_t>(m.first)])]) {
           key += Has(occupied_, t) ? 1 : 0;
@@ -674,7 +719,11 @@ class Searcher {
   StopMasks relaxedStops_{};
   StopMasks forbidden_{};  // of each tile, the partners of its sleeping pairs
   bool classesChecked_ = false;  // whether SomeClassUnpairable ran
-  Grants grants_;              // of the relaxed check running
+  // Of the relaxed check running: how each tile was granted, and in which
+  // order (see Grants).
+  std::array<int32_t, kBoardCells> partnerOf_{};
+  StopMasks crossedOf_{};
+  std::vector<int32_t> grantOrder_;
   std::vector<Grants> bases_;  // of the bases on the search's path
   std::vector<int32_t> pending_, checking_, granting_;
   int32_t pairableLeft_ = 0;
