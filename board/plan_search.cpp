@@ -204,12 +204,14 @@ class Searcher {
   // Runs of growing length in several move orders. A search like this one
   // spends most of its time on the few boards where its first choices go
   // wrong, and another order often finds the way at once; the positions
-  // proved hopeless stay proved. The order that puts first the moves that
-  // open the most paths is the best by far on the benchmark's set, so it
-  // gets nearly all the nodes; the others get an eighth of a run each, for
-  // the boards it leads astray.
+  // proved hopeless stay proved. The order that puts the hard tiles first
+  // (see LinkablePairs) is the best by far on the benchmark's set, so it
+  // gets nearly all the nodes; the others get an eighth of each of its
+  // first runs, for the boards it leads astray. Past kLastSideRun, a board
+  // is most likely one that no order clears, which only a complete run in
+  // one order can prove.
   Result Search() {
-    constexpr int64_t kFirstRun = 64;
+    constexpr int64_t kFirstRun = 64, kLastSideRun = 256;
     // First a short dive without the relaxed check: on most boards some
     // order clears, the first moves tried lead there, and the check would
     // only cost time on the way.
@@ -221,9 +223,11 @@ class Searcher {
     }
     relaxing_ = true;
     for (int64_t run = kFirstRun;; run *= 2) {
-      for (const int32_t order : {kMostPathsOrder, kScanOrder, kLargestClassOrder, kSmallestClassOrder}) {
+      for (const int32_t order : {kHardFirstOrder, kScanOrder, kLargestClassOrder, kSmallestClassOrder}) {
+        const int64_t length = order == kHardFirstOrder ? run : run <= kLastSideRun ? run / 8 : 0;
+        if (length == 0) continue;
         order_ = order;
-        runEnd_ = std::min(budget_, nodes_ + (order == kMostPathsOrder ? run : run / 8));
+        runEnd_ = std::min(budget_, nodes_ + length);
         const Result r = Search({}, kNotChecked, {});
         if (r != Result::kOutOfNodes || nodes_ >= budget_) return r;
       }
@@ -279,7 +283,9 @@ class Searcher {
     Forbid(sleeping, false);
     if (!hopeless) {
       std::erase_if(sleeping, [&](const Move& m) { return !Has(occupied_, m.first) || !Has(occupied_, m.second); });
-      for (const Move& move : LinkablePairs()) {
+      const std::vector<Move> moves = LinkablePairs();
+      for (size_t i = 0; i < moves.size(); ++i) {
+        const Move& move = moves[i];
         if (std::find(sleeping.begin(), sleeping.end(), move) != sleeping.end()) continue;
         std::vector<Move> childSleeping;
         for (const Move& m : sleeping) {
@@ -295,6 +301,7 @@ class Searcher {
           return r;
         }
         sleeping.push_back(move);
+        if (i + 1 < moves.size() && relaxing_ && nodes_ < runEnd_ && SleepersNeeded(sleeping, basis)) break;
       }
     }
     bases_.resize(basesBefore);
@@ -302,6 +309,20 @@ class Searcher {
     dead_.insert(after);
     dead_.insert(occupied_);
     return Result::kDead;
+  }
+
+  // Whether some tile is stuck unless a sleeping pair leaves together: then
+  // every order that clears the position takes a sleeping pair, and could
+  // have taken it first, in a branch that failed. One check here spares the
+  // moves left their branches, which would each fail the same way. It
+  // counts as a node.
+  bool SleepersNeeded(const std::vector<Move>& sleeping, const Basis& basis) {
+    ++nodes_;
+    Forbid(sleeping, true);
+    RowMasks holding{};
+    const bool stuck = !GrantsHold(basis, holding) && Relax(holding);
+    Forbid(sleeping, false);
+    return stuck;
   }
 
   // Sleeping pairs never leave together (see the top of the file): their
@@ -636,14 +657,14 @@ class Searcher {
     // the way or fail at once, and then sleep in the siblings' branches,
     // where the relaxed check soon finds what they left stuck.
     std::array<int32_t, kBoardCells> late{};
-    if (order_ == kMostPathsOrder && !bases_.empty()) {
+    if (order_ == kHardFirstOrder && !bases_.empty()) {
       int32_t rank = 0;
       for (const Grants::Grant& grant : bases_.back().order) late[static_cast<size_t>(grant.tile)] = ++rank;
     }
     std::vector<std::pair<int32_t, Move>> keyed;
     for (const Move& m : pairs) {
       int32_t key = 0;
-      if (order_ == kMostPathsOrder) {
+      if (order_ == kHardFirstOrder) {
         for (int32_t t : tiles_) key -= Has(occupied_, t) && (LinksTo(t, m.first) || LinksTo(t, m.second)) ? 3 : 0;
         key -= 2 * (late[static_cast<size_t>(m.first)] + late[static_cast<size_t>(m.second)]);
       } else {
@@ -730,7 +751,7 @@ class Searcher {
   int64_t budget_;
   bool dive_;
   int64_t nodes_ = 0;
-  static constexpr int32_t kScanOrder = 0, kMostPathsOrder = 1, kLargestClassOrder = 2, kSmallestClassOrder = 3;
+  static constexpr int32_t kScanOrder = 0, kHardFirstOrder = 1, kLargestClassOrder = 2, kSmallestClassOrder = 3;
   int32_t order_ = kScanOrder;  // of the run going on
   bool relaxing_ = true;        // whether the run uses the relaxed check
   int64_t runEnd_ = 0;          // the node count at which it stops
