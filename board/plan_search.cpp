@@ -315,12 +315,13 @@ class Searcher {
   // every order that clears the position takes a sleeping pair, and could
   // have taken it first, in a branch that failed. One check here spares the
   // moves left their branches, which would each fail the same way. It
-  // counts as a node.
-  bool SleepersNeeded(const std::vector<Move>& sleeping, const Basis& basis) {
+  // counts as a node. When it passes, its grants, made without the sleeping
+  // pairs, become the basis of the moves left.
+  bool SleepersNeeded(const std::vector<Move>& sleeping, Basis& basis) {
     ++nodes_;
     Forbid(sleeping, true);
     RowMasks holding{};
-    const bool stuck = !GrantsHold(basis, holding) && Relax(holding);
+    const bool stuck = !GrantsHold(basis, holding) && SomeTileStuck(&basis, holding);
     Forbid(sleeping, false);
     return stuck;
   }
