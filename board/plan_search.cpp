@@ -278,7 +278,7 @@ class Searcher {
     bool hopeless = mark != path_.size() && dead_.count(after) != 0;
     RowMasks holding{};
     if (!hopeless && relaxing_ && !StillSettled(settledFrom) && !GrantsHold(basis, holding)) {
-      hopeless = SomeTileStuck(&basis, holding) || (!classesChecked_ && SomeClassUnpairable());
+      hopeless = SomeTileStuck(&basis, holding) || (!classesChecked_ && SomeClassUnpairable(basis));
     }
     Forbid(sleeping, false);
     if (!hopeless) {
@@ -499,7 +499,8 @@ class Searcher {
   // four to kMaxSplitClassSize tiles is checked once for every way its tiles
   // could pair off, every other pair of the class counting as sleeping: when
   // no way passes, no order clears the position. Each check counts as a node.
-  bool SomeClassUnpairable() {
+  // `basis`: the position's own, which the checks start from.
+  bool SomeClassUnpairable(const Basis& basis) {
     classesChecked_ = true;
     std::vector<int32_t> left;
     for (size_t c = 0; c < classTiles_.size(); ++c) {
@@ -509,7 +510,7 @@ class Searcher {
       }
       if (left.size() < 4 || left.size() > kMaxSplitClassSize) continue;
       std::vector<int32_t> partner(kBoardCells, -1);
-      if (!SomePairingPasses(c, left, partner)) return true;
+      if (!SomePairingPasses(c, left, partner, basis)) return true;
     }
     return false;
   }
@@ -517,7 +518,8 @@ class Searcher {
   // Whether some pairing of the tiles `left` of class c, which completes
   // `partner`, passes the relaxed check; true too when the node budget ends
   // before every pairing was tried (nothing proved then).
-  bool SomePairingPasses(size_t c, const std::vector<int32_t>& left, std::vector<int32_t>& partner) {
+  bool SomePairingPasses(size_t c, const std::vector<int32_t>& left, std::vector<int32_t>& partner,
+                         const Basis& basis) {
     const auto unpaired = std::find_if(left.begin(), left.end(), [&](int32_t t) { return partner[static_cast<size_t>(t)] < 0; });
     if (unpaired == left.end()) {
       if (nodes_ >= runEnd_) {
@@ -532,7 +534,8 @@ class Searcher {
         for (size_t r = 0; r < no.size(); ++r) no[r] |= classCells_[c][r];
         Drop(no, partner[static_cast<size_t>(t)]);
       }
-      const bool passes = !Relax({});
+      RowMasks holding{};
+      const bool passes = GrantsHold(basis, holding) || !Relax(holding);
       for (size_t i = 0; i < left.size(); ++i) forbidden_[static_cast<size_t>(left[i])] = saved[i];
       return passes;
     }
@@ -541,7 +544,7 @@ class Searcher {
       if (partner[static_cast<size_t>(*b)] >= 0 || Has(forbidden_[static_cast<size_t>(a)], *b)) continue;
       partner[static_cast<size_t>(a)] = *b;
       partner[static_cast<size_t>(*b)] = a;
-      const bool passes = SomePairingPasses(c, left, partner);
+      const bool passes = SomePairingPasses(c, left, partner, basis);
       partner[static_cast<size_t>(a)] = partner[static_cast<size_t>(*b)] = -1;
       if (passes) return true;
     }
