@@ -53,10 +53,11 @@ static_assert(kBoardImageWidth == 598 && kBoardImageHeight == 565);
 // The positions a capture in plan mode may search before it gives up and
 // leaves the board to the scan order. The search runs inside the Home
 // press, so the budget bounds how long Home keeps the tool from answering:
-// a position costs about 50 us natively, on average over the boards of
-// bench/plan_bench.cpp that the scan order leaves, and somewhat more in the
-// 32-bit build, so 3,000 of them stay near 200 ms on an ordinary PC. The
-// benchmark shows the budget decides nearly all of those boards.
+// a position costs about 16 us natively, on average over the boards of
+// bench/plan_bench.cpp that the scan order leaves, and more in the 32-bit
+// build, so 3,000 of them take about 50 ms natively and stay well under
+// 200 ms on an ordinary PC. The benchmark shows the budget decides all of
+// those boards but one, and clears every one that a plan clears.
 inline constexpr int64_t kHomePlanNodes = 3'000;
 // A cell image compressing (header included) below this many bytes is
 // near-uniform: the first one of the run becomes the empty-cell image,

@@ -20,8 +20,8 @@ inline constexpr int32_t kBlockingTile = -1;
 // the pair search never pairs as kBlockingTile.
 ClassGrid PlanClasses(const BoardCells& grid);
 
-// The inspector's default: a second or so natively at most; nearly every
-// board of the benchmark's set is decided well within it
+// The inspector's default: a third of a second or so natively at most;
+// every board of the benchmark's set is decided within it
 // (bench/plan_bench.cpp). Home uses a smaller one (kHomePlanNodes).
 inline constexpr int64_t kDefaultPlanNodes = 20'000;
 
