@@ -70,11 +70,9 @@ constexpr uint32_t MoveAlongRowFromOne(uint32_t seed, uint32_t empty, uint32_t& 
 // Vertical moves from the seeds of every row, down and up. Only the rows
 // from the first seed on (down) or the last seed back (up) can move at all,
 // and a pass ends once it carries nothing and no seed is left.
-constexpr void MoveAlongColumns(const RowMasks& seeds, const RowMasks& empty, RowMasks& passed, RowMasks& stops) {
-  int32_t top = 0, bottom = kBoardRows - 1;
-  while (top <= bottom && seeds[top] == 0) ++top;
-  while (bottom >= top && seeds[bottom] == 0) --bottom;
-  if (top > bottom) return;
+// With the rows of the first and the last seed known.
+constexpr void MoveAlongColumnsIn(const RowMasks& seeds, const RowMasks& empty, RowMasks& passed, RowMasks& stops,
+                                  int32_t top, int32_t bottom) {
   uint32_t carry = 0;
   for (int32_t r = top; r < kBoardRows && (carry != 0 || r <= bottom); ++r) {
     stops[r] |= carry & ~empty[r];
@@ -87,6 +85,12 @@ constexpr void MoveAlongColumns(const RowMasks& seeds, const RowMasks& empty, Ro
     carry = (carry & empty[r]) | seeds[r];
     passed[r] |= carry & empty[r];
   }
+}
+constexpr void MoveAlongColumns(const RowMasks& seeds, const RowMasks& empty, RowMasks& passed, RowMasks& stops) {
+  int32_t top = 0, bottom = kBoardRows - 1;
+  while (top <= bottom && seeds[top] == 0) ++top;
+  while (bottom >= top && seeds[bottom] == 0) --bottom;
+  if (top <= bottom) MoveAlongColumnsIn(seeds, empty, passed, stops, top, bottom);
 }
 
 // Every path of at most two turns from the tile at `first` through the empty
@@ -111,16 +115,19 @@ inline void FloodFrom(const BoardPoint& first, const RowMasks& empty, RowMasks& 
   // First segment horizontal (h) or vertical (v), then alternating.
   RowMasks h{}, v{}, hv{}, vh{}, last{};
   h[r0] = MoveAlongRowFromOne(bit, empty[r0], tiles[r0]);
-  RowMasks start{};
-  start[r0] = bit;
-  MoveAlongColumns(start, empty, v, tiles);
-  MoveAlongColumns(h, empty, hv, tiles);
-  // v holds at most the start's column in each row.
-  for (int32_t r = 0; r < kBoardRows; ++r) {
+  // The start's own column, up and down to the first tile: rows vTop to
+  // vBottom, each with one bit to move along its row from.
+  int32_t vTop = r0, vBottom = r0;
+  while (vTop > 0 && (empty[vTop - 1] & bit) != 0) v[--vTop] = bit;
+  if (vTop > 0) tiles[vTop - 1] |= bit;
+  while (vBottom + 1 < kBoardRows && (empty[vBottom + 1] & bit) != 0) v[++vBottom] = bit;
+  if (vBottom + 1 < kBoardRows) tiles[vBottom + 1] |= bit;
+  MoveAlongColumnsIn(h, empty, hv, tiles, r0, r0);
+  for (int32_t r = vTop; r <= vBottom; ++r) {
     if (v[r] != 0) vh[r] = MoveAlongRowFromOne(v[r], empty[r], tiles[r]);
   }
   for (int32_t r = 0; r < kBoardRows; ++r) last[r] = MoveAlongRow(hv[r], empty[r], tiles[r]);
-  MoveAlongColumns(vh, empty, last, tiles);
+  MoveAlongColumnsIn(vh, empty, last, tiles, vTop, vBottom);
   if (cells) {
     for (int32_t r = 0; r < kBoardRows; ++r) (*cells)[r] = h[r] | v[r] | hv[r] | vh[r] | last[r];
   }
