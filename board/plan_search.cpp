@@ -274,7 +274,7 @@ class Searcher {
       return Result::kSolved;
     }
     const RowMasks after = occupied_;
-    const size_t basesBefore = bases_.size();
+    const size_t basesBefore = basisCount_;
     bool hopeless = mark != path_.size() && dead_.count(after) != 0;
     RowMasks holding{};
     if (!hopeless && relaxing_ && !StillSettled(settledFrom) && !GrantsHold(basis, holding)) {
@@ -296,7 +296,7 @@ class Searcher {
         if (r == Result::kSolved) return r;
         Untake();
         if (r == Result::kOutOfNodes) {
-          bases_.resize(basesBefore);
+          basisCount_ = basesBefore;
           UndoTo(mark);
           return r;
         }
@@ -304,7 +304,7 @@ class Searcher {
         if (i + 1 < moves.size() && relaxing_ && nodes_ < runEnd_ && SleepersNeeded(sleeping, basis)) break;
       }
     }
-    bases_.resize(basesBefore);
+    basisCount_ = basesBefore;
     UndoTo(mark);
     dead_.insert(after);
     dead_.insert(occupied_);
@@ -439,9 +439,9 @@ class Searcher {
   }
 
   // The grants of the relaxed check that just passed, as a basis keeps them.
-  Grants Recorded() const {
-    Grants g;
-    g.order.reserve(grantOrder_.size());
+  void Record(Grants& g) const {
+    g.order.clear();
+    g.crossed.clear();
     for (int32_t t : grantOrder_) {
       const RowMasks& crossed = crossedOf_[static_cast<size_t>(t)];
       for (size_t r = 0; r < crossed.size(); ++r) {
@@ -452,7 +452,6 @@ class Searcher {
       g.order.push_back({static_cast<int16_t>(t), static_cast<int16_t>(partnerOf_[static_cast<size_t>(t)]),
                          static_cast<uint16_t>(g.crossed.size())});
     }
-    return g;
   }
 
   // A cheap stand-in for SomeTileStuck after a few moves from a position it
@@ -487,8 +486,11 @@ class Searcher {
   // how each tile was granted and makes the position the new basis.
   bool SomeTileStuck(Basis* basis, const RowMasks& holding) {
     if (Relax(holding)) return true;
-    bases_.push_back(Recorded());
-    *basis = {path_.size(), static_cast<int32_t>(bases_.size() - 1)};
+    // Bases are kept when their positions are left, so that their lists
+    // keep their room for the next.
+    if (basisCount_ == bases_.size()) bases_.emplace_back();
+    Record(bases_[basisCount_]);
+    *basis = {path_.size(), static_cast<int32_t>(basisCount_++)};
     return false;
   }
 
@@ -661,9 +663,9 @@ class Searcher {
     // the way or fail at once, and then sleep in the siblings' branches,
     // where the relaxed check soon finds what they left stuck.
     std::array<int32_t, kBoardCells> late{};
-    if (order_ == kHardFirstOrder && !bases_.empty()) {
+    if (order_ == kHardFirstOrder && basisCount_ > 0) {
       int32_t rank = 0;
-      for (const Grants::Grant& grant : bases_.back().order) late[static_cast<size_t>(grant.tile)] = ++rank;
+      for (const Grants::Grant& grant : bases_[basisCount_ - 1].order) late[static_cast<size_t>(grant.tile)] = ++rank;
     }
     std::vector<std::pair<int32_t, Move>> keyed;
     for (const Move& m : pairs) {
@@ -749,7 +751,8 @@ class Searcher {
   std::array<int32_t, kBoardCells> partnerOf_{};
   StopMasks crossedOf_{};
   std::vector<int32_t> grantOrder_;
-  std::vector<Grants> bases_;  // of the bases on the search's path
+  std::vector<Grants> bases_;  // of the bases on the search's path: the first basisCount_
+  size_t basisCount_ = 0;
   std::vector<int32_t> pending_, checking_, granting_;
   int32_t pairableLeft_ = 0;
   int64_t budget_;
