@@ -142,13 +142,16 @@ bool OnePath(int32_t a, int32_t b, const RowMasks& empty, RowMasks& path) {
   // from r to b open, and row r open between the two columns.
   if (xa != xb) {
     const uint32_t cells = Between(xa, xb);
-    for (int32_t r = 0; r < kBoardRows; ++r) {
-      const uint32_t row = empty[static_cast<size_t>(r)];
-      if ((row & cells) != cells) continue;
-      bool open = (r == ya || (row & bitA) != 0) && (r == yb || (row & bitB) != 0);
-      for (int32_t y = std::min(ya, r) + 1; y < std::max(ya, r) && open; ++y) open = (empty[static_cast<size_t>(y)] & bitA) != 0;
-      for (int32_t y = std::min(yb, r) + 1; y < std::max(yb, r) && open; ++y) open = (empty[static_cast<size_t>(y)] & bitB) != 0;
-      if (!open) continue;
+    // The rows reached straight up and down a column from row y, y included.
+    const auto columnRun = [&](int32_t y, uint32_t bit) {
+      uint32_t rows = 1u << y;
+      for (int32_t r = y - 1; r >= 0 && (empty[static_cast<size_t>(r)] & bit) != 0; --r) rows |= 1u << r;
+      for (int32_t r = y + 1; r < kBoardRows && (empty[static_cast<size_t>(r)] & bit) != 0; ++r) rows |= 1u << r;
+      return rows;
+    };
+    for (uint32_t rows = columnRun(ya, bitA) & columnRun(yb, bitB); rows != 0; rows &= rows - 1) {
+      const int32_t r = std::countr_zero(rows);
+      if ((empty[static_cast<size_t>(r)] & cells) != cells) continue;
       path[static_cast<size_t>(r)] |= cells | (r != ya ? bitA : 0u) | (r != yb ? bitB : 0u);
       for (int32_t y = std::min(ya, r) + 1; y < std::max(ya, r); ++y) path[static_cast<size_t>(y)] |= bitA;
       for (int32_t y = std::min(yb, r) + 1; y < std::max(yb, r); ++y) path[static_cast<size_t>(y)] |= bitB;
