@@ -4,6 +4,7 @@
 //   boards the scan order clears, boards a plan clears
 //   the share decided (clears or none) within 50 ms     target at least 99 %
 //   the median and the worst search time                median target under 1 ms
+//   the five slowest boards, with their answers and nodes
 // the same for the boards the scan order leaves (the only ones plan mode
 // searches), the nodes they need and the time a node takes, from which
 // Home's node budget (kHomePlanNodes) is set, and how many of them that
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "board/board_engine.h"
@@ -56,12 +58,13 @@ constexpr double kDecideWithinMs = 50;
 constexpr int64_t kSetBudget = 2'000'000;  // far beyond a Home press: shows how hard the hard boards are
 
 struct Searched {
+  int32_t board = 0;
   double ms = 0;
   int64_t nodes = 0;
   Plan::Outcome outcome = Plan::Outcome::kUndecided;
 };
 
-void PrintTimes(const char* what, const std::vector<Searched>& runs) {
+void PrintTimes(const char* what, const std::vector<Searched>& runs, bool withSlowest) {
   std::vector<double> ms;
   int32_t within = 0;
   for (const Searched& r : runs) {
@@ -72,6 +75,19 @@ void PrintTimes(const char* what, const std::vector<Searched>& runs) {
       "plan set: %s: %zu boards, decided within %.0f ms: %d (%.1f %%), median %.3f ms, 99th %.3f ms, worst %.3f ms\n",
       what, runs.size(), kDecideWithinMs, within, 100.0 * within / static_cast<double>(runs.size()), Quantile(ms, 0.5),
       Quantile(ms, 0.99), Quantile(ms, 1.0));
+  if (!withSlowest) return;
+  // The slowest boards, to show how close they come to the 50 ms.
+  std::vector<Searched> slowest = runs;
+  std::sort(slowest.begin(), slowest.end(), [](const Searched& a, const Searched& b) { return a.ms > b.ms; });
+  std::string list;
+  for (size_t i = 0; i < slowest.size() && i < 5; ++i) {
+    const Searched& r = slowest[i];
+    const char* outcome = r.outcome == Plan::Outcome::kClears ? "clears" : r.outcome == Plan::Outcome::kNone ? "none" : "undecided";
+    char entry[96];
+    std::snprintf(entry, sizeof entry, " %d %s %.1f ms %lld nodes;", r.board, outcome, r.ms, static_cast<long long>(r.nodes));
+    list.append(entry);
+  }
+  std::printf("plan set: %s: slowest:%s\n", what, list.c_str());
 }
 
 void RunPlanSet() {
@@ -91,7 +107,7 @@ void RunPlanSet() {
     floorMillis.push_back(Millis(std::chrono::steady_clock::now() - clearStart));
     const auto start = std::chrono::steady_clock::now();
     const Plan plan = SearchPlan(board, kSetBudget);
-    const Searched run{Millis(std::chrono::steady_clock::now() - start), plan.nodes, plan.outcome};
+    const Searched run{i, Millis(std::chrono::steady_clock::now() - start), plan.nodes, plan.outcome};
     all.push_back(run);
     scanClears += left == 0 ? 1 : 0;
     planClears += plan.outcome == Plan::Outcome::kClears ? 1 : 0;
@@ -111,8 +127,8 @@ void RunPlanSet() {
   std::printf(
       "plan set: %d boards; the scan order clears %d, a plan clears %d (%d none, %d undecided after %lld nodes)\n",
       boardgen::kPlanSetBoards, scanClears, planClears, none, undecided, static_cast<long long>(kSetBudget));
-  PrintTimes("every board searched", all);
-  PrintTimes("the boards the scan order leaves", stuck);
+  PrintTimes("every board searched", all, true);
+  PrintTimes("the boards the scan order leaves", stuck, false);
   std::printf("plan set: nodes on those: median %lld, 99th %lld, worst %lld; %.1f us a node on average\n",
               static_cast<long long>(Quantile(stuckNodes, 0.5)), static_cast<long long>(Quantile(stuckNodes, 0.99)),
               static_cast<long long>(Quantile(stuckNodes, 1.0)), 1000.0 * stuckMs / static_cast<double>(stuckNodeSum));
