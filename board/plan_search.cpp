@@ -19,6 +19,15 @@
 //   that can ever leave were gone already (see SomeTileStuck): tiles walled
 //   in by each other, as two pairs crossing each other's only paths are,
 //   end the branch without trying the orders of everything else.
+//   Its grants are kept with each position it passed, and a position after
+//   a few moves starts from the grants that still hold (see GrantsHold), so
+//   it floods only from the tiles whose grants changed.
+// - After a branch fails, the same check without the sleeping pairs tells
+//   whether every order that clears the position takes one of them (see
+//   SleepersNeeded); then no move left needs its branch tried.
+// - The moves whose tiles the check granted last, the hardest to get out,
+//   are tried first (see LinkablePairs): they either lead the way or fail at
+//   once and then sleep, which soon leaves their siblings stuck.
 // - That check lets one tile that left be the partner of several others. At
 //   the first position it passes, each small class is checked once more for
 //   every way of pairing its tiles (see SomeClassUnpairable): a board where
