@@ -7,27 +7,6 @@
 
 namespace tavi {
 
-void FastPairSearch::ReachableTiles(const BoardPoint& first, RowMasks& reached) const {
-  reached.fill(0);
-  const int32_t r0 = first.y - 1;
-  const uint32_t bit = 1u << (first.x - 1);
-
-  // No segment can start without an empty neighbour: then only the
-  // neighbours themselves are reached.
-  const bool open = (first.x > 1 && (empty_[r0] & (bit >> 1))) ||
-                    (first.x < kBoardColumns && (empty_[r0] & (bit << 1))) || (r0 > 0 && (empty_[r0 - 1] & bit)) ||
-                    (r0 + 1 < kBoardRows && (empty_[r0 + 1] & bit));
-  if (!open) {
-    if (first.x > 1) reached[r0] |= bit >> 1;
-    if (first.x < kBoardColumns) reached[r0] |= bit << 1;
-    if (r0 > 0) reached[r0 - 1] |= bit;
-    if (r0 + 1 < kBoardRows) reached[r0 + 1] |= bit;
-    return;
-  }
-
-  FloodFrom(first, empty_, reached);
-}
-
 std::optional<TilePair> FastPairSearch::SelectPair(const BoardCells& grid) {
   // Any other shape is left to the plain search, which takes its bounds from
   // the grid itself.
@@ -61,7 +40,9 @@ std::optional<TilePair> FastPairSearch::SelectPair(const BoardCells& grid) {
   for (int32_t i = 0; i < kBoardCells; ++i) {
     if (!hasLaterSame_[i]) continue;
     const BoardPoint first{i % kBoardColumns + 1, i / kBoardColumns + 1};
-    ReachableTiles(first, reached);
+    // Every tile a path of at most two turns from the first tile stops on:
+    // exactly the cells CanLink joins to it.
+    FloodFrom(first, empty_, reached);
     // The earliest reached tile of the same class after the first tile.
     for (int32_t r = first.y - 1; r < kBoardRows; ++r) {
       uint32_t mask = reached[r] & ~empty_[r];

@@ -17,10 +17,6 @@ class FastPairSearch {
   std::optional<TilePair> SelectPair(const BoardCells& grid);
 
  private:
-  // Every tile that a path of at most two turns from `first` reaches first
-  // along one of its segments: exactly the cells CanLink joins to `first`.
-  void ReachableTiles(const BoardPoint& first, RowMasks& reached) const;
-
   std::array<int32_t, kBoardCells> classes_{};
   std::array<bool, kBoardCells> hasLaterSame_{};
   RowMasks empty_{};
