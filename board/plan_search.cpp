@@ -231,7 +231,7 @@ class Searcher {
       relaxing_ = false;
       order_ = kScanOrder;
       runEnd_ = std::min(budget_, kFirstRun);
-      if (const Result r = Search({}, kNotChecked, {}); r != Result::kOutOfNodes || nodes_ >= budget_) return r;
+      if (const Result r = Search({}, {}); r != Result::kOutOfNodes || nodes_ >= budget_) return r;
     }
     relaxing_ = true;
     for (int64_t run = kFirstRun;; run *= 2) {
@@ -240,7 +240,7 @@ class Searcher {
         if (length == 0) continue;
         order_ = order;
         runEnd_ = std::min(budget_, nodes_ + length);
-        const Result r = Search({}, kNotChecked, {});
+        const Result r = Search({}, {});
         if (r != Result::kOutOfNodes || nodes_ >= budget_) return r;
       }
     }
@@ -254,13 +254,10 @@ class Searcher {
   int64_t Nodes() const { return std::min(nodes_, budget_); }
 
  private:
-  // `settledFrom`: when the position before path_[settledFrom] is known not
-  // to be hopeless, else kNotChecked. `basis`: the last position that
-  // SomeTileStuck itself passed, with the partners it granted by.
-  static constexpr size_t kNotChecked = SIZE_MAX;
+  // `basis`: the last position that SomeTileStuck itself passed, with how
+  // it granted each tile.
   struct Basis {
-    size_t from = kNotChecked;  // path_ index of the first move since
-    int32_t grants = -1;        // index in bases_
+    int32_t grants = -1;  // index in bases_
   };
   // How a relaxed check that passed granted the tiles, in the order it
   // granted them: each by one partner, along one path that crossed the
@@ -274,7 +271,7 @@ class Searcher {
     std::vector<Grant> order;
     std::vector<int16_t> crossed;
   };
-  Result Search(std::vector<Move> sleeping, size_t settledFrom, Basis basis) {
+  Result Search(std::vector<Move> sleeping, Basis basis) {
     if (dead_.count(occupied_) != 0) return Result::kDead;
     if (nodes_ >= runEnd_) return Result::kOutOfNodes;
     ++nodes_;
@@ -289,7 +286,7 @@ class Searcher {
     const size_t basesBefore = basisCount_;
     bool hopeless = mark != path_.size() && dead_.count(after) != 0;
     RowMasks holding{};
-    if (!hopeless && relaxing_ && !StillSettled(settledFrom) && !GrantsHold(basis, holding)) {
+    if (!hopeless && relaxing_ && !GrantsHold(basis, holding)) {
       hopeless = SomeTileStuck(&basis, holding) || (!classesChecked_ && SomeClassUnpairable(basis));
     }
     Forbid(sleeping, false);
@@ -304,7 +301,7 @@ class Searcher {
           if (!Shares(m, move)) childSleeping.push_back(m);
         }
         Take(move);
-        const Result r = Search(std::move(childSleeping), path_.size() - 1, basis);
+        const Result r = Search(std::move(childSleeping), basis);
         if (r == Result::kSolved) return r;
         Untake();
         if (r == Result::kOutOfNodes) {
@@ -466,26 +463,6 @@ class Searcher {
     }
   }
 
-  // A cheap stand-in for SomeTileStuck after a few moves from a position it
-  // passed: the relaxed grants of that position still hold for every class
-  // the moves did not touch (their partners are the same, and more cells
-  // are empty), and a touched class whose tiles left all link right now is
-  // granted at once. So when that holds for every touched class, no tile
-  // is stuck.
-  bool StillSettled(size_t settledFrom) const {
-    if (settledFrom == kNotChecked) return false;
-    for (size_t i = settledFrom; i < path_.size(); ++i) {
-      const int32_t c = classOf_[static_cast<size_t>(path_[i].first)];
-      for (int32_t t : classTiles_[static_cast<size_t>(c)]) {
-        if (!Has(occupied_, t)) continue;
-        bool linked = false;
-        for (int32_t u : classTiles_[static_cast<size_t>(c)]) linked |= u != t && Has(occupied_, u) && LinksTo(t, u);
-        if (!linked) return false;
-      }
-    }
-    return true;
-  }
-
   // Whether some tile can never leave, whatever the order: grant every tile
   // that links to one of its class, on a board where all tiles granted so
   // far are already gone, until nothing more is granted. A tile the real
@@ -502,7 +479,7 @@ class Searcher {
     // keep their room for the next.
     if (basisCount_ == bases_.size()) bases_.emplace_back();
     Record(bases_[basisCount_]);
-    *basis = {path_.size(), static_cast<int32_t>(basisCount_++)};
+    basis->grants = static_cast<int32_t>(basisCount_++);
     return false;
   }
 
