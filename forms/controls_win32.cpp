@@ -182,7 +182,7 @@ LRESULT OwnControl::OnLeftButtonDown() {
   const HWND hwnd = hwnd_;
   const bool opened = OpenLinkTarget(target);
   // Opening may wait on other programs; the link may be gone meanwhile.
-  if (!IsWindow(hwnd) || GetWindowLongPtrW(hwnd, GWLP_USERDATA) != reinterpret_cast<LONG_PTR>(&control)) return 0;
+  if (!StillWindowOf(hwnd, control)) return 0;
   control.visited = opened;
   InvalidateRect(hwnd, nullptr, FALSE);
   return 0;

@@ -14,16 +14,18 @@ DllCommand<decltype(&::IsWindow)> isWindow{"IsWindow"};
 DllCommand<decltype(&::PostMessageA)> postMessage{"PostMessageA"};
 DllCommand<decltype(&::IsHungAppWindow)> isHungAppWindow{"IsHungAppWindow"};
 
+// Whether `window` names a window that exists; -1 is HWND_TOPMOST, no window
+// of its own.
+bool IsExistingWindow(int32_t window) { return window != -1 && window != 0 && isWindow(IntToHandle(window)); }
+
 }  // namespace
 
 bool IsWindowHung(int32_t window) {
-  // -1 is HWND_TOPMOST, no window of its own.
-  if (window == -1 || window == 0 || !isWindow(IntToHandle(window))) return false;
-  return isHungAppWindow(IntToHandle(window)) != FALSE;
+  return IsExistingWindow(window) && isHungAppWindow(IntToHandle(window)) != FALSE;
 }
 
 ClickTarget::ClickTarget(int32_t window) {
-  if (window != -1 && window != 0 && isWindow(IntToHandle(window))) window_ = window;
+  if (IsExistingWindow(window)) window_ = window;
 }
 
 void ClickTarget::PostLeftClick(int32_t x, int32_t y) const {
