@@ -387,17 +387,17 @@ class Searcher {
   // The tiles of t's class still on the board that t links to.
   bool LinksTo(int32_t t, int32_t u) const { return Has(stops_[static_cast<size_t>(t)], u); }
 
-  // The other stand-in: a grant of the basis position still holds in this
-  // one (which has only fewer tiles) when the partner it was granted by is
-  // still on the board and every granted tile its path crossed is gone for
-  // real or granted here too, earlier: then that path is open again. A
-  // grant that does not hold is mended when some path of at most two turns
-  // runs to another partner over the cells emptied so far; after
-  // kMendLimit grants lost the position is far from the basis, and the
-  // relaxed check floods more cheaply than paths are sought. When every grant
-  // holds, no tile is stuck here either; else the relaxed check starts from
-  // the grants that hold (`holding`, recorded as the running check's) and floods only
-  // from the other tiles.
+  // A stand-in for most of SomeTileStuck: a grant of the basis position
+  // still holds in this one (which has only fewer tiles) when the partner it
+  // was granted by is still on the board and every granted tile its path
+  // crossed is gone for real or granted here too, earlier: then that path
+  // is open again. A grant that does not hold is mended when some path of
+  // at most two turns runs to another partner over the cells emptied so
+  // far; after kMendLimit grants lost the position is far from the basis,
+  // and the relaxed check floods more cheaply than paths are sought. When
+  // every grant holds, no tile is stuck here either; else the relaxed check
+  // starts from the grants that hold (`holding`, recorded as the running
+  // check's) and floods only from the other tiles.
   bool GrantsHold(const Basis& basis, RowMasks& holding) {
     if (basis.grants < 0) return false;
     const Grants& g = bases_[static_cast<size_t>(basis.grants)];
