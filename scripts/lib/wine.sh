@@ -199,7 +199,7 @@ tavi_emulated_32bit_runs() {
   tavi_emulated_run "32-bit Win32 suites" 1500 "$logdir/win32-emulated-suites.log" "$filter" \
     "$win32/tavi_win32_tests.exe" "--gtest_filter=$filter"
   TAVI_E2E_TAVI_OVERRIDE=${TAVI_E2E_TAVI_OVERRIDE:-$win32/app/tavi.exe} TAVI_E2E_SLOWDOWN=10 \
-    tavi_emulated_run "32-bit tavi.exe end to end" 1200 "$logdir/win32-emulated-e2e.log" "${TAVI_EMULATED_E2E%.*}.*" \
+    tavi_emulated_run "32-bit tavi.exe end to end" 1200 "$logdir/win32-emulated-e2e.log" "${TAVI_EMULATED_E2E%%.*}.*" \
     "$win64/tests/e2e/tavi_e2e_tests.exe" "--gtest_filter=$TAVI_EMULATED_E2E"
   wineserver_kill
 }
