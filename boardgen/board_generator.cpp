@@ -36,15 +36,20 @@ std::vector<int32_t> ShuffledCells(Random& random) {
   return cells;
 }
 
-BoardLayout RandomBoard(const DealRequest& request, Random& random) {
-  std::vector<int32_t> kinds = PairKinds(request, random);
-  std::vector<int32_t> cells = ShuffledCells(random);
+// Pair i of `kinds` on cells 2i and 2i + 1 of `cells` (CellIndex values).
+BoardLayout PairsOnCells(const std::vector<int32_t>& kinds, const std::vector<int32_t>& cells) {
   BoardLayout layout;
   for (size_t i = 0; i < kinds.size(); ++i) {
     layout.kinds[static_cast<size_t>(cells[2 * i] - 1)] = kinds[i];
     layout.kinds[static_cast<size_t>(cells[2 * i + 1] - 1)] = kinds[i];
   }
   return layout;
+}
+
+BoardLayout RandomBoard(const DealRequest& request, Random& random) {
+  std::vector<int32_t> kinds = PairKinds(request, random);
+  std::vector<int32_t> cells = ShuffledCells(random);
+  return PairsOnCells(kinds, cells);
 }
 
 // Picks the occupied cells, then plays the game forwards on them with random
@@ -113,12 +118,7 @@ BoardLayout PlanSetBoard(int32_t index) {
   const int32_t kinds = std::min(16 + static_cast<int32_t>(random.Below(25)), pairs);
   std::vector<int32_t> pairKinds = PairKinds({.kinds = kinds, .pairs = pairs}, random);
   random.Shuffle(cells);
-  BoardLayout layout;
-  for (size_t i = 0; i < pairKinds.size(); ++i) {
-    layout.kinds[static_cast<size_t>(cells[2 * i] - 1)] = pairKinds[i];
-    layout.kinds[static_cast<size_t>(cells[2 * i + 1] - 1)] = pairKinds[i];
-  }
-  return layout;
+  return PairsOnCells(pairKinds, cells);
 }
 
 }  // namespace tavi::boardgen
