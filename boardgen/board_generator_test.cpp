@@ -185,12 +185,14 @@ TEST(RenderBoardBmp, RedrawnCellsGiveTheFreshPicture) {
   EXPECT_EQ(picture, RenderBoardBmp(layout, 0));
 }
 
+// The colour of window pixel (x, y) of a rendered window picture.
+uint32_t PixelOf(const ByteSet& bmp, int32_t x, int32_t y) {
+  const uint8_t* p = bmp.data() + kBmpHeaderSize + (kWindowHeight - 1 - y) * kBmpRowBytes + x * 3;
+  return static_cast<uint32_t>(p[2] << 16 | p[1] << 8 | p[0]);
+}
+
 TEST(PaintCover, PaintsOnlyTheRectangleAndOnlyInsideTheWindow) {
   const ByteSet board = RenderBoardBmp(GenerateBoard({.seed = 4, .kinds = 10, .pairs = 60}));
-  auto pixel = [](const ByteSet& bmp, int32_t x, int32_t y) {
-    const uint8_t* p = bmp.data() + kBmpHeaderSize + (kWindowHeight - 1 - y) * kBmpRowBytes + x * 3;
-    return static_cast<uint32_t>(p[2] << 16 | p[1] << 8 | p[0]);
-  };
   struct Case {
     PixelRect rect;
     PixelRect inside;  // the part within the window
@@ -211,7 +213,7 @@ TEST(PaintCover, PaintsOnlyTheRectangleAndOnlyInsideTheWindow) {
       for (int32_t x = 0; x < kWindowWidth; ++x) {
         const bool in = x >= c.inside.left && x < c.inside.left + c.inside.width && y >= c.inside.top &&
                         y < c.inside.top + c.inside.height;
-        ASSERT_EQ(pixel(covered, x, y), in ? kCoverColour : pixel(board, x, y)) << x << ", " << y;
+        ASSERT_EQ(PixelOf(covered, x, y), in ? kCoverColour : PixelOf(board, x, y)) << x << ", " << y;
         changed += in ? 1 : 0;
       }
     }
@@ -223,17 +225,44 @@ TEST(PaintCover, PaintsOnlyTheRectangleAndOnlyInsideTheWindow) {
 }
 
 TEST(RenderBoardBmp, EmptyCellIsOneFlatColourUnlikeTheBackground) {
-  ByteSet bmp = RenderBoardBmp(BoardLayout{});
-  auto pixel = [&](int32_t x, int32_t y) {
-    const uint8_t* p = bmp.data() + kBmpHeaderSize + (kWindowHeight - 1 - y) * kBmpRowBytes + x * 3;
-    return static_cast<uint32_t>(p[2] << 16 | p[1] << 8 | p[0]);
-  };
+  const ByteSet bmp = RenderBoardBmp(BoardLayout{});
+  auto pixel = [&](int32_t x, int32_t y) { return PixelOf(bmp, x, y); };
   const PixelPoint first = CellSampleOrigin(1, 1);
   for (int32_t y = first.y; y < first.y + 11 * kCellBoxHeight; ++y)
     for (int32_t x = first.x; x < first.x + 19 * kCellBoxWidth; ++x) ASSERT_EQ(pixel(x, y), kEmptyCellColour);
   EXPECT_EQ(pixel(0, 0), kBackgroundColour);
   EXPECT_EQ(pixel(799, 599), kBackgroundColour);
   EXPECT_NE(kBackgroundColour, kEmptyCellColour);
+}
+
+TEST(PlanSetBoard, EveryBoardIsAsDescribedAndTheSameEachTime) {
+  // 16 to 40 kinds, each an even number of times, on 80 to 100 % of the
+  // cells (up to the rounding of the pair count), the outer ring empty on
+  // odd-numbered boards, and the same board from a second call.
+  for (int32_t index = 0; index < kPlanSetBoards; ++index) {
+    const BoardLayout layout = PlanSetBoard(index);
+    std::map<int32_t, int32_t> counts;
+    int32_t cells = 0, tiles = 0, onRing = 0;
+    for (int32_t k = 1; k <= kBoardCells; ++k) {
+      const BoardPoint p = CellPoint(k);
+      const bool ring = p.x == 1 || p.x == kBoardColumns || p.y == 1 || p.y == kBoardRows;
+      const int32_t kind = layout.kinds[static_cast<size_t>(k - 1)];
+      cells += index % 2 != 0 && ring ? 0 : 1;
+      if (kind == 0) continue;
+      ++tiles;
+      ++counts[kind];
+      onRing += ring ? 1 : 0;
+    }
+    if (index % 2 != 0) {
+      EXPECT_EQ(onRing, 0) << "board " << index;
+    }
+    EXPECT_GE(counts.size(), 16u) << "board " << index;
+    EXPECT_LE(counts.size(), 40u) << "board " << index;
+    for (const auto& [kind, count] : counts) EXPECT_EQ(count % 2, 0) << "board " << index << " kind " << kind;
+    EXPECT_GE(tiles + 2, cells * 80 / 100) << "board " << index;
+    EXPECT_LE(tiles, cells) << "board " << index;
+    EXPECT_EQ(PlanSetBoard(index).kinds, layout.kinds) << "board " << index;
+  }
 }
 
 }  // namespace
