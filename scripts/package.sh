@@ -29,7 +29,8 @@ if ! { cmake -S "$root" -B "$tree" --toolchain "$root/cmake/i686-w64-mingw32.cma
   fail "the 32-bit Release build failed (log: $log)"
 fi
 
-name=$(tavi_package_name "$tree") || fail "no version in $tree/CMakeCache.txt"
+version=$(tavi_version "$tree") || fail "no version in $tree/CMakeCache.txt"
+name=$(tavi_package_name "$tree")
 stage=$builds/package/$name
 rm -rf "$stage"
 # Without a strip tool `cmake --install --strip` quietly installs the
@@ -55,8 +56,6 @@ for exe in tavi.exe tavi-inspect.exe; do
 done
 size=$(stat -c %s "$stage/tavi.exe")
 [ "$size" -le $((2 * 1024 * 1024)) ] || fail "tavi.exe is $size bytes, more than 2 MB"
-version=${name#Tavi-}
-version=${version%-win32}
 i686-w64-mingw32-strings -el "$stage/tavi.exe" | grep -qx "$version.0" ||
   fail "tavi.exe's version resource does not say $version.0"
 
