@@ -116,9 +116,35 @@ TAVI_CHILD_ROLE(bystander) {
   return 0;
 }
 
+bool StartUntilReady(Process& process, const std::function<Process()>& start, const std::function<bool()>& ready,
+                     DWORD milliseconds, const char* what) {
+  for (int attempt = 1;; ++attempt) {
+    process = start();
+    // A program that ended is not waited for.
+    if (process.Started() && WaitUntil([&] { return ready() || !process.Running(); }, milliseconds) && ready()) {
+      return true;
+    }
+    const DWORD code = process.Wait(0);
+    std::string state = "it did not start";
+    if (process.Started() && code == STILL_ACTIVE) {
+      state = "still running after ";
+      state.append(std::to_string(milliseconds)).append(" ms");
+    } else if (process.Started()) {
+      state = "it ended with code ";
+      state.append(std::to_string(code));
+    }
+    std::printf("%s did not come up (%s; start %d of 2)\n", what, state.c_str(), attempt);
+    std::fflush(stdout);
+    process.End();
+    if (attempt == 2) return false;
+  }
+}
+
 Process StartBystander(const std::filesystem::path& log) {
-  Process process = testing::StartChildRole("bystander", {log.wstring()});
-  WaitUntil([&] { return ReadText(log).find("ready") != std::string::npos; }, 20000);
+  Process process;
+  StartUntilReady(
+      process, [&] { return testing::StartChildRole("bystander", {log.wstring()}); },
+      [&] { return ReadText(log).find("ready") != std::string::npos; }, Patience(20000), "the bystander window");
   return process;
 }
 

@@ -50,8 +50,18 @@ class TempDir {
 // A started program, ended (if it still runs) when the object goes.
 using Process = StartedProcess;
 
+// Starts a program with `start` into `process` and waits until `ready`.
+// Under Wine a program started at the beginning of a test has, once in a few
+// full test runs, never come up, while the programs started after it came up
+// as usual: so a helper program that is not up in time is reported, ended
+// and started once more. Not for the tool itself, whose failures to start
+// are faults to see. False when the second start is not up in time either.
+bool StartUntilReady(Process& process, const std::function<Process()>& start, const std::function<bool()>& ready,
+                     DWORD milliseconds, const char* what);
+
 // A top-level window in another process that records every mouse message it
-// gets into its log. The tool must never reach it.
+// gets into its log. The tool must never reach it. Not running when it never
+// came up.
 Process StartBystander(const std::filesystem::path& log);
 
 int64_t NowMicroseconds();

@@ -47,7 +47,13 @@ class TaviE2e : public ::testing::Test {
   void StartSim(std::vector<std::wstring> args) {
     args.insert(args.end(), {L"--pos", std::to_wstring(kSimX), std::to_wstring(kSimY), L"--log", log_.wstring(),
                              L"--save-bmp", bmp_.wstring()});
-    ASSERT_TRUE(sim_.Start(BoardSimExe(), args));
+    const auto start = [&] {
+      Process sim;
+      sim.Start(BoardSimExe(), args);
+      return sim;
+    };
+    ASSERT_TRUE(StartUntilReady(sim_, start, [&] { return CountWord(ReadLog(log_), "board") >= 1; }, kWait,
+                                "the simulator"));
     ASSERT_TRUE(WaitForBoards(1));
     simWindow_ = FindProcessWindow(sim_.Id());
     ASSERT_NE(simWindow_, nullptr);
