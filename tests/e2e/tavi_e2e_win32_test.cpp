@@ -52,15 +52,16 @@ class TaviE2e : public ::testing::Test {
       sim.Start(BoardSimExe(), args);
       return sim;
     };
-    ASSERT_TRUE(StartUntilReady(sim_, start, [&] { return CountWord(ReadLog(log_), "board") >= 1; }, kWait,
-                                "the simulator"));
+    ASSERT_TRUE(StartUntilReady(sim_, start, [&] { return BoardsShown(1); }, kWait, "the simulator"));
     ASSERT_TRUE(WaitForBoards(1));
     simWindow_ = FindProcessWindow(sim_.Id());
     ASSERT_NE(simWindow_, nullptr);
   }
 
+  bool BoardsShown(size_t count) const { return CountWord(ReadLog(log_), "board") >= count; }
+
   bool WaitForBoards(size_t count) {
-    if (!WaitUntil([&] { return CountWord(ReadLog(log_), "board") >= count; }, kWait)) return false;
+    if (!WaitUntil([&] { return BoardsShown(count); }, kWait)) return false;
     return CopyFileW(bmp_.c_str(), DealtBmp(count - 1).c_str(), FALSE) != FALSE;
   }
 
