@@ -31,6 +31,7 @@
 #include "board/plan_move_order.h"
 #include "board/plan_relaxed_check.h"
 #include "board/plan_small_classes.h"
+#include "host/values.h"
 
 namespace tavi {
 namespace {
@@ -216,16 +217,18 @@ ClassGrid PlanClasses(const BoardCells& grid) {
 }
 
 bool PlanLinks(const ClassGrid& classes, BoardPoint p, BoardPoint q) {
+  const int32_t a = CellIndex(p.x, p.y), b = CellIndex(q.x, q.y);
+  CheckElementIndex(a, kBoardCells);
+  CheckElementIndex(b, kBoardCells);
+  if (a == b || classes[static_cast<size_t>(a - 1)] == 0 || classes[static_cast<size_t>(b - 1)] == 0) return false;
   RowMasks occupied{};
   for (int32_t cell = 0; cell < kBoardCells; ++cell) {
     if (classes[static_cast<size_t>(cell)] != 0) PutCell(occupied, cell);
   }
-  const int32_t a = CellIndex(p.x, p.y) - 1, b = CellIndex(q.x, q.y) - 1;
-  // The path may end on q whether q holds a tile or not.
-  DropCell(occupied, b);
-  RowMasks tiles, cells;
-  FloodFrom(p, EmptyOf(occupied), tiles, &cells);
-  return a != b && HasCell(cells, b);
+  // The tiles where some path from p stops are exactly those it links to.
+  RowMasks tiles;
+  FloodFrom(PointOfCell(a - 1), EmptyOf(occupied), tiles);
+  return HasCell(tiles, b - 1);
 }
 
 }  // namespace tavi

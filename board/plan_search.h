@@ -81,8 +81,13 @@ struct PlanSearchOptions {
 };
 Plan SearchPlan(const ClassGrid& classes, int64_t nodeBudget, const PlanSearchOptions& options);
 
-// The path test the search uses: tiles p and q (two different cells) are
-// joined on the board `classes`. The same answer as the engine's CanLink.
+// The path test the search uses: the tiles at p and q, two different cells,
+// are joined on the board `classes`; the same answer as the engine's CanLink
+// for any two tiles. An empty cell is no tile to pair: false when p or q is
+// empty or p is q, where CanLink, which looks at neither end, may walk a path
+// from an empty p or to an empty q. Points are addressed by CellIndex as the engine's grid
+// addresses them: one whose index lies outside 1 to 209 raises runtime error
+// 4 or 1, as BoardCells::At does, before any cell is read.
 bool PlanLinks(const ClassGrid& classes, BoardPoint p, BoardPoint q);
 
 }  // namespace tavi

@@ -10,6 +10,7 @@
 
 #include "board/board_test_support.h"
 #include "boardgen/board_generator.h"
+#include "testing/raised_runtime_error.h"
 
 namespace tavi {
 namespace {
@@ -237,6 +238,38 @@ TEST(PlanSearch, EveryPlanOfTheBoardSetReplays) {
     ++searched;
   }
   EXPECT_GT(cleared, searched / 2);
+}
+
+TEST(PlanSearch, PlanLinksJoinsTwoTilesInsideTheGrid) {
+  // Two tiles: CanLink's answers. An empty end is no tile to pair: false,
+  // where CanLink, looking at neither end, answers by its walks: yes from
+  // A to the empty (3, 1) round by row 2, no once B blocks that way, and
+  // yes from the empty (3, 1) along the row to A.
+  const BoardCells open = testing::GridFromRows({"A.A"}), walled = testing::GridFromRows({"AXA", "XXX"});
+  EXPECT_TRUE(PlanLinks(PlanClasses(open), {1, 1}, {3, 1}));
+  EXPECT_FALSE(PlanLinks(PlanClasses(walled), {1, 1}, {3, 1}));
+  EXPECT_FALSE(CanLink(walled, {1, 1}, {3, 1}));
+  const BoardCells roundabout = testing::GridFromRows({"A.."}), blocked = testing::GridFromRows({"A..", "..B"});
+  EXPECT_TRUE(CanLink(roundabout, {1, 1}, {3, 1}));
+  EXPECT_FALSE(CanLink(blocked, {1, 1}, {3, 1}));
+  EXPECT_TRUE(CanLink(roundabout, {3, 1}, {1, 1}));
+  for (const BoardCells* grid : {&roundabout, &blocked}) {
+    const ClassGrid classes = PlanClasses(*grid);
+    EXPECT_FALSE(PlanLinks(classes, {1, 1}, {3, 1}));
+    EXPECT_FALSE(PlanLinks(classes, {3, 1}, {1, 1}));
+    EXPECT_FALSE(PlanLinks(classes, {1, 1}, {1, 1}));
+  }
+
+  // A point whose cell index lies outside the grid raises what a grid access
+  // at that point raises, at either end, before any cell is read.
+  const ClassGrid classes = PlanClasses(open);
+  const BoardCells grid = NewBoardCells();
+  for (const BoardPoint outside : {BoardPoint{0, 1}, BoardPoint{1, 0}, BoardPoint{1, 12}, BoardPoint{20, 11}}) {
+    const std::string raised = testing::RuntimeErrorReportOf([&] { (void)CellAt(grid, outside); });
+    ASSERT_FALSE(raised.empty()) << outside.x << " " << outside.y;
+    EXPECT_EQ(testing::RuntimeErrorReportOf([&] { (void)PlanLinks(classes, outside, {1, 1}); }), raised);
+    EXPECT_EQ(testing::RuntimeErrorReportOf([&] { (void)PlanLinks(classes, {1, 1}, outside); }), raised);
+  }
 }
 
 }  // namespace
