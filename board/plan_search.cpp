@@ -12,7 +12,7 @@
 //   searched. So sleeping pairs are forbidden to the checks.
 // - After a branch fails, the relaxed check with the sleeping pairs
 //   forbidden tells whether every order that clears the position takes one
-//   of them (SleepersNeeded); then no move left needs its branch tried.
+//   of them (SleepingPairsNeeded); then no move left needs its branch tried.
 // - A position is the set of tiles left, whatever order led there; a
 //   position proved dead is remembered and never searched again. Positions
 //   cut short by the node budget are not remembered, so "none" is only ever
@@ -144,7 +144,7 @@ class Searcher {
           return r;
         }
         sleeping.push_back(move);
-        if (i + 1 < moves.size() && relaxing_ && nodes_ < runEnd_ && SleepersNeeded(sleeping, basis)) break;
+        if (i + 1 < moves.size() && relaxing_ && nodes_ < runEnd_ && SleepingPairsNeeded(sleeping, basis)) break;
       }
     }
     relaxed_.PopTo(basesBefore);
@@ -160,7 +160,7 @@ class Searcher {
   // moves left their branches, which would each fail the same way. It
   // counts as a node. When it passes, its grants, made without the sleeping
   // pairs, become the basis of the moves left.
-  bool SleepersNeeded(const std::vector<Move>& sleeping, Basis& basis) {
+  bool SleepingPairsNeeded(const std::vector<Move>& sleeping, Basis& basis) {
     ++nodes_;
     forbidden_.Add(sleeping);
     const bool stuck = relaxed_.Check(forbidden_, basis) == RelaxedCheck::Verdict::kStuck;

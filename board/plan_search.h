@@ -4,8 +4,8 @@
 //
 // The words of the search, used in its code for these things and no others:
 // - position: the set of tiles still on the board, whatever order led there.
-// - move: taking one pair of tiles of one class that link; a node is one
-//   position searched (or one check counted as one).
+// - move: taking one pair of tiles of one class that link, each the other's
+//   partner; a node is one position searched (or one check counted as one).
 // - dead: a position from which no order clears the board; the memo keeps
 //   the dead positions, so none is searched twice.
 // - run: one depth-first search from the start within a node limit, in one
