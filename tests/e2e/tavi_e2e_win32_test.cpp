@@ -320,24 +320,22 @@ class TaviSaveCapture : public TaviE2e {
 
   // A visible dialog box of the tool's that has a button with this id.
   HWND BoxWithButton(int id) {
-    struct Search {
-      DWORD process;
-      int id;
-      HWND found = nullptr;
-    } search{tavi_.Id(), id};
-    EnumWindows(
-        [](HWND window, LPARAM parameter) {
-          auto* search = reinterpret_cast<Search*>(parameter);
-          DWORD process = 0;
-          GetWindowThreadProcessId(window, &process);
-          if (process == search->process && IsWindowVisible(window) && GetDlgItem(window, search->id)) {
-            search->found = window;
-            return FALSE;
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    ButtonSearch search{tavi_.Id(), id};
+    EnumWindows(&MatchBoxWithButton, reinterpret_cast<LPARAM>(&search));
     return search.found;
+  }
+  struct ButtonSearch {
+    DWORD process;
+    int id;
+    HWND found = nullptr;
+  };
+  static BOOL CALLBACK MatchBoxWithButton(HWND window, LPARAM parameter) {
+    auto* search = reinterpret_cast<ButtonSearch*>(parameter);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != search->process || !IsWindowVisible(window) || !GetDlgItem(window, search->id)) return TRUE;
+    search->found = window;
+    return FALSE;
   }
 
   bool Closed(HWND window) {
