@@ -396,9 +396,15 @@ TEST_F(TaviSaveCapture, SavesWhatTheClearStartedFromForTaviInspectAndNeverAParti
   ASSERT_TRUE(testing::PressMessageBoxButton(dialog, IDCANCEL));
   ASSERT_TRUE(Closed(dialog));
 
-  // Saved: tavi-inspect reads the pairs the tool clicked, in order.
+  // Saved: tavi-inspect reads the pairs the tool clicked, in order. A Home
+  // on the next board while the dialog is open clears that board behind it
+  // and leaves this save the capture of the moment it was chosen.
   dialog = ChooseSaveItem(kWait);
   ASSERT_NE(dialog, nullptr);
+  PostMessageW(simWindow_, WM_KEYDOWN, 'N', 0);
+  ASSERT_TRUE(WaitForBoards(2));
+  PressKey(VK_HOME);
+  ASSERT_TRUE(WaitUntil([&] { return CountWord(ReadLog(log_), "empty") == 2; }, kWait)) << "no clear behind the dialog";
   const std::filesystem::path saved = saveDir_ / "board.bmp";
   ASSERT_TRUE(testing::ChooseFileName(dialog, saved.wstring()));
   ASSERT_TRUE(Closed(dialog));
@@ -407,6 +413,7 @@ TEST_F(TaviSaveCapture, SavesWhatTheClearStartedFromForTaviInspectAndNeverAParti
   ASSERT_EQ(inspected.size(), 1u);
   EXPECT_EQ(inspected[0].left, 0);
   EXPECT_EQ(Describe(inspected[0].pairs), Describe(ClickedPairs(LogOfDeal(0))));
+  EXPECT_NE(Describe(ClickedPairs(LogOfDeal(1))), Describe(ClickedPairs(LogOfDeal(0))));
   EXPECT_EQ(Files(), std::vector<std::wstring>{L"board.bmp"}) << "cancel wrote nothing";
 
   // A file that another program holds open, chosen and its replacement
