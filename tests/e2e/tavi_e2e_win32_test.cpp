@@ -318,24 +318,29 @@ class TaviSaveCapture : public TaviE2e {
     return testing::WaitForMessageBox(tavi_.Id(), kSaveTitle, milliseconds).box;
   }
 
-  // A visible dialog box of the tool's that has a button with this id.
-  HWND BoxWithButton(int id) {
+  // A visible dialog box of the tool's that has a button with this id, and
+  // how many there are.
+  HWND BoxWithButton(int id, int* count = nullptr) {
     ButtonSearch search{tavi_.Id(), id};
     EnumWindows(&MatchBoxWithButton, reinterpret_cast<LPARAM>(&search));
+    if (count) *count = search.count;
     return search.found;
   }
   struct ButtonSearch {
     DWORD process;
     int id;
     HWND found = nullptr;
+    int count = 0;
   };
   static BOOL CALLBACK MatchBoxWithButton(HWND window, LPARAM parameter) {
     auto* search = reinterpret_cast<ButtonSearch*>(parameter);
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
-    if (process != search->process || !IsWindowVisible(window) || !GetDlgItem(window, search->id)) return TRUE;
-    search->found = window;
-    return FALSE;
+    if (process == search->process && IsWindowVisible(window) && GetDlgItem(window, search->id)) {
+      search->found = window;
+      ++search->count;
+    }
+    return TRUE;
   }
 
   bool Closed(HWND window) {
@@ -393,6 +398,12 @@ TEST_F(TaviSaveCapture, SavesWhatTheClearStartedFromForTaviInspectAndNeverAParti
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(IsCaptureName(testing::OfferedFileName(dialog))) << WideToUtf8(testing::OfferedFileName(dialog));
   ASSERT_TRUE(WaitUntil([&] { return CountWord(ReadLog(log_), "empty") == 1; }, kWait)) << "the clear stalled";
+  // Chosen again (posted) while its dialog is open: still one dialog.
+  PostMessageW(taviWindow_, WM_SYSCOMMAND, kSaveCaptureCommand, 0);
+  Sleep(1000);
+  int dialogs = 0;
+  BoxWithButton(IDCANCEL, &dialogs);
+  EXPECT_EQ(dialogs, 1);
   ASSERT_TRUE(testing::PressMessageBoxButton(dialog, IDCANCEL));
   ASSERT_TRUE(Closed(dialog));
 
