@@ -3,12 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "board/board_engine.h"
 #include "forms/forms_win32.h"
 #include "gamewin/click_injection_win32.h"
+#include "services/capture_file.h"
 
 namespace tavi {
 
@@ -18,6 +21,9 @@ inline constexpr std::string_view kMainWindowName = "MainWindow";
 // unticks plan mode (按计划清空整盘). A script ticks it by posting
 // WM_SYSCOMMAND with this wParam to the main window; README names it.
 inline constexpr uint32_t kPlanModeCommand = 0x0100;
+// The command id of the item 保存截图… that saves the last capture to a
+// file; greyed until a capture holds a picture. README names it.
+inline constexpr uint32_t kSaveCaptureCommand = 0x0160;
 
 // The program's state, on the user-interface thread only. The board engine
 // reaches the game through this object: clicks go to GameWindow, and the
@@ -35,6 +41,14 @@ class Application final : public BoardOutput {
   // Where the clicks of the running tick go: GameWindow, asked after once
   // per tick.
   ClickTarget clicks{-1};
+  // The bytes the engine classified at the last capture and the local time
+  // it was taken; null while no capture held a picture. Shared, so that a
+  // save keeps its capture while a Home press takes the next one.
+  std::shared_ptr<const ByteSet> lastCapture;
+  CaptureTime lastCaptureTime;
+  // The folder of the last file saved in this run, offered next; empty before.
+  std::wstring lastSaveFolder;
+  bool saving = false;  // the Save As dialog or its error box is open
 
   void ClickTilePair(const BoardPoint& first, const BoardPoint& second) override;
   void WriteClearTimerInterval(int32_t interval) override;
@@ -52,14 +66,18 @@ void CreateApplication();
 // The exit routine: releases the board state.
 void ReleaseApplication();
 
-// The board corner of GameWindow's snapshot into the board, classified.
+// The board corner of GameWindow's snapshot into the board, classified;
+// kept as the last capture.
 void CaptureGameWindow();
+// Asks for a file name and writes the last capture to it (the save item).
+void SaveLastCapture();
 
 void OnMainWindowCreated();
 void OnUsageButtonClicked();
 void OnHotKeyFeedback(int32_t hotKeyId, int32_t unused);
 void OnClearTimerTick();
-// The main window's system-menu items: plan mode on when its item is ticked.
+// The main window's system-menu items: plan mode on when its item is ticked;
+// the save item saves the last capture.
 void OnSystemMenuItem(int32_t commandId, int32_t ticked);
 
 // The main window as data, and the handlers it binds by name.

@@ -14,8 +14,12 @@ constexpr EventBinding kWindowEvents[] = {
     {UnitEvent::kDestroying, "OnMainWindowDestroying"},
     {UnitEvent::kSystemMenuItem, "OnSystemMenuItem"},
 };
-// Unticked at every start: the tool keeps no settings.
-constexpr SystemMenuItem kMainWindowMenuItems[] = {{kPlanModeCommand, texts::kPlanModeItem}};
+// Unticked at every start: the tool keeps no settings. The save item is
+// greyed until a capture holds a picture.
+constexpr SystemMenuItem kMainWindowMenuItems[] = {
+    {kPlanModeCommand, texts::kPlanModeItem},
+    {.commandId = kSaveCaptureCommand, .text = texts::kSaveCaptureItem, .checkable = false, .enabled = false},
+};
 constexpr EventBinding kUsageButtonEvents[] = {{UnitEvent::kClicked, "OnUsageButtonClicked"}};
 constexpr EventBinding kHintLabelEvents[] = {{UnitEvent::kFeedback, "OnHotKeyFeedback"}};
 constexpr EventBinding kClearTimerEvents[] = {{UnitEvent::kTick, "OnClearTimerTick"}};

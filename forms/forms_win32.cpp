@@ -202,12 +202,15 @@ LRESULT FormWindow::OnSystemCommand(WPARAM wParam, LPARAM lParam) {
   return Default(WM_SYSCOMMAND, wParam, lParam);
 }
 
-// The check mark in the menu is the item's only state: what the handler is
-// told always matches what the user sees.
+// The check mark and the grey in the menu are the item's only state: what
+// the handler is told always matches what the user sees, and a command
+// posted for a greyed item is dropped as the menu drops a click on it.
 LRESULT FormWindow::OnSystemMenuItem(const SystemMenuItem& item) {
   HMENU menu = GetSystemMenu(hwnd_, FALSE);
-  const bool ticked = !(GetMenuState(menu, item.commandId, MF_BYCOMMAND) & MF_CHECKED);
-  CheckMenuItem(menu, item.commandId, MF_BYCOMMAND | (ticked ? MF_CHECKED : MF_UNCHECKED));
+  const UINT state = GetMenuState(menu, item.commandId, MF_BYCOMMAND);
+  if (state & (MF_GRAYED | MF_DISABLED)) return 0;
+  const bool ticked = item.checkable && !(state & MF_CHECKED);
+  if (item.checkable) CheckMenuItem(menu, item.commandId, MF_BYCOMMAND | (ticked ? MF_CHECKED : MF_UNCHECKED));
   const int32_t arguments[] = {static_cast<int32_t>(item.commandId), ticked ? 1 : 0};
   FireUnitEvent(window_, nullptr, UnitEvent::kSystemMenuItem, arguments);
   return 0;
@@ -259,7 +262,8 @@ bool CreateLoadedWindow(LoadedWindow& window) {
     HMENU menu = GetSystemMenu(hwnd, FALSE);
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     for (const SystemMenuItem& item : description.systemMenuItems) {
-      AppendMenuW(menu, MF_STRING | MF_UNCHECKED, item.commandId, GbkToWide(item.text).c_str());
+      AppendMenuW(menu, MF_STRING | MF_UNCHECKED | (item.enabled ? MF_ENABLED : MF_GRAYED), item.commandId,
+                  GbkToWide(item.text).c_str());
     }
   }
   for (auto& control : window.controls) {
@@ -441,6 +445,16 @@ int32_t FireEvent(EventRecord& record) {
     record.hasResult = true;
   }
   return 1;
+}
+
+void EnableSystemMenuItem(std::string_view window, uint32_t commandId, bool enabled) {
+  LoadedWindow* loaded = FindLoadedWindow(window);
+  if (!loaded || !loaded->hwnd) return;
+  const auto& items = loaded->description->systemMenuItems;
+  if (std::none_of(items.begin(), items.end(), [commandId](const auto& item) { return item.commandId == commandId; })) {
+    return;
+  }
+  EnableMenuItem(GetSystemMenu(loaded->hwnd, FALSE), commandId, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
 }
 
 int32_t GetUnitHandle(const UnitReference& unit) {
