@@ -152,7 +152,7 @@ tavi_windows_ctest() {
 # processes alone. A failing check can end an emulated test program at once
 # (Wine's exception dispatch, as GoogleTest reports the failure, dies with
 # a fault qemu gives no trap number): the run still fails, it just stops.
-TAVI_EMULATED_WIN32_SUITES='DllCommand.*:FindTopLevelWindowWin32.*:PostLeftClickWin32.*:WindowSnapshot.*:WindowCornerSnapshot.*:CaptureBoard.*:RegisterHotKeyEvent.*:FormsWindow.*:FormsEvents.*:FormsTimer.*'
+TAVI_EMULATED_WIN32_SUITES='DllCommand.*:FindTopLevelWindowWin32.*:PostLeftClickWin32.*:WindowSnapshot.*:WindowCornerSnapshot.*:CaptureBoard.*:RegisterHotKeyEvent.*:FormsWindow.*:FormsEvents.*:FormsTimer.*:FineTicksTimer.*'
 # Also kept out: the timer test that opens a message box while the timer's
 # system thread posts 1 ms ticks and the test's own watchdog threads wait.
 # Under qemu-user that mix of threads crashes the emulator itself ("qemu:
