@@ -32,8 +32,8 @@ std::unique_ptr<PeriodicTimer> PeriodicTimer::Start(int32_t interval, Callback c
   std::unique_ptr<PeriodicTimer> timer(new PeriodicTimer(callback, context));
   const DWORD period = static_cast<DWORD>(interval);
   // The timer queue wakes at the system clock's resolution, 15.6 ms on a
-  // default Windows, unless the process asks for finer; the system gives
-  // what the multimedia timer would.
+  // default Windows, unless the process asks for 1 ms, as a multimedia timer
+  // of 1 ms resolution does for itself.
   timeBeginPeriod(1);
   // In the timer thread itself: the calls are short (a post) and never
   // overlap, as each waits for the one before on that thread.
