@@ -8,18 +8,18 @@
 #include <cstdio>
 #include <fstream>
 
-#include "tests/e2e/e2e_harness_win32.h"
 #include "boardgen/board_generator.h"
 #include "host/gbk_win32.h"
 #include "host/unique_handle_win32.h"
 #include "testing/save_dialog_probe_win32.h"
+#include "tests/e2e/e2e_harness_win32.h"
 
 namespace tavi::e2e {
 namespace {
 
 using boardgen::BoardLayout;
-using boardgen::DealRequest;
 using boardgen::CellPair;
+using boardgen::DealRequest;
 
 constexpr wchar_t kNoticeCaption[] = L"\u8FDC\u821F\u63D0\u793A";  // 远舟提示
 // The command id of the plan-mode item of the tool's system menu, as the
@@ -34,14 +34,15 @@ class TaviE2e : public ::testing::Test {
   }
 
   static std::vector<std::wstring> DealArgs(const DealRequest& request) {
-    std::vector<std::wstring> args = {L"--seed", std::to_wstring(request.seed), L"--kinds", std::to_wstring(request.kinds),
-                                      L"--fill", std::to_wstring(request.pairs)};
+    std::vector<std::wstring> args = {L"--seed",  std::to_wstring(request.seed),
+                                      L"--kinds", std::to_wstring(request.kinds),
+                                      L"--fill",  std::to_wstring(request.pairs)};
     if (request.clearable) args.push_back(L"--clearable");
     return args;
   }
 
-  // Starts the simulator and waits until its board is on screen; keeps a
-  // copy of the dealt picture for the prediction.
+  // Starts the simulator and waits until its board (or, with --lobby, its
+  // lobby) is on screen; keeps a copy of the dealt picture for the prediction.
   void StartSim(const DealRequest& request, const std::vector<std::wstring>& more = {}) {
     std::vector<std::wstring> args = DealArgs(request);
     args.insert(args.end(), more.begin(), more.end());
@@ -55,8 +56,12 @@ class TaviE2e : public ::testing::Test {
       sim.Start(BoardSimExe(), args);
       return sim;
     };
-    ASSERT_TRUE(StartUntilReady(sim_, start, [&] { return BoardsShown(1); }, kWait, "the simulator"));
-    ASSERT_TRUE(WaitForBoards(1));
+    const bool lobby = std::find(args.begin(), args.end(), L"--lobby") != args.end();
+    const auto shown = [&] { return lobby ? CountWord(ReadLog(log_), "lobby") == 1 : BoardsShown(1); };
+    ASSERT_TRUE(StartUntilReady(sim_, start, shown, kWait, "the simulator"));
+    if (!lobby) {
+      ASSERT_TRUE(WaitForBoards(1));
+    }
     simWindow_ = FindProcessWindow(sim_.Id());
     ASSERT_NE(simWindow_, nullptr);
   }
@@ -195,6 +200,37 @@ TEST_F(TaviE2e, SecondHomeClearsTheNextBoardWithTheLearnedEmptyCell) {
   ASSERT_EQ(predicted.size(), 2u);
   EXPECT_TRUE(CheckClear(boardgen::GenerateBoard(request, 0), predicted[0], 0).IsEmpty());
   EXPECT_TRUE(CheckClear(boardgen::GenerateBoard(request, 1), predicted[1], 1).IsEmpty());
+}
+
+// Home on a screen of the game that is no board (the lobby: a picture in
+// every cell and one plain grey button), then on a board whose empty cells
+// are another colour: the lobby gets no click and teaches nothing, and the
+// board is cleared as by a tool that never saw the lobby.
+TEST_F(TaviE2e, HomeOnALobbyThenOnABoardClearsTheBoard) {
+  const DealRequest request{.seed = 23, .kinds = 26, .pairs = 88, .clearable = true};
+  std::vector<std::wstring> args = DealArgs(request);
+  args.push_back(L"--lobby");
+  StartSim(std::move(args));
+  const std::filesystem::path lobby = dir_.File("lobby.bmp");
+  ASSERT_TRUE(CopyFileW(bmp_.c_str(), lobby.c_str(), FALSE));
+  StartTavi();
+  DismissNotice();
+  PressKey(VK_HOME);
+  SettleTool();
+  EXPECT_EQ(CountWord(ReadLog(log_), "mouse"), 0u) << "a click reached the lobby";
+
+  PostMessageW(simWindow_, WM_KEYDOWN, 'N', 0);
+  ASSERT_TRUE(WaitForBoards(1));
+  PressKey(VK_HOME);
+  ASSERT_TRUE(WaitUntil([&] { return CountWord(ReadLog(log_), "empty") == 1; }, kWait)) << "the board was not emptied";
+  const std::vector<Prediction> fresh = Predict({DealtBmp(0)});
+  ASSERT_EQ(fresh.size(), 1u);
+  EXPECT_EQ(fresh[0].pairs.size(), 88u);
+  EXPECT_TRUE(CheckClear(boardgen::GenerateBoard(request), fresh[0], 0).IsEmpty());
+  const std::vector<Prediction> afterLobby = Predict({lobby, DealtBmp(0)});
+  ASSERT_EQ(afterLobby.size(), 2u);
+  EXPECT_TRUE(afterLobby[0].pairs.empty());
+  EXPECT_EQ(Describe(afterLobby[1].pairs), Describe(fresh[0].pairs)) << "tavi-inspect sees the lobby as the tool does";
 }
 
 TEST_F(TaviE2e, DeadEndBoardKeepsThePredictedTiles) {

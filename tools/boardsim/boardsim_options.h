@@ -21,6 +21,9 @@ struct BoardSimOptions {
   // A plain rectangle painted over the window, as a dialog over the board;
   // the game plays on under it by its own rules.
   std::optional<PixelRect> cover;
+  // --lobby: a screen without a board (RenderLobbyBmp) until key N deals the
+  // first board.
+  bool lobby = false;
   bool help = false;  // --help: print the usage and end with status 0
 };
 
