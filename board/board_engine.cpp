@@ -108,10 +108,22 @@ uint64_t HashImage(const ByteSet& image) {
   return hash;
 }
 
+// False when the image holds kManyByteValues distinct byte values, which no
+// near-uniform image does; most tiles show that many within their first rows.
+bool MayBeNearUniform(const ByteSet& image) {
+  std::array<bool, 256> seen{};
+  int32_t distinct = 0;
+  for (const uint8_t b : image) {
+    if (seen[b]) continue;
+    seen[b] = true;
+    if (++distinct == kManyByteValues) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-BoardEngine::BoardEngine(BoardOutput& output, BoardAlgorithms algorithms)
-    : output_(output), algorithms_(algorithms) {}
+BoardEngine::BoardEngine(BoardOutput& output, BoardAlgorithms algorithms) : output_(output), algorithms_(algorithms) {}
 
 void BoardEngine::InitBoardState() {
   bitmap_ = DibImage();
@@ -227,10 +239,11 @@ void BoardEngine::ClassifyBoardLiteral() {
 }
 
 void BoardEngine::ClassifyBoardFast() {
-  // The same cells as the literal walk, three shortcuts apart: 24-bit pixels
-  // are copied row by row into the cell's own buffer, the compression is
-  // skipped once the empty-cell image is known (only its length mattered, and
-  // only while nothing was learned), and earlier images are found by hash.
+  // The same cells as the literal walk, four shortcuts apart: 24-bit pixels
+  // are copied row by row into the cell's own buffer, earlier images are
+  // found by hash, and the compression runs only while nothing is learned
+  // (only its length mattered), once per distinct image and only on images
+  // that might be near-uniform.
   std::optional<bmp::PixelRows> rows;
   if (bitmap_.HasImage() && bitmap_.GetBitDepth() == 24) rows = bitmap_.Rows();
   bool direct = rows.has_value();
@@ -277,10 +290,16 @@ void BoardEngine::ClassifyBoardFast() {
   ImageIndex index;
   for (int32_t k = 1; k <= cells; ++k) {
     BoardCell& cell = grid_.At(k);
-    if (!alike) LearnEmptyCellImage(cell.image);
     const uint64_t hash = HashImage(cell.image);
     const int32_t earlier = index.Find(grid_, cell.image, hash);
     if (earlier == 0) index.Add(hash, k);
+    // The compression runs only where its answer can differ from the one
+    // already known: not for an image met before in this walk (it was
+    // offered already, and had it been near-uniform it would be the
+    // empty-cell image by now), nor for one with too many byte values.
+    if (!alike && earlier == 0 && emptyCellImage_.empty() && MayBeNearUniform(cell.image)) {
+      LearnEmptyCellImage(cell.image);
+    }
     cell.neverPaired = false;
     if (cell.image == emptyCellImage_) {
       cell.tileClass = 0;

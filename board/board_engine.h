@@ -71,6 +71,15 @@ inline constexpr int64_t kHomePlanNodes = 3'000;
 // without a board (a result, loading or lobby screen) or a dialog over the
 // board shows: they block paths like tiles and are never clicked.
 inline constexpr int32_t kNearUniformCompressedLength = 80;
+// A cell image holding this many distinct byte values (header included)
+// never compresses below kNearUniformCompressedLength, so the fast engine
+// skips its compression. Every distinct byte value enters the deflate stream
+// as a literal at least once; a block codes its first literals and its end
+// with distinct prefix codewords (at least n log n bits for n of them), after
+// a 17-bit header, or with 8 bits a literal; over any split into blocks, 96
+// values take at least 522 bits, 66 bytes, which with zlib's 6 bytes around
+// the stream and CompressData's 8 in front make 80.
+inline constexpr int32_t kManyByteValues = 96;
 
 // kLiteral walks every cell image pixel by pixel, compresses every image and
 // rescans every path cell by cell, as the reference that kFast (the
