@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "services/bmp_format.h"
@@ -128,6 +129,13 @@ BoardEngine::BoardEngine(BoardOutput& output, BoardAlgorithms algorithms) : outp
 void BoardEngine::InitBoardState() {
   bitmap_ = DibImage();
   grid_ = NewBoardCells();
+  // Every cell's image buffer is made and touched now, at start-up, so that
+  // the first capture writes its 209 images into memory the process has.
+  for (int32_t k = 1; k <= kBoardCells; ++k) {
+    ByteSet& image = grid_.At(k).image;
+    image.resize(bmp::kFileHeaderSize + bmp::kInfoHeaderSize + kCellSampleHeight * kCellPixelRowBytes);
+    image.clear();
+  }
   emptyCellImage_.clear();
   tileClassCount_ = 0;
   DropPlan();
@@ -147,10 +155,19 @@ int32_t BoardEngine::TilesLeft() const {
   return count;
 }
 
+// A failed load leaves the bitmap without image; the cells are classified
+// all the same.
 void BoardEngine::CaptureBoard(const ByteSet& snapshot) {
-  // A failed load leaves the bitmap without image; the cells are classified
-  // all the same.
   bitmap_.LoadData(snapshot);
+  ClassifyCapture();
+}
+
+void BoardEngine::CaptureBoard(ByteSet&& snapshot) {
+  bitmap_.LoadData(std::move(snapshot));
+  ClassifyCapture();
+}
+
+void BoardEngine::ClassifyCapture() {
   tileClassCount_ = 0;
   if (algorithms_ == BoardAlgorithms::kLiteral) {
     ClassifyBoardLiteral();

@@ -101,6 +101,8 @@ class BoardEngine {
   // Loads the snapshot (a BMP file; anything unreadable leaves the bitmap
   // without image), resets TileClassCount and classifies all 209 cells.
   void CaptureBoard(const ByteSet& snapshot);
+  // The same, taking the snapshot's memory over instead of copying it.
+  void CaptureBoard(ByteSet&& snapshot);
   // Rewrites every cell from BoardBitmap in CellIndex order. A cell whose
   // image is the empty-cell image gets class 0; every other cell a class as
   // AssignTileClass gives it, and neverPaired as told above.
@@ -164,6 +166,7 @@ class BoardEngine {
   int32_t TilesLeft() const;
 
  private:
+  void ClassifyCapture();  // what a capture does once the bitmap is loaded
   void ClassifyBoardLiteral();
   void ClassifyBoardFast();
   // The cell image without the learning step; `flat`, when given, tells
