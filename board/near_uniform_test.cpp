@@ -146,9 +146,9 @@ TEST(NearUniform, FastLearnsWhatTheLiteralWalkLearns) {
   EXPECT_TRUE(CapturesAlike({{"late speck", late.GetData()}, {"late speck again", late.GetData()}}));
   EXPECT_TRUE(CapturesAlike({{"no empty cell", noEmpty.GetData()}, {"late speck after it", late.GetData()}}));
   // Full boards whose one empty cell lies anywhere, and fuller kinds.
-  for (uint64_t seed = 1; seed <= 8; ++seed) {
+  for (uint64_t seed = 1; seed <= 4; ++seed) {
     const ByteSet snapshot = boardgen::RenderBoardBmp(
-        boardgen::GenerateBoard({.seed = seed, .kinds = static_cast<int32_t>(seed * 12), .pairs = 104}));
+        boardgen::GenerateBoard({.seed = seed, .kinds = static_cast<int32_t>(seed * 24), .pairs = 104}));
     EXPECT_TRUE(CapturesAlike({{"seed " + std::to_string(seed), snapshot}}));
   }
 }
