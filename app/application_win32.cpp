@@ -119,10 +119,23 @@ void OnHotKeyFeedback(int32_t hotKeyId, int32_t) {
     return;
   }
   CaptureGameWindow();
-  if (hotKeyId == App().HotKeyId) WriteProperty(kClearTimer, UnitProperty::kInterval, 1);
+  if (hotKeyId != App().HotKeyId) return;
+  WriteProperty(kClearTimer, UnitProperty::kInterval, 1);
+  // The board is classified: its first tick runs now rather than a timer
+  // period and a trip through the message queue later. The timer runs first,
+  // so that a clear done in this tick stops it as any tick would.
+  OnClearTimerTick();
 }
 
 void OnClearTimerTick() {
+  // Home's own first tick must not run inside a timer's tick either (Home
+  // reaches the tool inside any modal loop a tick might open).
+  static bool running = false;
+  if (running) return;
+  running = true;
+  struct Done {
+    ~Done() { running = false; }
+  } done;
   App().clicks = ClickTarget(App().GameWindow);
   App().board.OnClearTimerTick();
 }

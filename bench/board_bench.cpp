@@ -1,15 +1,17 @@
 // The board engine's speed, each figure beside its baseline:
 //   classify a snapshot with the empty cell learned  vs  one memcpy of its bytes (at most 5x)
 //   classify a board with nothing near-uniform       vs  its 209 compressions alone (at most 1.5x)
+//   a fresh engine's first capture of a full board   vs  one memcpy of its bytes (at most 10x)
 //   one timer tick of 88 clear steps                 at most 1 ms, the literal search beside it
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
 #include "board/board_test_support.h"
-#include "services/text_commands.h"
 #include "boardgen/board_generator.h"
+#include "services/text_commands.h"
 
 namespace tavi {
 namespace {
@@ -81,6 +83,24 @@ void BM_CaptureNothingUniform(benchmark::State& state) {
   if (!engine.EmptyCellImage().empty()) state.SkipWithError("a cell was taken for empty");
 }
 BENCHMARK(BM_CaptureNothingUniform)->ArgName("literal")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// What Home costs the first time: nothing learned yet, a full board whose
+// one empty cell comes after 208 tiles.
+void BM_CaptureFirst(benchmark::State& state) {
+  boardgen::BoardLayout layout = boardgen::GenerateBoard({.seed = 2026, .kinds = 26, .pairs = 104});
+  const auto empty = std::find(layout.kinds.begin(), layout.kinds.end(), 0);
+  std::iter_swap(empty, layout.kinds.end() - 1);
+  const ByteSet snapshot = boardgen::RenderBoardBmp(layout);
+  NullOutput output;
+  for (auto _ : state) {
+    BoardEngine engine(output, static_cast<BoardAlgorithms>(state.range(0)));
+    engine.InitBoardState();
+    engine.CaptureBoard(snapshot);
+    benchmark::DoNotOptimize(engine.TileClassCount());
+    if (engine.EmptyCellImage().empty()) state.SkipWithError("the empty cell was not learned");
+  }
+}
+BENCHMARK(BM_CaptureFirst)->ArgName("literal")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Full: no two neighbours share a class (only neighbours can link on a full
 // board) except one pair at the very end of the scan.

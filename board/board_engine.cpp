@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "services/bmp_format.h"
@@ -108,6 +109,19 @@ uint64_t HashImage(const ByteSet& image) {
   return hash;
 }
 
+// False when the image holds kManyByteValues distinct byte values, which no
+// near-uniform image does; most tiles show that many within their first rows.
+bool MayBeNearUniform(const ByteSet& image) {
+  std::array<bool, 256> seen{};
+  int32_t distinct = 0;
+  for (const uint8_t b : image) {
+    if (seen[b]) continue;
+    seen[b] = true;
+    if (++distinct == kManyByteValues) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 BoardEngine::BoardEngine(BoardOutput& output, BoardAlgorithms algorithms) : output_(output), algorithms_(algorithms) {}
@@ -115,6 +129,13 @@ BoardEngine::BoardEngine(BoardOutput& output, BoardAlgorithms algorithms) : outp
 void BoardEngine::InitBoardState() {
   bitmap_ = DibImage();
   grid_ = NewBoardCells();
+  // Every cell's image buffer is made and touched now, at start-up, so that
+  // the first capture writes its 209 images into memory the process has.
+  for (int32_t k = 1; k <= kBoardCells; ++k) {
+    ByteSet& image = grid_.At(k).image;
+    image.resize(bmp::kFileHeaderSize + bmp::kInfoHeaderSize + kCellSampleHeight * kCellPixelRowBytes);
+    image.clear();
+  }
   emptyCellImage_.clear();
   tileClassCount_ = 0;
   DropPlan();
@@ -134,10 +155,19 @@ int32_t BoardEngine::TilesLeft() const {
   return count;
 }
 
+// A failed load leaves the bitmap without image; the cells are classified
+// all the same.
 void BoardEngine::CaptureBoard(const ByteSet& snapshot) {
-  // A failed load leaves the bitmap without image; the cells are classified
-  // all the same.
   bitmap_.LoadData(snapshot);
+  ClassifyCapture();
+}
+
+void BoardEngine::CaptureBoard(ByteSet&& snapshot) {
+  bitmap_.LoadData(std::move(snapshot));
+  ClassifyCapture();
+}
+
+void BoardEngine::ClassifyCapture() {
   tileClassCount_ = 0;
   ClassifyBoard();
   ChooseClearOrder();
@@ -234,10 +264,11 @@ void BoardEngine::ClassifyBoardLiteral(bool learn) {
 }
 
 void BoardEngine::ClassifyBoardFast(bool learn) {
-  // The same cells as the literal walk, three shortcuts apart: 24-bit pixels
-  // are copied row by row into the cell's own buffer, the compression is
-  // skipped once the empty-cell image is known (only its length mattered, and
-  // only while nothing was learned), and earlier images are found by hash.
+  // The same cells as the literal walk, four shortcuts apart: 24-bit pixels
+  // are copied row by row into the cell's own buffer, earlier images are
+  // found by hash, and the compression runs only while the walk may learn
+  // and nothing is learned (only its length mattered), once per distinct
+  // image and only on images that might be near-uniform.
   std::optional<bmp::PixelRows> rows;
   if (bitmap_.HasImage() && bitmap_.GetBitDepth() == 24) rows = bitmap_.Rows();
   bool direct = rows.has_value();
@@ -284,10 +315,16 @@ void BoardEngine::ClassifyBoardFast(bool learn) {
   ImageIndex index;
   for (int32_t k = 1; k <= cells; ++k) {
     BoardCell& cell = grid_.At(k);
-    if (learn) LearnEmptyCellImage(cell.image);
     const uint64_t hash = HashImage(cell.image);
     const int32_t earlier = index.Find(grid_, cell.image, hash);
     if (earlier == 0) index.Add(hash, k);
+    // The compression runs only where its answer can differ from the one
+    // already known: not for an image met before in this walk (it was
+    // offered already, and had it been near-uniform it would be the
+    // empty-cell image by now), nor for one with too many byte values.
+    if (learn && earlier == 0 && emptyCellImage_.empty() && MayBeNearUniform(cell.image)) {
+      LearnEmptyCellImage(cell.image);
+    }
     cell.neverPaired = false;
     if (cell.image == emptyCellImage_) {
       cell.tileClass = 0;

@@ -73,6 +73,15 @@ inline constexpr int64_t kHomePlanNodes = 3'000;
 // without a board (a result, loading or lobby screen) or a dialog over the
 // board shows: they block paths like tiles and are never clicked.
 inline constexpr int32_t kNearUniformCompressedLength = 80;
+// A cell image holding this many distinct byte values (header included)
+// never compresses below kNearUniformCompressedLength, so the fast engine
+// skips its compression. Every distinct byte value enters the deflate stream
+// as a literal at least once; a block codes its first literals and its end
+// with distinct prefix codewords (at least n log n bits for n of them), after
+// a 17-bit header, or with 8 bits a literal; over any split into blocks, 96
+// values take at least 522 bits, 66 bytes, which with zlib's 6 bytes around
+// the stream and CompressData's 8 in front make 80.
+inline constexpr int32_t kManyByteValues = 96;
 
 // kLiteral walks every cell image pixel by pixel, compresses every image and
 // rescans every path cell by cell, as the reference that kFast (the
@@ -94,6 +103,8 @@ class BoardEngine {
   // Loads the snapshot (a BMP file; anything unreadable leaves the bitmap
   // without image), resets TileClassCount and classifies all 209 cells.
   void CaptureBoard(const ByteSet& snapshot);
+  // The same, taking the snapshot's memory over instead of copying it.
+  void CaptureBoard(ByteSet&& snapshot);
   // Rewrites every cell from BoardBitmap in CellIndex order, learning the
   // empty-cell image as told above. A cell whose image is the empty-cell
   // image gets class 0; every other cell a class as AssignTileClass gives it,
@@ -157,6 +168,7 @@ class BoardEngine {
   int32_t TilesLeft() const;
 
  private:
+  void ClassifyCapture();  // what a capture does once the bitmap is loaded
   // One walk over the cells; `learn` lets it take the capture's first
   // near-uniform image as the empty cell, which ClassifyBoard then keeps or
   // drops.

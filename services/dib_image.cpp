@@ -13,12 +13,12 @@
 namespace tavi {
 namespace {
 
+using bmp::DefaultTableEntries;
+using bmp::IsBitDepth;
 using bmp::kFileHeaderSize;
 using bmp::kInfoHeaderSize;
 using bmp::ReadU16;
 using bmp::WriteU16;
-using bmp::IsBitDepth;
-using bmp::DefaultTableEntries;
 
 // Every size the image can reach must also fit the 32-bit signed lengths of
 // the value model and the file size field of GetData's result.
@@ -29,7 +29,8 @@ int64_t CheckedStride(int64_t bits, int64_t width, int64_t height, uint64_t tabl
   if (bits * width + 31 > kLargestFile) return -1;
   const int64_t stride =
       static_cast<int64_t>(bmp::RowStride(static_cast<uint64_t>(bits), static_cast<uint64_t>(width)));
-  const int64_t fixedPart = static_cast<int64_t>(kFileHeaderSize + kInfoHeaderSize) + 4 * static_cast<int64_t>(tableEntries);
+  const int64_t fixedPart =
+      static_cast<int64_t>(kFileHeaderSize + kInfoHeaderSize) + 4 * static_cast<int64_t>(tableEntries);
   if (fixedPart > kLargestFile || stride * height > kLargestFile - fixedPart) return -1;
   return stride;
 }
@@ -38,9 +39,9 @@ constexpr int32_t Rgb(int32_t red, int32_t green, int32_t blue) { return red | g
 
 // The 16 VGA colours in the order of the Windows 16-colour palette.
 constexpr int32_t kVgaColours[16] = {
-    Rgb(0, 0, 0),       Rgb(128, 0, 0),   Rgb(0, 128, 0),   Rgb(128, 128, 0), Rgb(0, 0, 128),   Rgb(128, 0, 128),
-    Rgb(0, 128, 128),   Rgb(192, 192, 192), Rgb(128, 128, 128), Rgb(255, 0, 0), Rgb(0, 255, 0), Rgb(255, 255, 0),
-    Rgb(0, 0, 255),     Rgb(255, 0, 255), Rgb(0, 255, 255), Rgb(255, 255, 255),
+    Rgb(0, 0, 0),     Rgb(128, 0, 0),     Rgb(0, 128, 0),     Rgb(128, 128, 0),   Rgb(0, 0, 128), Rgb(128, 0, 128),
+    Rgb(0, 128, 128), Rgb(192, 192, 192), Rgb(128, 128, 128), Rgb(255, 0, 0),     Rgb(0, 255, 0), Rgb(255, 255, 0),
+    Rgb(0, 0, 255),   Rgb(255, 0, 255),   Rgb(0, 255, 255),   Rgb(255, 255, 255),
 };
 
 // The 8-bit default, 256 distinct colours: the VGA colours first, so that
@@ -125,8 +126,7 @@ DibImage::DibImage() {
   // The longest message fits, so setting lastError never allocates later.
   try {
     lastError_.reserve(254);
-  } catch (...) {
-  }
+  } catch (...) {}
 }
 
 DibImage::~DibImage() = default;
@@ -176,8 +176,7 @@ void DibImage::Drop() noexcept {
 void DibImage::Fail(const char* message) noexcept {
   try {
     lastError_.assign(message);
-  } catch (...) {
-  }
+  } catch (...) {}
 }
 
 void DibImage::Adopt(ByteSet block, const bmp::InfoHeader& header, uint32_t tableEntries) noexcept {
@@ -237,13 +236,33 @@ bool DibImage::LoadData(const ByteSet& bytes) {
   bool built = false;
   try {
     built = BuildBlockFromFile(bytes, block, header, entries);
-  } catch (...) {
-  }
+  } catch (...) {}
   if (!built) {
     Fail(texts::kUnsupportedBitmap);
     return false;
   }
   Adopt(std::move(block), header, entries);
+  return true;
+}
+
+bool DibImage::LoadData(ByteSet&& bytes) {
+  const std::optional<bmp::Image> image =
+      bytes.size() < kFileHeaderSize + kInfoHeaderSize ? std::nullopt : bmp::ReadImage(bytes.data(), bytes.size());
+  const size_t fixedPart = kFileHeaderSize + kInfoHeaderSize + 4 * static_cast<size_t>(image ? image->tableEntries : 0);
+  if (!image || image->info.headerSize != kInfoHeaderSize || image->tableStart != kFileHeaderSize + kInfoHeaderSize ||
+      (image->tableEntries > 0 && image->entrySize != 4) || image->rows.bottomRow != bytes.data() + fixedPart ||
+      CheckedStride(image->info.bitDepth, image->info.width, image->info.height, image->tableEntries) < 0) {
+    return LoadData(static_cast<const ByteSet&>(bytes));
+  }
+  lastError_.clear();
+  Drop();
+  const bmp::InfoHeader header = image->info;
+  const auto entries = static_cast<uint32_t>(image->tableEntries);
+  const size_t pixelBytes = image->rows.stride * static_cast<size_t>(image->rows.height);
+  // The block is the file without its file header: the rest moves up in place.
+  bytes.erase(bytes.begin(), bytes.begin() + kFileHeaderSize);
+  bytes.resize(fixedPart - kFileHeaderSize + pixelBytes);
+  Adopt(std::move(bytes), header, entries);
   return true;
 }
 
@@ -261,7 +280,7 @@ ByteSet DibImage::GetData() {
     return {};
   }
   bmp::WriteFileHeader(file.data(), {static_cast<uint32_t>(file.size()),
-                                      static_cast<uint32_t>(kFileHeaderSize + kInfoHeaderSize + 4 * tableEntries_)});
+                                     static_cast<uint32_t>(kFileHeaderSize + kInfoHeaderSize + 4 * tableEntries_)});
   std::memcpy(file.data() + kFileHeaderSize, block_.data(), block_.size());
   return file;
 }
@@ -326,12 +345,9 @@ int32_t DibImage::ReadPixel(const uint8_t* row, int32_t x) const {
       return Rgb(static_cast<int32_t>(w >> 10 & 31) * 8, static_cast<int32_t>(w >> 5 & 31) * 8,
                  static_cast<int32_t>(w & 31) * 8);
     }
-    case 8:
-      return TableColour(row[ux]);
-    case 4:
-      return TableColour(ux % 2 == 0 ? row[ux / 2] >> 4 : row[ux / 2] & 15);
-    default:
-      return TableColour(row[ux / 8] >> (7 - ux % 8) & 1);
+    case 8: return TableColour(row[ux]);
+    case 4: return TableColour(ux % 2 == 0 ? row[ux / 2] >> 4 : row[ux / 2] & 15);
+    default: return TableColour(row[ux / 8] >> (7 - ux % 8) & 1);
   }
 }
 
@@ -349,22 +365,20 @@ void DibImage::WritePixel(uint8_t* row, int32_t x, int32_t colour) {
       p[2] = red;
       return;
     }
-    case 16:
-      WriteU16(row + 2 * ux, static_cast<uint16_t>(blue / 8 + (green / 8) * 32 + (red / 8) * 1024));
-      return;
-    case 8:
-      row[ux] = NearestIndex(colour & 0xffffff);
-      return;
+    case 16: WriteU16(row + 2 * ux, static_cast<uint16_t>(blue / 8 + (green / 8) * 32 + (red / 8) * 1024)); return;
+    case 8: row[ux] = NearestIndex(colour & 0xffffff); return;
     case 4: {
       const uint8_t index = NearestIndex(colour & 0xffffff);
       uint8_t& byte = row[ux / 2];
-      byte = ux % 2 == 0 ? static_cast<uint8_t>((byte & 0x0f) | index << 4) : static_cast<uint8_t>((byte & 0xf0) | index);
+      byte =
+          ux % 2 == 0 ? static_cast<uint8_t>((byte & 0x0f) | index << 4) : static_cast<uint8_t>((byte & 0xf0) | index);
       return;
     }
     default: {
       const uint8_t bit = static_cast<uint8_t>(0x80 >> (ux % 8));
       uint8_t& byte = row[ux / 8];
-      byte = NearestIndex(colour & 0xffffff) != 0 ? static_cast<uint8_t>(byte | bit) : static_cast<uint8_t>(byte & ~bit);
+      byte =
+          NearestIndex(colour & 0xffffff) != 0 ? static_cast<uint8_t>(byte | bit) : static_cast<uint8_t>(byte & ~bit);
       return;
     }
   }

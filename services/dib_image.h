@@ -29,6 +29,11 @@ class DibImage {
   bool Create(int32_t width, int32_t height, int16_t bitDepth, std::optional<int32_t> fillColour = std::nullopt);
   // An uncompressed bottom-up BMP file with a 40- or 12-byte header.
   bool LoadData(const ByteSet& bytes);
+  // The same, keeping the file's own memory where its layout allows (a
+  // 40-byte header, 4-byte table entries, the rows right after them): a
+  // snapshot is megabytes, and fresh memory costs most on its first touch.
+  // `bytes` is left empty or unchanged.
+  bool LoadData(ByteSet&& bytes);
   // The image as a BMP file; empty without image.
   ByteSet GetData();
   // -1 without image.

@@ -76,8 +76,8 @@ Bmp Small24() {
   Bmp bmp;
   bmp.width = 2;
   bmp.height = 2;
-  bmp.pixels = {0, 0, 255, 255, 255, 255, 0, 0,  // bottom row: red, white, padding
-                255, 0, 0, 0, 255, 0, 0, 0};     // top row: blue, green, padding
+  bmp.pixels = {0,   0, 255, 255, 255, 255, 0, 0,   // bottom row: red, white, padding
+                255, 0, 0,   0,   255, 0,   0, 0};  // top row: blue, green, padding
   return bmp;
 }
 
@@ -115,12 +115,9 @@ TEST(DibImageNoImage, EachOperationEmptiesTheLastError) {
   ASSERT_TRUE(image.Create(3, 2, 24));
   using Op = bool (*)(DibImage&);
   const Op ops[] = {
-      [](DibImage& i) { return i.Create(3, 2, 24); },
-      [](DibImage& i) { return i.LoadData(Small24().Bytes()); },
-      [](DibImage& i) { return !i.GetData().empty(); },
-      [](DibImage& i) { return i.GetBitDepth() == 24; },
-      [](DibImage& i) { return i.GetPixel(1, 1) >= 0; },
-      [](DibImage& i) { return i.SetPixel(1, 1, 7); },
+      [](DibImage& i) { return i.Create(3, 2, 24); },    [](DibImage& i) { return i.LoadData(Small24().Bytes()); },
+      [](DibImage& i) { return !i.GetData().empty(); },  [](DibImage& i) { return i.GetBitDepth() == 24; },
+      [](DibImage& i) { return i.GetPixel(1, 1) >= 0; }, [](DibImage& i) { return i.SetPixel(1, 1, 7); },
   };
   for (Op op : ops) {
     ASSERT_EQ(image.GetPixel(9, 9), 0);
@@ -201,7 +198,14 @@ TEST(DibImageCreate, DefaultColourTables) {
     std::vector<std::pair<size_t, int32_t>> someEntries;
   } cases[] = {
       {1, 2, {{0, Rgb(0, 0, 0)}, {1, Rgb(255, 255, 255)}}},
-      {4, 16, {{0, 0}, {1, Rgb(128, 0, 0)}, {7, Rgb(192, 192, 192)}, {9, Rgb(255, 0, 0)}, {12, Rgb(0, 0, 255)}, {15, Rgb(255, 255, 255)}}},
+      {4,
+       16,
+       {{0, 0},
+        {1, Rgb(128, 0, 0)},
+        {7, Rgb(192, 192, 192)},
+        {9, Rgb(255, 0, 0)},
+        {12, Rgb(0, 0, 255)},
+        {15, Rgb(255, 255, 255)}}},
       {8, 256, {{0, 0}, {1, Rgb(128, 0, 0)}, {7, Rgb(192, 192, 192)}, {9, Rgb(255, 0, 0)}, {15, Rgb(255, 255, 255)}}},
       {16, 0, {}},
       {24, 0, {}},
@@ -249,8 +253,9 @@ TEST(DibImageCreate, FillWritesEveryPixelAsSetPixelWouldAndNothingElse) {
     const ByteSet data = unfilled.GetData();
     EXPECT_EQ(minusOne.GetData(), data);
     const size_t pixelStart = GetU32(data, 10);
-    EXPECT_TRUE(std::all_of(data.begin() + static_cast<std::ptrdiff_t>(pixelStart), data.end(), [](uint8_t b) { return b == 0; }))
-        << bits;
+    EXPECT_TRUE(std::all_of(data.begin() + static_cast<std::ptrdiff_t>(pixelStart), data.end(), [](uint8_t b) {
+      return b == 0;
+    })) << bits;
   }
 }
 
@@ -268,7 +273,8 @@ TEST(DibImageCreate, FillLeavesRowPaddingZero) {
 TEST(DibImagePixels, PositionsOutsideTheImageFailAndWriteNothing) {
   const struct {
     int32_t x, y;
-  } positions[] = {{26, 0}, {0, -1}, {-1, 0}, {0, 30}, {26, 30}, {INT32_MIN, 0}, {0, INT32_MAX}, {INT32_MAX, INT32_MAX}};
+  } positions[] = {{26, 0},  {0, -1},        {-1, 0},        {0, 30},
+                   {26, 30}, {INT32_MIN, 0}, {0, INT32_MAX}, {INT32_MAX, INT32_MAX}};
   for (int16_t bits : {1, 4, 8, 16, 24, 32}) {
     DibImage image;
     ASSERT_TRUE(image.Create(26, 30, bits));
@@ -341,9 +347,9 @@ TEST(DibImagePixels, NearestColourTakesTheFirstOfEqualEntries) {
   bmp.pixels = {0, 0, 0, 0};
   DibImage image;
   ASSERT_TRUE(image.LoadData(bmp.Bytes()));
-  ASSERT_TRUE(image.SetPixel(0, 0, Rgb(0, 0, 0)));         // exact: entry 1, not 2
-  ASSERT_TRUE(image.SetPixel(1, 0, Rgb(10, 10, 0)));       // 100 + 100 from entries 0 and 3, 200 from 1
-  ASSERT_TRUE(image.SetPixel(2, 0, Rgb(10, 11, 0)));       // entry 3 is nearer by now
+  ASSERT_TRUE(image.SetPixel(0, 0, Rgb(0, 0, 0)));        // exact: entry 1, not 2
+  ASSERT_TRUE(image.SetPixel(1, 0, Rgb(10, 10, 0)));      // 100 + 100 from entries 0 and 3, 200 from 1
+  ASSERT_TRUE(image.SetPixel(2, 0, Rgb(10, 11, 0)));      // entry 3 is nearer by now
   ASSERT_TRUE(image.SetPixel(3, 0, Rgb(255, 255, 255)));  // entry 0 and 3 tie
   const ByteSet data = image.GetData();
   EXPECT_EQ(ByteSet(data.end() - 4, data.end()), (ByteSet{1, 0, 3, 0}));
@@ -397,7 +403,8 @@ TEST(DibImageLoad, ReadsThePixelsOfEachBitDepth) {
       {"16-bit, five bits a channel",
        Pixels(4, 1, 16, {}, {0x00, 0x7c, 0xe0, 0x03, 0x1f, 0x80, 0x43, 0x04}),
        {{0, 0, Rgb(248, 0, 0)}, {1, 0, Rgb(0, 248, 0)}, {2, 0, Rgb(0, 0, 248)}, {3, 0, Rgb(8, 16, 24)}}},
-      {"24-bit, bottom row first", Small24(),
+      {"24-bit, bottom row first",
+       Small24(),
        {{0, 0, Rgb(0, 0, 255)}, {1, 0, Rgb(0, 255, 0)}, {0, 1, red}, {1, 1, Rgb(255, 255, 255)}}},
       {"24-bit with a table of colours used",
        Pixels(2, 2, 24, {grey, red}, Small24().pixels, 2),
@@ -417,7 +424,8 @@ TEST(DibImageLoad, ReadsThePixelsOfEachBitDepth) {
     EXPECT_EQ(image.GetBitDepth(), static_cast<int16_t>(c.bmp.bits)) << c.name;
     EXPECT_EQ(image.Width(), c.bmp.width) << c.name;
     EXPECT_EQ(image.Height(), c.bmp.height) << c.name;
-    for (const Probe& p : c.probes) EXPECT_EQ(image.GetPixel(p.x, p.y), p.colour) << c.name << " at " << p.x << "," << p.y;
+    for (const Probe& p : c.probes)
+      EXPECT_EQ(image.GetPixel(p.x, p.y), p.colour) << c.name << " at " << p.x << "," << p.y;
     // These files hold nothing but header, table and rows: they come back whole.
     if (c.bmp.headerSize == 40) {
       EXPECT_EQ(image.GetData(), c.bmp.Bytes()) << c.name;
@@ -495,8 +503,15 @@ TEST(DibImageLoad, RefusesWhatItCannotHoldAndDropsTheHeldImage) {
       {"table of 2^32 - 1 entries", lying([](Bmp& b) { b.coloursUsed = 0xffffffffu; })},
       {"pixel offset at the end", lying([](Bmp& b) { b.pixelOffset = 70; })},
       {"pixel offset far out", lying([](Bmp& b) { b.pixelOffset = 0xfffffff0u; })},
-      {"run-length compression", lying([](Bmp& b) { b.bits = 8; b.compression = 1; b.table.resize(256); })},
-      {"bit fields", lying([](Bmp& b) { b.bits = 16; b.compression = 3; })},
+      {"run-length compression", lying([](Bmp& b) {
+         b.bits = 8;
+         b.compression = 1;
+         b.table.resize(256);
+       })},
+      {"bit fields", lying([](Bmp& b) {
+         b.bits = 16;
+         b.compression = 3;
+       })},
       {"width 0", lying([](Bmp& b) { b.width = 0; })},
       {"width -2", lying([](Bmp& b) { b.width = -2; })},
       {"height 0", lying([](Bmp& b) { b.height = 0; })},
@@ -504,9 +519,18 @@ TEST(DibImageLoad, RefusesWhatItCannotHoldAndDropsTheHeldImage) {
       {"2 planes", lying([](Bmp& b) { b.planes = 2; })},
       {"one pixel byte short", lying([](Bmp& b) { b.pixels.pop_back(); })},
       {"one row short", lying([](Bmp& b) { b.height = 3; })},
-      {"width whose stride overflows", lying([](Bmp& b) { b.width = INT32_MAX; b.bits = 32; })},
-      {"stride x height overflows", lying([](Bmp& b) { b.width = 65536; b.height = 65536; })},
-      {"12-byte header, height 0", lying([](Bmp& b) { b.headerSize = 12; b.height = 0; })},
+      {"width whose stride overflows", lying([](Bmp& b) {
+         b.width = INT32_MAX;
+         b.bits = 32;
+       })},
+      {"stride x height overflows", lying([](Bmp& b) {
+         b.width = 65536;
+         b.height = 65536;
+       })},
+      {"12-byte header, height 0", lying([](Bmp& b) {
+         b.headerSize = 12;
+         b.height = 0;
+       })},
   };
   for (const Case& c : cases) {
     DibImage image;
@@ -515,6 +539,41 @@ TEST(DibImageLoad, RefusesWhatItCannotHoldAndDropsTheHeldImage) {
     EXPECT_EQ(image.lastError(), texts::kUnsupportedBitmap) << c.name;
     EXPECT_FALSE(image.HasImage()) << c.name;
     EXPECT_EQ(image.GetBitDepth(), -1) << c.name;
+  }
+}
+
+// A file moved in gives what a copy gives, whether its own memory can be
+// kept (a 40-byte header with the rows right after the table) or not.
+TEST(DibImageLoad, AFileMovedInLoadsAsACopyDoes) {
+  Bmp gap = Small24();
+  gap.pixelOffset = 54 + 6;
+  gap.pixels.insert(gap.pixels.begin(), 6, 0xee);
+  gap.pixels.insert(gap.pixels.end(), 5, 0xdd);
+  Bmp core = Small24();
+  core.headerSize = 12;
+  core.height = 6;
+  core.pixels.resize(48, 0x11);
+  ByteSet trailing = Small24().Bytes();
+  trailing.insert(trailing.end(), 3, 0xcc);
+  std::vector<ByteSet> files = {
+      Small24().Bytes(), Pixels(2, 2, 8, {Rgb(30, 0, 0), Rgb(0, 30, 0)}, {1, 0, 0, 0, 0, 1, 0, 0}, 2).Bytes(),
+      gap.Bytes(),       core.Bytes(),
+      trailing,          {},
+      ByteSet(60, 'B')};
+  for (int16_t bits : {1, 4, 8, 16, 24, 32}) {
+    DibImage created;
+    ASSERT_TRUE(created.Create(5, 3, bits, Rgb(1, 2, 3)));
+    files.push_back(created.GetData());
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    DibImage copied, moved;
+    ASSERT_TRUE(moved.Create(4, 4, 24));
+    ByteSet bytes = files[i];
+    EXPECT_EQ(moved.LoadData(std::move(bytes)), copied.LoadData(files[i])) << "file " << i;
+    EXPECT_EQ(moved.lastError(), copied.lastError()) << "file " << i;
+    EXPECT_EQ(moved.HasImage(), copied.HasImage()) << "file " << i;
+    EXPECT_EQ(moved.GetData(), copied.GetData()) << "file " << i;
+    EXPECT_EQ(moved.GetPixel(1, 1), copied.GetPixel(1, 1)) << "file " << i;
   }
 }
 

@@ -1,6 +1,7 @@
-// WindowSnapshot: window DC -> compatible bitmap -> (stretch) -> 24-bit DIB
-// rows -> BMP file bytes. Every GDI object is owned by a wrapper, so each
-// early return releases what was taken.
+// WindowSnapshot: window DC -> 24-bit DIB section -> BMP file bytes, or, to
+// stretch, window DC -> compatible bitmap -> stretched bitmap -> 24-bit DIB
+// rows. Every GDI object is owned by a wrapper, so each early return releases
+// what was taken.
 #include "services/window_snapshot_win32.h"
 
 #include <windows.h>
@@ -25,7 +26,7 @@ int32_t TargetSize(int32_t requested, int32_t source) {
   if (requested > 0) return requested;
   const int64_t percent = -static_cast<int64_t>(requested);
   const int32_t bounded = percent > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
-                                                                         : static_cast<int32_t>(percent);
+                                                                        : static_cast<int32_t>(percent);
   return MulDiv(source, bounded < 10 ? 10 : bounded, 100);
 }
 
@@ -73,6 +74,50 @@ UniqueHbitmap CopyPixels(const Source& source, int32_t width, int32_t height) {
   return stretched;
 }
 
+BITMAPINFO RowsInfo(int32_t width, int32_t height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = kInfoHeaderSize;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;  // positive: rows bottom-up
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
+// The source's pixels, unstretched, after the headers' room in `file`: the
+// window's pixels are blitted straight into the 24-bit rows of a DIB
+// section, one copy and conversion, and its rows appended as they are.
+bool AppendSourceRows(const Source& source, ByteSet& file, size_t pixelBytes) {
+  const BITMAPINFO info = RowsInfo(source.width, source.height);
+  void* rows = nullptr;
+  UniqueHbitmap section(CreateDIBSection(source.dc.get(), &info, DIB_RGB_COLORS, &rows, nullptr, 0));
+  UniqueHdc copyDc(CreateCompatibleDC(source.dc.get()));
+  if (!section || !copyDc || rows == nullptr) return false;
+  {
+    SelectedObject selected(copyDc.get(), section.get());
+    if (!BitBlt(copyDc.get(), 0, 0, source.width, source.height, source.dc.get(), 0, 0, SRCCOPY)) return false;
+  }
+  // The rows are read without GDI: whatever it batched must be done first.
+  GdiFlush();
+  const auto* first = static_cast<const uint8_t*>(rows);
+  file.insert(file.end(), first, first + pixelBytes);
+  return true;
+}
+
+// The pixels at a size other than the source's after the headers' room in
+// `file`.
+bool AppendStretchedRows(const Source& source, int32_t targetWidth, int32_t targetHeight, ByteSet& file,
+                         size_t pixelBytes) {
+  UniqueHbitmap bitmap = CopyPixels(source, targetWidth, targetHeight);
+  if (!bitmap) return false;
+  BITMAPINFO info = RowsInfo(targetWidth, targetHeight);
+  file.resize(kPixelOffset + pixelBytes);
+  // GetDIBits wants the bitmap selected into no DC: CopyPixels has let go of it.
+  return GetDIBits(source.dc.get(), bitmap.get(), 0, static_cast<UINT>(targetHeight), file.data() + kPixelOffset, &info,
+                   DIB_RGB_COLORS) == targetHeight;
+}
+
 // The source's pixels at the target size as a BMP file; empty when the
 // size is 0 or less, too large for the header, or the read fails.
 ByteSet SnapshotFile(const Source& source, int32_t targetWidth, int32_t targetHeight) {
@@ -83,22 +128,14 @@ ByteSet SnapshotFile(const Source& source, int32_t targetWidth, int32_t targetHe
   // The file size must fit the header's 32-bit field.
   if (pixelBytes > std::numeric_limits<uint32_t>::max() - kPixelOffset) return {};
 
-  UniqueHbitmap bitmap = CopyPixels(source, targetWidth, targetHeight);
-  if (!bitmap) return {};
-
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = kInfoHeaderSize;
-  info.bmiHeader.biWidth = targetWidth;
-  info.bmiHeader.biHeight = targetHeight;  // positive: rows bottom-up
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
-  ByteSet file(static_cast<size_t>(kPixelOffset + pixelBytes));
-  // GetDIBits wants the bitmap selected into no DC: CopyPixels has let go of it.
-  if (GetDIBits(source.dc.get(), bitmap.get(), 0, static_cast<UINT>(targetHeight), file.data() + kPixelOffset, &info,
-                DIB_RGB_COLORS) != targetHeight) {
-    return {};
-  }
+  // Room for the headers, written last; the rows are appended once, never
+  // zero-filled first.
+  ByteSet file(kPixelOffset);
+  file.reserve(static_cast<size_t>(kPixelOffset + pixelBytes));
+  const bool read = targetWidth == source.width && targetHeight == source.height
+                        ? AppendSourceRows(source, file, static_cast<size_t>(pixelBytes))
+                        : AppendStretchedRows(source, targetWidth, targetHeight, file, static_cast<size_t>(pixelBytes));
+  if (!read) return {};
 
   bmp::WriteFileHeader(file.data(), {static_cast<uint32_t>(file.size()), kPixelOffset});
   // Compression, image size, resolutions and colour counts stay 0.
