@@ -132,7 +132,9 @@ TEST(NearUniform, FastLearnsWhatTheLiteralWalkLearns) {
       if (k % 3 == 0) {
         PaintCell(late, column, row, twoColours);
       } else {
-        PaintTile(late, column, row, k % 5);
+        // Cells 1 and 2 side by side and alike: a pair, so the capture is a
+        // board and teaches its empty cell.
+        PaintTile(late, column, row, k == 2 ? 1 : k % 5);
       }
     } else if (k == 170) {
       PaintCell(late, column, row, speck);
