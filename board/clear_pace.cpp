@@ -1,0 +1,43 @@
+// The gaps of a paced clear.
+#include "board/clear_pace.h"
+
+#include <cmath>
+
+namespace tavi {
+
+double MeanClickGapMs(ClearPace pace) {
+  // Two clicks a pair.
+  switch (pace) {
+    case ClearPace::kFullSpeed: return 0;
+    case ClearPace::kFivePairs: return 1000.0 / (2 * 5);
+    case ClearPace::kTwoPairs: return 1000.0 / (2 * 2);
+    case ClearPace::kOnePair: return 1000.0 / (2 * 1);
+  }
+  return 0;
+}
+
+void PacedClicks::Start(double nowMs) {
+  running_ = chosen_;
+  held_.reset();
+  dueMs_ = nowMs;
+  gapMs_ = DrawGapMs();
+}
+
+double PacedClicks::DrawGapMs() {
+  // 53 random bits make a double in [0, 1) without the rounding up to 1 that
+  // a division of the whole 64 bits could give.
+  const double unit = static_cast<double>(random_() >> 11) * 0x1.0p-53;
+  return MeanClickGapMs(running_) * (0.5 + unit);
+}
+
+int32_t PacedClicks::WaitMs(double nowMs) const {
+  const double wait = std::ceil(dueMs_ - nowMs);
+  return wait < 1 ? 1 : wait > INT32_MAX ? INT32_MAX : static_cast<int32_t>(wait);
+}
+
+void PacedClicks::Clicked(double nowMs) {
+  dueMs_ = nowMs + gapMs_;
+  gapMs_ = DrawGapMs();
+}
+
+}  // namespace tavi
