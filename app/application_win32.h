@@ -6,7 +6,9 @@
 #include <span>
 #include <string_view>
 
+#include "board/auto_clear.h"
 #include "board/board_engine.h"
+#include "board/clear_pace.h"
 #include "forms/forms_win32.h"
 #include "gamewin/click_injection_win32.h"
 
@@ -18,13 +20,22 @@ inline constexpr std::string_view kMainWindowName = "MainWindow";
 // unticks plan mode (按计划清空整盘). A script ticks it by posting
 // WM_SYSCOMMAND with this wParam to the main window; README names it.
 inline constexpr uint32_t kPlanModeCommand = 0x0100;
+// Auto clear (自动清空新盘): ticked, the tool looks at the game every
+// kAutoClearLookMs and clears each new board once it has settled.
+inline constexpr uint32_t kAutoClearCommand = 0x0110;
+// The pace (节奏) submenu's choices: full speed (全速, chosen at start),
+// 5, 2 and 1 pairs a second (每秒5对, 每秒2对, 每秒1对).
+inline constexpr uint32_t kPaceFullSpeedCommand = 0x0120;
+inline constexpr uint32_t kPaceFivePairsCommand = 0x0130;
+inline constexpr uint32_t kPaceTwoPairsCommand = 0x0140;
+inline constexpr uint32_t kPaceOnePairCommand = 0x0150;
 
 // The program's state, on the user-interface thread only. The board engine
 // reaches the game through this object: clicks go to GameWindow, and the
 // timer's interval is the one of the clear timer on the main window.
 class Application final : public BoardOutput {
  public:
-  Application() : board(*this) {}
+  Application();
 
   // The game's top-level window: 0 until the first Home press, -1 after a
   // search that found nothing. Kept between presses.
@@ -35,9 +46,20 @@ class Application final : public BoardOutput {
   // Where the clicks of the running tick go: GameWindow, asked after once
   // per tick.
   ClickTarget clicks{-1};
+  AutoClear autoClear;
+  // The pace chosen in the menu and the clicks of a paced clear; seeded from
+  // the clock.
+  PacedClicks pace;
+  // The clear timer's interval as last written: a clear runs while it is
+  // above 0.
+  int32_t clearInterval = 0;
+  bool ClearRunning() const { return clearInterval > 0; }
 
+  // At a pace only the first tile is clicked now; the second waits its gap.
   void ClickTilePair(const BoardPoint& first, const BoardPoint& second) override;
   void WriteClearTimerInterval(int32_t interval) override;
+  // One click of a paced clear, now.
+  void ClickTile(const BoardPoint& tile);
 };
 
 // The one application object; created by CreateApplication.
@@ -59,7 +81,10 @@ void OnMainWindowCreated();
 void OnUsageButtonClicked();
 void OnHotKeyFeedback(int32_t hotKeyId, int32_t unused);
 void OnClearTimerTick();
-// The main window's system-menu items: plan mode on when its item is ticked.
+// One look of auto clear, each tick of its timer while its item is ticked.
+void OnAutoClearLook();
+// The main window's system-menu items: plan mode and auto clear on when
+// their items are ticked, the pace chosen.
 void OnSystemMenuItem(int32_t commandId, int32_t ticked);
 
 // The main window as data, and the handlers it binds by name.

@@ -14,11 +14,19 @@ constexpr EventBinding kWindowEvents[] = {
     {UnitEvent::kDestroying, "OnMainWindowDestroying"},
     {UnitEvent::kSystemMenuItem, "OnSystemMenuItem"},
 };
-// Unticked at every start: the tool keeps no settings.
-constexpr SystemMenuItem kMainWindowMenuItems[] = {{kPlanModeCommand, texts::kPlanModeItem}};
+// Unticked and at full speed at every start: the tool keeps no settings.
+constexpr SystemMenuItem kMainWindowMenuItems[] = {
+    {kPlanModeCommand, texts::kPlanModeItem},
+    {kAutoClearCommand, texts::kAutoClearItem},
+    {kPaceFullSpeedCommand, texts::kPaceFullSpeedItem, texts::kPaceMenu},
+    {kPaceFivePairsCommand, texts::kPaceFivePairsItem, texts::kPaceMenu},
+    {kPaceTwoPairsCommand, texts::kPaceTwoPairsItem, texts::kPaceMenu},
+    {kPaceOnePairCommand, texts::kPaceOnePairItem, texts::kPaceMenu},
+};
 constexpr EventBinding kUsageButtonEvents[] = {{UnitEvent::kClicked, "OnUsageButtonClicked"}};
 constexpr EventBinding kHintLabelEvents[] = {{UnitEvent::kFeedback, "OnHotKeyFeedback"}};
 constexpr EventBinding kClearTimerEvents[] = {{UnitEvent::kTick, "OnClearTimerTick"}};
+constexpr EventBinding kAutoClearTimerEvents[] = {{UnitEvent::kTick, "OnAutoClearLook"}};
 
 // Placeholders of the right kind for the links and the download site's name.
 constexpr ControlDescription kMainWindowControls[] = {
@@ -66,6 +74,12 @@ constexpr ControlDescription kMainWindowControls[] = {
      .interval = 0,  // idle until a Home press
      .visible = false,
      .events = kClearTimerEvents},
+    {.name = texts::kAutoClearTimerName,
+     .type = UnitType::kTimer,
+     .rect = {232, 64, 24, 24},
+     .interval = 0,  // looks only while auto clear is ticked
+     .visible = false,
+     .events = kAutoClearTimerEvents},
 };
 
 constexpr WindowDescription kMainWindow{
@@ -99,6 +113,7 @@ constexpr HandlerBinding kProgramHandlers[] = {
     BindHandler<&OnUsageButtonClicked>("OnUsageButtonClicked"),
     BindHandler<&OnHotKeyFeedback>("OnHotKeyFeedback"),
     BindHandler<&OnClearTimerTick>("OnClearTimerTick"),
+    BindHandler<&OnAutoClearLook>("OnAutoClearLook"),
     BindHandler<&OnSystemMenuItem>("OnSystemMenuItem"),
 };
 

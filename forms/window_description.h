@@ -114,12 +114,19 @@ struct ControlDescription {
 // title bar), below the system's own items. It starts unticked; choosing it,
 // or WM_SYSCOMMAND with its command id sent or posted to the window, ticks or
 // unticks it and fires the window's kSystemMenuItem event.
+//
+// An item with `choiceOf` is instead one choice of a group of radio items
+// in a submenu of that name: the items next to each other that name one
+// submenu are its choices, exactly one of them chosen, the first at start.
+// Choosing one (as above) chooses it and fires the event with 1 for it
+// alone.
 struct SystemMenuItem {
   // Windows keeps the ids from 0xF000 up for its own commands and the low
   // four bits of WM_SYSCOMMAND's wParam for itself: a multiple of 16, from
   // 16 to 0xEFF0.
   uint32_t commandId = 0;
-  std::string_view text{};  // GBK
+  std::string_view text{};      // GBK
+  std::string_view choiceOf{};  // GBK; empty for an item that ticks and unticks
 };
 
 // One top-level window with its controls, listed in creation order.
