@@ -1,6 +1,7 @@
 // The gaps of a paced clear.
 #include "board/clear_pace.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tavi {
@@ -32,7 +33,10 @@ double PacedClicks::DrawGapMs() {
 
 int32_t PacedClicks::WaitMs(double nowMs) const {
   const double wait = std::ceil(dueMs_ - nowMs);
-  return wait < 1 ? 1 : wait > INT32_MAX ? INT32_MAX : static_cast<int32_t>(wait);
+  if (wait < 1) return 1;
+  if (wait < kFineTickBelowMs + kWindowTimerSlackMs)
+    return static_cast<int32_t>(std::min<double>(wait, kFineTickBelowMs - 1));
+  return static_cast<int32_t>(std::min<double>(wait - kWindowTimerSlackMs, INT32_MAX));
 }
 
 void PacedClicks::Clicked(double nowMs) {

@@ -15,6 +15,12 @@ namespace tavi {
 
 enum class ClearPace { kFullSpeed, kFivePairs, kTwoPairs, kOnePair };
 
+// The timers behind the clear timer (forms/forms_win32.h): intervals from
+// kFineTickBelowMs up tick from the window timer, which the system fires up
+// to one tick of its clock late (15.6 ms by default).
+inline constexpr int32_t kFineTickBelowMs = 10;
+inline constexpr int32_t kWindowTimerSlackMs = 16;
+
 // The mean time between two clicks in milliseconds, half a pair's time;
 // 0 at full speed.
 double MeanClickGapMs(ClearPace pace);
@@ -44,7 +50,13 @@ class PacedClicks {
   bool Paced() const { return running_ != ClearPace::kFullSpeed; }
 
   bool Due(double nowMs) const { return nowMs >= dueMs_; }
-  // Whole milliseconds from `nowMs` until the next click is due, at least 1.
+  // The clear timer's next interval, so that a tick comes when the next
+  // click is due: at least 1 ms, never past the due time as the timer is
+  // asked. An interval of kFineTickBelowMs or more ticks from the system's
+  // window timer, late by up to kWindowTimerSlackMs; a shorter one from a
+  // 1 ms timer, on time. So a long wait is cut short by the slack and its
+  // rest waited in short intervals, and every gap ends within about a
+  // millisecond of its due time.
   int32_t WaitMs(double nowMs) const;
   // A click went out at `nowMs`: the next is due one new gap later.
   void Clicked(double nowMs);

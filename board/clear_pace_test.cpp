@@ -45,11 +45,12 @@ TEST(ClearPace, GapsAreUniformWithinHalfAndOneAndAHalfMeansAndASeedRepeatsThem) 
   }
 }
 
-// A paced clear played against a timer that is late by up to 30 ms and
-// sometimes fires a little early, as a busy message loop and a coarse
-// system timer do: every click still waits its drawn gap, so no two come
-// closer than half the mean; the pairs go out whole and in order.
-TEST(ClearPace, ClicksKeepTheirGapsHoweverTheTicksFallAndPairsGoOutWhole) {
+// A paced clear played against the timers behind the clear timer: the
+// window timer late by up to 16 ms, the 1 ms timer by up to 1 ms, either
+// now and then a little early. Every click waits its drawn gap and is at
+// most 2 ms late, so no two come closer than half the mean; the pairs go
+// out whole and in order.
+TEST(ClearPace, ClicksKeepTheirGapsToAMillisecondHoweverTheTimersFallAndPairsGoOutWhole) {
   PacedClicks pace(42);
   pace.Choose(ClearPace::kFivePairs);
   EXPECT_FALSE(pace.Paced()) << "full speed until a clear starts at a pace";
@@ -66,6 +67,7 @@ TEST(ClearPace, ClicksKeepTheirGapsHoweverTheTicksFallAndPairsGoOutWhole) {
   std::vector<BoardPoint> clicked;
   std::vector<double> times;
   std::vector<double> drawn;  // the gap each click was due after
+  int ticks = 0;
   while (clicked.size() < 2 * pairs.size()) {
     if (pace.Due(now)) {
       if (const std::optional<BoardPoint> held = pace.TakeHeld()) {
@@ -81,15 +83,17 @@ TEST(ClearPace, ClicksKeepTheirGapsHoweverTheTicksFallAndPairsGoOutWhole) {
     const int32_t wait = pace.WaitMs(now);
     ASSERT_GE(wait, 1);
     ASSERT_LE(wait, 150);
-    // Late by 0 to 30 ms, or now and then up to 3 ms early.
-    now += wait + (random.Below(5) == 0 ? -std::min(random.Below(4), wait - 1) : random.Below(31));
+    const int32_t slack = wait >= kFineTickBelowMs ? kWindowTimerSlackMs : 1;
+    now += wait + (random.Below(5) == 0 ? -std::min(random.Below(4), wait - 1) : random.Below(slack + 1));
+    ++ticks;
   }
+  EXPECT_LT(ticks, 6 * 6) << "a few ticks a click";
   const std::vector<BoardPoint> expected = {{1, 1}, {2, 1}, {5, 5}, {5, 6}, {19, 11}, {18, 11}};
   EXPECT_EQ(clicked, expected);
   for (size_t i = 1; i < times.size(); ++i) {
     EXPECT_GE(times[i] - times[i - 1], drawn[i - 1]);
     EXPECT_GE(times[i] - times[i - 1], 50);
-    EXPECT_LE(times[i] - times[i - 1], drawn[i - 1] + 32);
+    EXPECT_LE(times[i] - times[i - 1], drawn[i - 1] + 2);
   }
 
   // Stopped with a tile held: the next clear starts clean.
