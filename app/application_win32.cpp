@@ -75,6 +75,7 @@ void PacedClearTick() {
       app.board.ClearStep();
     }
   }
+  if (app.pace.Finished()) StopClear();
   if (app.ClearRunning()) app.WriteClearTimerInterval(app.pace.WaitMs(NowMs()));
 }
 
@@ -143,10 +144,12 @@ void OnMainWindowCreated() {
 void OnUsageButtonClicked() { ShowMessageBox(texts::kUsageHint, kInformationOk, texts::kUsageCaption); }
 
 void OnHotKeyFeedback(int32_t hotKeyId, int32_t) {
-  // A paced clear runs for many seconds: Home stops it, and keeps auto clear
-  // off the half-cleared board, new to it, until the next Home.
+  // A paced clear runs for many seconds: Home stops it (once the pair under
+  // way is whole, so that the game keeps no tile selected), and keeps auto
+  // clear off the half-cleared board, new to it, until the next Home.
   if (hotKeyId == App().HotKeyId && App().ClearRunning() && App().pace.Paced()) {
-    StopClear();
+    App().pace.FinishPair();
+    if (App().pace.Finished()) StopClear();
     App().autoClear.Pause();
     return;
   }

@@ -20,6 +20,7 @@ double MeanClickGapMs(ClearPace pace) {
 void PacedClicks::Start(double nowMs) {
   running_ = chosen_;
   held_.reset();
+  finishing_ = false;
   dueMs_ = nowMs;
   gapMs_ = DrawGapMs();
 }

@@ -45,7 +45,15 @@ class PacedClicks {
   // A clear starts at `nowMs` at the chosen pace, its first click due now.
   void Start(double nowMs);
   // The clear ends: a held tile is dropped.
-  void Stop() { held_.reset(); }
+  void Stop() {
+    held_.reset();
+    finishing_ = false;
+  }
+  // The clear is to end once the pair under way is whole, so that the game
+  // is not left with a tile selected: its held tile still waits its gap.
+  void FinishPair() { finishing_ = true; }
+  // Whether the clear is to end now: asked to, and no tile held.
+  bool Finished() const { return finishing_ && !held_; }
   // Whether the running (or last) clear goes at a pace rather than at full speed.
   bool Paced() const { return running_ != ClearPace::kFullSpeed; }
 
@@ -76,6 +84,7 @@ class PacedClicks {
   double dueMs_ = 0;
   double gapMs_ = 0;
   std::optional<BoardPoint> held_;
+  bool finishing_ = false;
 };
 
 }  // namespace tavi

@@ -96,14 +96,24 @@ TEST(ClearPace, ClicksKeepTheirGapsToAMillisecondHoweverTheTimersFallAndPairsGoO
     EXPECT_LE(times[i] - times[i - 1], drawn[i - 1] + 2);
   }
 
+  // Asked to end with a tile held: the pair is finished first.
+  pace.Hold({3, 3});
+  pace.FinishPair();
+  EXPECT_FALSE(pace.Finished());
+  EXPECT_EQ(pace.TakeHeld(), (BoardPoint{3, 3}));
+  EXPECT_TRUE(pace.Finished());
+
   // Stopped with a tile held: the next clear starts clean.
   pace.Choose(ClearPace::kOnePair);
   pace.Hold({3, 3});
   pace.Stop();
   EXPECT_FALSE(pace.TakeHeld());
+  EXPECT_FALSE(pace.Finished());
+  pace.FinishPair();
   pace.Hold({3, 3});
   pace.Start(now);
   EXPECT_FALSE(pace.TakeHeld());
+  EXPECT_FALSE(pace.Finished());
   EXPECT_GE(pace.NextGapMs(), 250);
   EXPECT_LT(pace.NextGapMs(), 750);
 }
