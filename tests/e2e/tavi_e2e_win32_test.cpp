@@ -477,6 +477,34 @@ TEST_F(TaviSessionE2e, AutoClearClicksNeitherAScreenWithoutBoardNorAStuckBoardAg
   EXPECT_EQ(CountWord(ReadLog(screenLog), "mouse"), 0u) << "nor the plain screen later";
 }
 
+// With a pace chosen, Home stops a running clear once its pair is whole and
+// holds auto clear off the half-cleared board; the next Home clears the
+// rest from a fresh capture and lets auto clear go on.
+TEST_F(TaviSessionE2e, HomeStopsAPacedClearAndPausesAutoClearUntilTheNextHome) {
+  const DealRequest request{.seed = 33, .kinds = 10, .pairs = 12, .clearable = true};
+  StartSim(request);
+  StartTavi();
+  DismissNotice();
+  Choose(kPaceFivePairsCommand);
+  Choose(kAutoClearCommand);
+  ASSERT_TRUE(WaitUntil([&] { return Presses() >= 6; }, kWait)) << "auto clear started no clear";
+  PressKey(VK_HOME);
+  SettleTool();  // a dozen looks
+  const size_t stopped = Presses();
+  EXPECT_LT(stopped, 24u) << "the clear stopped";
+  EXPECT_EQ(stopped % 2, 0u) << "on a whole pair";
+  SettleTool();
+  EXPECT_EQ(Presses(), stopped) << "auto clear waits for the next Home";
+
+  PressKey(VK_HOME);
+  ASSERT_TRUE(WaitUntil([&] { return CountWord(ReadLog(log_), "empty") == 1; }, Patience(20000))) << ReadText(log_);
+  const std::vector<CellPair> clicked = ClickedPairs(ReadLog(log_));
+  BoardLayout board = boardgen::GenerateBoard(request);
+  EXPECT_EQ(ReplayLegally(board, clicked), "");
+  EXPECT_TRUE(board.IsEmpty());
+  EXPECT_EQ(Describe(LoggedPairs(ReadLog(log_))), Describe(clicked)) << "the game took every pair";
+}
+
 // A game that drops a click coming within 40 ms of the last it took: the
 // full-speed clear loses clicks; at five pairs a second every click is
 // taken and the board ends empty, the clicks' gaps within half and one and
