@@ -447,9 +447,11 @@ TEST(MainWindow, AutoClearAndPaceItemsStartUntickedAtFullSpeedAndFollowTheirComm
     ClearPace pace;
   } cases[] = {
       {{}, 0, ClearPace::kFullSpeed},
-      {{kAutoClearCommand, kPaceFivePairsCommand}, 1, ClearPace::kFivePairs},
-      {{kAutoClearCommand, kPaceTwoPairsCommand, kAutoClearCommand, kPaceOnePairCommand}, 0, ClearPace::kOnePair},
-      {{kPaceTwoPairsCommand, kPaceFullSpeedCommand}, 0, ClearPace::kFullSpeed},
+      {{kAutoClearCommand, kPaceFivePairsCommand, kPaceTwoPairsCommand, kAutoClearCommand, kPaceOnePairCommand,
+        kAutoClearCommand},
+       1,
+       ClearPace::kOnePair},
+      {{kPaceFivePairsCommand, kPaceFullSpeedCommand}, 0, ClearPace::kFullSpeed},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.commands.size());

@@ -211,6 +211,30 @@ tavi_emulated_32bit_runs() {
   wineserver_kill
 }
 
+# For the scripts that measure (scripts/bench-*.sh): builds TARGET in the
+# Windows tree and runs EXE (a path inside the tree) with the arguments that
+# follow under Wine, one wineserver for the whole run so that no trial pays
+# for its start; prints what it prints, without CRs, and ends with its status.
+tavi_run_windows_bench() {
+  local root=$1 target=$2 exe=$3
+  shift 3
+  bash "$root/scripts/setup.sh" >/dev/null
+  tavi_pick_windows_tree "$root"
+  cmake -S "$root" -B "$TAVI_WIN_TREE" --toolchain "$TAVI_WIN_TOOLCHAIN" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$TAVI_WIN_TREE" -j "$(nproc)" --target "$target" >/dev/null
+  tavi_prepare_prefix "$root"
+  tavi_with_display bash -c '
+    . "$0/scripts/lib/wine.sh"
+    tavi_pick_windows_tree "$0"
+    wineserver_persist
+    exe=$1
+    shift
+    "$TAVI_WINE" "$TAVI_WIN_TREE/$exe" "$@" | tr -d "\r"
+    status=${PIPESTATUS[0]}
+    wineserver_kill
+    exit "$status"' "$root" "$exe" "$@"
+}
+
 # Runs a command on the current display, or inside a fresh Xvfb with a
 # screen large and deep enough for an 800x600 board in true colour.
 tavi_with_display() {
