@@ -34,6 +34,12 @@ inline constexpr char kPaceFivePairsItem[] = "\xc3\xbf\xc3\xeb" "5\xb6\xd4";  //
 inline constexpr char kPaceTwoPairsItem[] = "\xc3\xbf\xc3\xeb" "2\xb6\xd4";  // 每秒2对
 inline constexpr char kPaceOnePairItem[] = "\xc3\xbf\xc3\xeb" "1\xb6\xd4";  // 每秒1对
 inline constexpr char kGameTitleFragment[] = "\xc1\xac\xc1\xac\xbf\xb4\xbd\xc7\xc9\xab";  // 连连看角色
+inline constexpr char kSaveCaptureItem[] = "\xb1\xa3\xb4\xe6\xbd\xd8\xcd\xbc\xa1\xad";  // 保存截图…
+inline constexpr char kSaveCaptureTitle[] = "\xb1\xa3\xb4\xe6\xbd\xd8\xcd\xbc";  // 保存截图
+inline constexpr char kBmpFilterName[] = "BMP \xce\xbb\xcd\xbc (*.bmp)";  // BMP 位图 (*.bmp)
+inline constexpr char kSaveCaptureFailed[] = "\xbd\xd8\xcd\xbc\xc3\xbb\xd3\xd0\xb1\xa3\xb4\xe6\xb5\xbd\xd5\xe2\xb8\xf6\xce\xc4\xbc\xfe\xa3\xba";  // 截图没有保存到这个文件：
+inline constexpr char kSaveCaptureFailedCaption[] = "\xb1\xa3\xb4\xe6\xbd\xd8\xcd\xbc\xca\xa7\xb0\xdc";  // 保存截图失败
+inline constexpr char kErrorCodeLabel[] = "\xb4\xed\xce\xf3\xb4\xfa\xc2\xeb";  // 错误代码
 
 inline constexpr SystemText kAppTexts[] = {
     {"kMainWindowCaption", kMainWindowCaption, "Tavi 連連看 自动识别秒殺  永久可用 "},
@@ -61,6 +67,12 @@ inline constexpr SystemText kAppTexts[] = {
     {"kPaceTwoPairsItem", kPaceTwoPairsItem, "每秒2对"},
     {"kPaceOnePairItem", kPaceOnePairItem, "每秒1对"},
     {"kGameTitleFragment", kGameTitleFragment, "连连看角色"},
+    {"kSaveCaptureItem", kSaveCaptureItem, "保存截图…"},
+    {"kSaveCaptureTitle", kSaveCaptureTitle, "保存截图"},
+    {"kBmpFilterName", kBmpFilterName, "BMP 位图 (*.bmp)"},
+    {"kSaveCaptureFailed", kSaveCaptureFailed, "截图没有保存到这个文件："},
+    {"kSaveCaptureFailedCaption", kSaveCaptureFailedCaption, "保存截图失败"},
+    {"kErrorCodeLabel", kErrorCodeLabel, "错误代码"},
 };
 
 }  // namespace tavi::texts

@@ -10,6 +10,7 @@
 #include "gamewin/window_discovery_win32.h"
 #include "host/host_win32.h"
 #include "host/qpc_clock_win32.h"
+#include "services/capture_file_win32.h"
 #include "services/hot_key_win32.h"
 #include "services/message_box_win32.h"
 #include "services/visual_style_win32.h"
@@ -126,8 +127,20 @@ int32_t ProgramEntry() {
 
 // Only the corner the board lies in is copied: a huge window with the game's
 // title would otherwise stall every Home for seconds and take hundreds of MB.
+// The bytes are kept as the save item's last capture, so that what it
+// saves is what was classified, whoever asked for the capture.
 void CaptureGameWindow() {
-  App().board.CaptureBoard(WindowCornerSnapshot(App().GameWindow, kBoardImageWidth, kBoardImageHeight));
+  Application& app = App();
+  const CaptureTime time = LocalCaptureTime();
+  auto snapshot =
+      std::make_shared<const ByteSet>(WindowCornerSnapshot(app.GameWindow, kBoardImageWidth, kBoardImageHeight));
+  app.board.CaptureBoard(*snapshot);
+  const bool hadCapture = app.lastCapture != nullptr;
+  app.lastCapture = snapshot->empty() ? nullptr : std::move(snapshot);
+  app.lastCaptureTime = time;
+  if (hadCapture != (app.lastCapture != nullptr)) {
+    EnableSystemMenuItem(kMainWindowName, kSaveCaptureCommand, app.lastCapture != nullptr);
+  }
 }
 
 void OnMainWindowCreated() {
@@ -205,6 +218,7 @@ void OnSystemMenuItem(int32_t commandId, int32_t ticked) {
     case kPaceFivePairsCommand: SetPace(ClearPace::kFivePairs); break;
     case kPaceTwoPairsCommand: SetPace(ClearPace::kTwoPairs); break;
     case kPaceOnePairCommand: SetPace(ClearPace::kOnePair); break;
+    case kSaveCaptureCommand: SaveLastCapture(); break;
     default: break;
   }
 }

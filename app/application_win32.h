@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "board/auto_clear.h"
@@ -11,6 +13,7 @@
 #include "board/clear_pace.h"
 #include "forms/forms_win32.h"
 #include "gamewin/click_injection_win32.h"
+#include "services/capture_file.h"
 
 namespace tavi {
 
@@ -29,6 +32,9 @@ inline constexpr uint32_t kPaceFullSpeedCommand = 0x0120;
 inline constexpr uint32_t kPaceFivePairsCommand = 0x0130;
 inline constexpr uint32_t kPaceTwoPairsCommand = 0x0140;
 inline constexpr uint32_t kPaceOnePairCommand = 0x0150;
+// The command id of the item 保存截图… that saves the last capture to a
+// file; greyed until a capture holds a picture. README names it.
+inline constexpr uint32_t kSaveCaptureCommand = 0x0160;
 
 // The program's state, on the user-interface thread only. The board engine
 // reaches the game through this object: clicks go to GameWindow, and the
@@ -54,6 +60,14 @@ class Application final : public BoardOutput {
   // above 0.
   int32_t clearInterval = 0;
   bool ClearRunning() const { return clearInterval > 0; }
+  // The bytes the engine classified at the last capture and the local time
+  // it was taken; null while no capture held a picture. Shared, so that a
+  // save keeps its capture while a Home press takes the next one.
+  std::shared_ptr<const ByteSet> lastCapture;
+  CaptureTime lastCaptureTime;
+  // The folder of the last file saved in this run, offered next; empty before.
+  std::wstring lastSaveFolder;
+  bool saving = false;  // the Save As dialog or its error box is open
 
   // At a pace only the first tile is clicked now; the second waits its gap.
   void ClickTilePair(const BoardPoint& first, const BoardPoint& second) override;
@@ -74,8 +88,11 @@ void CreateApplication();
 // The exit routine: releases the board state.
 void ReleaseApplication();
 
-// The board corner of GameWindow's snapshot into the board, classified.
+// The board corner of GameWindow's snapshot into the board, classified;
+// kept as the last capture.
 void CaptureGameWindow();
+// Asks for a file name and writes the last capture to it (the save item).
+void SaveLastCapture();
 
 void OnMainWindowCreated();
 void OnUsageButtonClicked();
@@ -84,7 +101,8 @@ void OnClearTimerTick();
 // One look of auto clear, each tick of its timer while its item is ticked.
 void OnAutoClearLook();
 // The main window's system-menu items: plan mode and auto clear on when
-// their items are ticked, the pace chosen.
+// their items are ticked, the pace chosen; the save item saves the last
+// capture.
 void OnSystemMenuItem(int32_t commandId, int32_t ticked);
 
 // The main window as data, and the handlers it binds by name.

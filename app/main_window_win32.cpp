@@ -15,13 +15,15 @@ constexpr EventBinding kWindowEvents[] = {
     {UnitEvent::kSystemMenuItem, "OnSystemMenuItem"},
 };
 // Unticked and at full speed at every start: the tool keeps no settings.
+// The save item is greyed until a capture holds a picture.
 constexpr SystemMenuItem kMainWindowMenuItems[] = {
     {kPlanModeCommand, texts::kPlanModeItem},
     {kAutoClearCommand, texts::kAutoClearItem},
-    {kPaceFullSpeedCommand, texts::kPaceFullSpeedItem, texts::kPaceMenu},
-    {kPaceFivePairsCommand, texts::kPaceFivePairsItem, texts::kPaceMenu},
-    {kPaceTwoPairsCommand, texts::kPaceTwoPairsItem, texts::kPaceMenu},
-    {kPaceOnePairCommand, texts::kPaceOnePairItem, texts::kPaceMenu},
+    {.commandId = kPaceFullSpeedCommand, .text = texts::kPaceFullSpeedItem, .choiceOf = texts::kPaceMenu},
+    {.commandId = kPaceFivePairsCommand, .text = texts::kPaceFivePairsItem, .choiceOf = texts::kPaceMenu},
+    {.commandId = kPaceTwoPairsCommand, .text = texts::kPaceTwoPairsItem, .choiceOf = texts::kPaceMenu},
+    {.commandId = kPaceOnePairCommand, .text = texts::kPaceOnePairItem, .choiceOf = texts::kPaceMenu},
+    {.commandId = kSaveCaptureCommand, .text = texts::kSaveCaptureItem, .checkable = false, .enabled = false},
 };
 constexpr EventBinding kUsageButtonEvents[] = {{UnitEvent::kClicked, "OnUsageButtonClicked"}};
 constexpr EventBinding kHintLabelEvents[] = {{UnitEvent::kFeedback, "OnHotKeyFeedback"}};

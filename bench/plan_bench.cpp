@@ -12,12 +12,16 @@
 // scan-order clear of a board, so a loaded machine shows in it.
 // Then Google Benchmark: the stuck boards searched with Home's budget,
 // against the floor of their scan-order clear.
+// `--answers` prints instead, for each board, what the search answers with
+// the set's budget and with Home's, with the nodes and the pairs: two builds
+// whose lists are equal search alike, which no timing shows.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "board/board_engine.h"
@@ -64,6 +68,10 @@ struct Searched {
   Plan::Outcome outcome = Plan::Outcome::kUndecided;
 };
 
+const char* OutcomeName(Plan::Outcome outcome) {
+  return outcome == Plan::Outcome::kClears ? "clears" : outcome == Plan::Outcome::kNone ? "none" : "undecided";
+}
+
 void PrintTimes(const char* what, const std::vector<Searched>& runs, bool withSlowest) {
   std::vector<double> ms;
   int32_t within = 0;
@@ -82,9 +90,9 @@ void PrintTimes(const char* what, const std::vector<Searched>& runs, bool withSl
   std::string list;
   for (size_t i = 0; i < slowest.size() && i < 5; ++i) {
     const Searched& r = slowest[i];
-    const char* outcome = r.outcome == Plan::Outcome::kClears ? "clears" : r.outcome == Plan::Outcome::kNone ? "none" : "undecided";
     char entry[96];
-    std::snprintf(entry, sizeof entry, " %d %s %.1f ms %lld nodes;", r.board, outcome, r.ms, static_cast<long long>(r.nodes));
+    std::snprintf(entry, sizeof entry, " %d %s %.1f ms %lld nodes;", r.board, OutcomeName(r.outcome), r.ms,
+                  static_cast<long long>(r.nodes));
     list.append(entry);
   }
   std::printf("plan set: %s: slowest:%s\n", what, list.c_str());
@@ -138,6 +146,20 @@ void RunPlanSet() {
   std::fflush(stdout);
 }
 
+void PrintAnswers() {
+  for (int32_t i = 0; i < boardgen::kPlanSetBoards; ++i) {
+    const ClassGrid board = GridOf(boardgen::PlanSetBoard(i));
+    for (const int64_t budget : {kSetBudget, kHomePlanNodes}) {
+      const Plan plan = SearchPlan(board, budget);
+      std::printf("board %d budget %lld: %s after %lld nodes;", i, static_cast<long long>(budget),
+                  OutcomeName(plan.outcome), static_cast<long long>(plan.nodes));
+      for (const TilePair& p : plan.pairs) std::printf(" %d,%d-%d,%d", p.first.x, p.first.y, p.second.x, p.second.y);
+      std::printf("\n");
+    }
+  }
+  std::fflush(stdout);
+}
+
 // Google Benchmark: every board the scan order leaves, searched with Home's
 // budget, beside the floor of the scan-order clear of the same boards.
 std::vector<ClassGrid> StuckBoards() {
@@ -176,6 +198,10 @@ BENCHMARK(BM_ClearLoopStuckBoards)->Unit(benchmark::kMillisecond);
 }  // namespace tavi
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--answers") {
+    tavi::PrintAnswers();
+    return 0;
+  }
   tavi::RunPlanSet();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

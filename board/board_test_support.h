@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/board_engine.h"
+#include "board/class_grid.h"
 #include "services/dib_image.h"
 
 namespace tavi::testing {
@@ -28,6 +29,22 @@ inline BoardCells GridFromRows(std::initializer_list<std::string_view> rows) {
     ++y;
   }
   return grid;
+}
+
+// The same rows as the plan search takes them, with 'X' a blocking tile.
+inline ClassGrid ClassesFromRows(std::initializer_list<std::string_view> rows) {
+  ClassGrid classes{};
+  int32_t y = 1;
+  for (std::string_view row : rows) {
+    for (int32_t x = 1; x <= static_cast<int32_t>(row.size()) && x <= kBoardColumns; ++x) {
+      const char c = row[static_cast<size_t>(x - 1)];
+      classes[static_cast<size_t>(CellIndex(x, y) - 1)] = c == '.'   ? 0
+                                                          : c == 'X' ? kBlockingTile
+                                                                     : static_cast<unsigned char>(c);
+    }
+    ++y;
+  }
+  return classes;
 }
 
 inline void CopyClasses(const BoardCells& from, BoardCells& to) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "board/board_geometry.h"
@@ -15,6 +16,44 @@ namespace tavi {
 using RowMasks = std::array<uint32_t, kBoardRows>;
 
 inline constexpr uint32_t kRowBits = (1u << kBoardColumns) - 1;
+
+// Single cells on masks, for searches that keep cells as 0-based numbers:
+// cell i is CellIndex i + 1. The row and the bit of each are looked up, for
+// such searches test cells all the time.
+struct CellBit {
+  uint32_t row;
+  uint32_t bit;
+};
+inline constexpr std::array<CellBit, kBoardCells> kCellBits = [] {
+  std::array<CellBit, kBoardCells> bits{};
+  for (int32_t cell = 0; cell < kBoardCells; ++cell) {
+    bits[static_cast<size_t>(cell)] = {static_cast<uint32_t>(cell / kBoardColumns), 1u << (cell % kBoardColumns)};
+  }
+  return bits;
+}();
+inline BoardPoint PointOfCell(int32_t cell) { return {cell % kBoardColumns + 1, cell / kBoardColumns + 1}; }
+inline bool HasCell(const RowMasks& m, int32_t cell) {
+  const CellBit& c = kCellBits[static_cast<size_t>(cell)];
+  return (m[c.row] & c.bit) != 0;
+}
+inline void PutCell(RowMasks& m, int32_t cell) {
+  const CellBit& c = kCellBits[static_cast<size_t>(cell)];
+  m[c.row] |= c.bit;
+}
+inline void DropCell(RowMasks& m, int32_t cell) {
+  const CellBit& c = kCellBits[static_cast<size_t>(cell)];
+  m[c.row] &= ~c.bit;
+}
+inline bool AnyCell(const RowMasks& m) {
+  uint32_t any = 0;
+  for (uint32_t row : m) any |= row;
+  return any != 0;
+}
+inline RowMasks EmptyOf(const RowMasks& occupied) {
+  RowMasks empty;
+  for (size_t r = 0; r < empty.size(); ++r) empty[r] = ~occupied[r] & kRowBits;
+  return empty;
+}
 
 // `seeds` and every empty cell reachable from them towards higher columns.
 constexpr uint32_t FillUp(uint32_t seeds, uint32_t empty) {
@@ -132,5 +171,11 @@ inline void FloodFrom(const BoardPoint& first, const RowMasks& empty, RowMasks& 
     for (int32_t r = 0; r < kBoardRows; ++r) (*cells)[r] = h[r] | v[r] | hv[r] | vh[r] | last[r];
   }
 }
+
+// The cells of one path of at most two turns from the tile at cell a to the
+// cell b (0-based cells) through the empty cells `empty`, its ends left out;
+// false when there is none. Where floods say whether a path exists, this
+// names one (the plan search records the cells it crosses).
+bool OnePath(int32_t a, int32_t b, const RowMasks& empty, RowMasks& path);
 
 }  // namespace tavi

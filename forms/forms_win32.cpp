@@ -220,16 +220,19 @@ LRESULT FormWindow::OnSystemCommand(WPARAM wParam, LPARAM lParam) {
   return Default(WM_SYSCOMMAND, wParam, lParam);
 }
 
-// The check mark in the menu is the item's only state: what the handler is
-// told always matches what the user sees.
+// The check mark and the grey in the menu are the item's only state: what
+// the handler is told always matches what the user sees, and a command
+// posted for a greyed item is dropped as the menu drops a click on it.
 LRESULT FormWindow::OnSystemMenuItem(const SystemMenuItem& item) {
   HMENU menu = GetSystemMenu(hwnd_, FALSE);
+  const UINT state = GetMenuState(menu, item.commandId, MF_BYCOMMAND);
+  if (state & (MF_GRAYED | MF_DISABLED)) return 0;
   bool ticked = true;
-  if (item.choiceOf.empty()) {
-    ticked = !(GetMenuState(menu, item.commandId, MF_BYCOMMAND) & MF_CHECKED);
-    CheckMenuItem(menu, item.commandId, MF_BYCOMMAND | (ticked ? MF_CHECKED : MF_UNCHECKED));
-  } else {
+  if (!item.choiceOf.empty()) {
     ChooseSystemMenuChoice(menu, window_.description->systemMenuItems, item);
+  } else {
+    ticked = item.checkable && !(state & MF_CHECKED);
+    if (item.checkable) CheckMenuItem(menu, item.commandId, MF_BYCOMMAND | (ticked ? MF_CHECKED : MF_UNCHECKED));
   }
   const int32_t arguments[] = {static_cast<int32_t>(item.commandId), ticked ? 1 : 0};
   FireUnitEvent(window_, nullptr, UnitEvent::kSystemMenuItem, arguments);
@@ -272,7 +275,8 @@ void AppendSystemMenuItems(HWND hwnd, std::span<const SystemMenuItem> items) {
     const SystemMenuItem& item = items[i];
     const std::wstring text = GbkToWide(item.text);
     if (item.choiceOf.empty()) {
-      AppendMenuW(menu, MF_STRING | MF_UNCHECKED, item.commandId, text.c_str());
+      AppendMenuW(menu, MF_STRING | MF_UNCHECKED | (item.enabled ? MF_ENABLED : MF_GRAYED), item.commandId,
+                  text.c_str());
       continue;
     }
     const bool opensGroup = i == 0 || items[i - 1].choiceOf != item.choiceOf;
@@ -281,7 +285,8 @@ void AppendSystemMenuItems(HWND hwnd, std::span<const SystemMenuItem> items) {
       submenu = CreatePopupMenu();
       AppendMenuW(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(submenu), GbkToWide(item.choiceOf).c_str());
     }
-    AppendMenuW(submenu, MF_STRING | (opensGroup ? MF_CHECKED : MF_UNCHECKED), item.commandId, text.c_str());
+    AppendMenuW(submenu, MF_STRING | (opensGroup ? MF_CHECKED : MF_UNCHECKED) | (item.enabled ? MF_ENABLED : MF_GRAYED),
+                item.commandId, text.c_str());
     // A round mark, as radio items have.
     MENUITEMINFOW info{};
     info.cbSize = sizeof(info);
@@ -487,6 +492,16 @@ int32_t FireEvent(EventRecord& record) {
     record.hasResult = true;
   }
   return 1;
+}
+
+void EnableSystemMenuItem(std::string_view window, uint32_t commandId, bool enabled) {
+  LoadedWindow* loaded = FindLoadedWindow(window);
+  if (!loaded || !loaded->hwnd) return;
+  const auto& items = loaded->description->systemMenuItems;
+  if (std::none_of(items.begin(), items.end(), [commandId](const auto& item) { return item.commandId == commandId; })) {
+    return;
+  }
+  EnableMenuItem(GetSystemMenu(loaded->hwnd, FALSE), commandId, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
 }
 
 int32_t GetUnitHandle(const UnitReference& unit) {

@@ -56,6 +56,11 @@ void StopTimers();
 // exist yet.
 void WriteProperty(const UnitReference& unit, UnitProperty property, int32_t value);
 
+// Greys a system-menu item of a loaded window (enabled false), or makes it
+// choosable again. Nothing happens when the window is not loaded or has no
+// such item.
+void EnableSystemMenuItem(std::string_view window, uint32_t commandId, bool enabled);
+
 // What a unit hands over to fire one of its events.
 struct EventRecord {
   UnitReference unit{};

@@ -38,6 +38,7 @@ constexpr char kYardstick[] = "yardstick";
 constexpr char kGuarded[] = "FormsGuarded";
 constexpr char kBroken[] = "FormsBroken";
 constexpr char kChoices[] = "FormsChoices";
+constexpr char kCommands[] = "FormsCommands";
 
 // What the handlers saw, in order.
 std::vector<std::string> journal;
@@ -104,9 +105,17 @@ constexpr char kPlanItem[] = "\xb0\xb4\xbc\xc6\xbb\xae";  // 按计划
 constexpr SystemMenuItem kMainMenuItems[] = {{0x0120, kPlanItem}, {0xEFF0, "Last"}};
 // An item of its own between two groups of choices, each in a submenu.
 constexpr char kPace[] = "\xbd\xda\xd7\xe0";  // 节奏
-constexpr SystemMenuItem kChoiceItems[] = {{0x0200, "Big", "Size"}, {0x0210, "Small", "Size"}, {0x0220, "Alone"},
-                                           {0x0230, "x", kPace},    {0x0240, "y", kPace},      {0x0250, "z", kPace}};
+constexpr SystemMenuItem kChoiceItems[] = {{.commandId = 0x0200, .text = "Big", .choiceOf = "Size"},
+                                           {.commandId = 0x0210, .text = "Small", .choiceOf = "Size"},
+                                           {.commandId = 0x0220, .text = "Alone"},
+                                           {.commandId = 0x0230, .text = "x", .choiceOf = kPace},
+                                           {.commandId = 0x0240, .text = "y", .choiceOf = kPace},
+                                           {.commandId = 0x0250, .text = "z", .choiceOf = kPace}};
 constexpr EventBinding kChoicesEvents[] = {{UnitEvent::kSystemMenuItem, "OnSystemMenuItem"}};
+// A plain command, greyed at the start, beside a checkable item.
+constexpr SystemMenuItem kCommandItems[] = {{.commandId = 0x0160, .text = "Save", .checkable = false, .enabled = false},
+                                            {.commandId = 0x0170, .text = "Tick"}};
+constexpr EventBinding kCommandEvents[] = {{UnitEvent::kSystemMenuItem, "OnSystemMenuItem"}};
 constexpr EventBinding kButtonEvents[] = {{UnitEvent::kClicked, "OnClicked"}};
 constexpr EventBinding kLabelEvents[] = {{UnitEvent::kFeedback, "OnFeedback"}};
 constexpr EventBinding kTickEvents[] = {{UnitEvent::kTick, "OnTick"}};
@@ -161,6 +170,7 @@ constexpr WindowDescription kWindows[] = {
      .events = kGuardedEvents},
     {.name = kBroken, .width = 200, .height = 100, .controls = kBrokenControls},
     {.name = kChoices, .width = 200, .height = 100, .events = kChoicesEvents, .systemMenuItems = kChoiceItems},
+    {.name = kCommands, .width = 200, .height = 100, .events = kCommandEvents, .systemMenuItems = kCommandItems},
 };
 
 class FormsTest : public ::testing::Test {
@@ -604,6 +614,47 @@ TEST_F(FormsEvents, SystemMenuChoicesSitInTheirSubmenuOneChosenAndFireForTheChos
   EXPECT_TRUE(GetMenuState(menu, 0x0220, MF_BYCOMMAND) & MF_CHECKED);
   EXPECT_EQ(journal,
             (std::vector<std::string>{"menu item 576 1", "menu item 576 1", "menu item 592 1", "menu item 544 1"}));
+}
+
+TEST_F(FormsEvents, AGreyedItemDoesNothingAndAPlainOneFiresWithoutATick) {
+  Load(kCommands);
+  Load(kMain);
+  journal.clear();
+  const HWND window = UnitHandle(kCommands);
+  const HMENU menu = GetSystemMenu(window, FALSE);
+  auto state = [menu](UINT id) { return GetMenuState(menu, id, MF_BYCOMMAND); };
+  EXPECT_TRUE(state(0x0160) & MF_GRAYED);
+  EXPECT_FALSE(state(0x0170) & MF_GRAYED);
+
+  // Greyed: a posted or sent command is dropped.
+  PostMessageW(window, WM_SYSCOMMAND, 0x0160, 0);
+  PumpFor(50);
+  SendMessageW(window, WM_SYSCOMMAND, 0x0160, 0);
+  EXPECT_TRUE(journal.empty());
+
+  // Made choosable: it fires with 0 every time and is never ticked.
+  EnableSystemMenuItem(kCommands, 0x0160, true);
+  EXPECT_FALSE(state(0x0160) & (MF_GRAYED | MF_DISABLED));
+  SendMessageW(window, WM_SYSCOMMAND, 0x0160, 0);
+  SendMessageW(window, WM_SYSCOMMAND, 0x0160, 0);
+  EXPECT_FALSE(state(0x0160) & MF_CHECKED);
+  // A checkable item greyed at run time keeps its tick and takes no command.
+  SendMessageW(window, WM_SYSCOMMAND, 0x0170, 0);
+  EnableSystemMenuItem(kCommands, 0x0170, false);
+  SendMessageW(window, WM_SYSCOMMAND, 0x0170, 0);
+  EXPECT_TRUE(state(0x0170) & MF_CHECKED);
+  EnableSystemMenuItem(kCommands, 0x0160, false);
+  SendMessageW(window, WM_SYSCOMMAND, 0x0160, 0);
+  EXPECT_EQ(journal, (std::vector<std::string>{"menu item 352 0", "menu item 352 0", "menu item 368 1"}));
+
+  // Only the window's own items: neither a system command, nor an item of
+  // another window, nor a window not loaded is touched.
+  EnableSystemMenuItem(kCommands, SC_CLOSE, false);
+  EnableSystemMenuItem(kCommands, 0x0120, false);
+  EnableSystemMenuItem("NotLoaded", 0x0160, true);
+  EXPECT_FALSE(GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
+  EXPECT_FALSE(GetMenuState(GetSystemMenu(UnitHandle(kMain), FALSE), 0x0120, MF_BYCOMMAND) & MF_GRAYED);
+  EXPECT_TRUE(state(0x0160) & MF_GRAYED);
 }
 
 using FormsTimer = FormsTest;

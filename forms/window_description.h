@@ -43,7 +43,7 @@ enum class UnitEvent {
   kFirstShown,      // after kLoadCompleted, when the window still exists
   kCloseQuery,      // a close request: a result of 0 keeps the window open
   kDestroying,      // the window is being destroyed
-  kSystemMenuItem,  // one of its SystemMenuItems was chosen: its command id, then 1 ticked or 0 unticked
+  kSystemMenuItem,  // one of its SystemMenuItems was chosen: its command id, then 1 ticked or 0 unticked (or plain)
   kClicked,
   kFeedback,
   kTick,
@@ -110,10 +110,12 @@ struct ControlDescription {
   std::span<const EventBinding> events{};
 };
 
-// A checkable item that a window adds to its system menu (the menu of its
-// title bar), below the system's own items. It starts unticked; choosing it,
-// or WM_SYSCOMMAND with its command id sent or posted to the window, ticks or
-// unticks it and fires the window's kSystemMenuItem event.
+// An item that a window adds to its system menu (the menu of its title
+// bar), below the system's own items. A checkable one starts unticked;
+// choosing it, or WM_SYSCOMMAND with its command id sent or posted to the
+// window, ticks or unticks it and fires the window's kSystemMenuItem event.
+// A plain one (checkable false) only fires the event. A greyed item
+// (EnableSystemMenuItem) does nothing, whichever way it is chosen.
 //
 // An item with `choiceOf` is instead one choice of a group of radio items
 // in a submenu of that name: the items next to each other that name one
@@ -125,8 +127,10 @@ struct SystemMenuItem {
   // four bits of WM_SYSCOMMAND's wParam for itself: a multiple of 16, from
   // 16 to 0xEFF0.
   uint32_t commandId = 0;
-  std::string_view text{};      // GBK
-  std::string_view choiceOf{};  // GBK; empty for an item that ticks and unticks
+  std::string_view text{};  // GBK
+  bool checkable = true;
+  bool enabled = true;          // false: greyed from the start
+  std::string_view choiceOf{};  // GBK; empty for an item of its own
 };
 
 // One top-level window with its controls, listed in creation order.

@@ -100,7 +100,9 @@ TEST(WindowTemplates, DescriptionsThatCannotBeReadAreRefused) {
   static constexpr SystemMenuItem kSystemsId[] = {{0xF000, "a"}};
   static constexpr SystemMenuItem kSameIds[] = {{0x0120, "a"}, {0x0120, "b"}};
   static constexpr SystemMenuItem kNoText[] = {{0x0120, ""}};
-  static constexpr SystemMenuItem kSplitChoices[] = {{0x0120, "a", "s"}, {0x0130, "b"}, {0x0140, "c", "s"}};
+  static constexpr SystemMenuItem kSplitChoices[] = {{.commandId = 0x0120, .text = "a", .choiceOf = "s"},
+                                                     {.commandId = 0x0130, .text = "b"},
+                                                     {.commandId = 0x0140, .text = "c", .choiceOf = "s"}};
   const WindowDescription zeroId[] = {{.name = "W", .systemMenuItems = kZeroId}};
   const WindowDescription lowBitsId[] = {{.name = "W", .systemMenuItems = kLowBitsId}};
   const WindowDescription systemsId[] = {{.name = "W", .systemMenuItems = kSystemsId}};
@@ -133,7 +135,10 @@ TEST(WindowTemplates, DescriptionsThatCannotBeReadAreRefused) {
 
   // The ids at both ends, bound on the window: readable. A control never
   // fires the event.
-  static constexpr SystemMenuItem kEnds[] = {{0x0010, "a"}, {0x0020, "c", "s"}, {0x0030, "d", "s"}, {0xEFF0, "b"}};
+  static constexpr SystemMenuItem kEnds[] = {{0x0010, "a"},
+                                             {.commandId = 0x0020, .text = "c", .choiceOf = "s"},
+                                             {.commandId = 0x0030, .text = "d", .choiceOf = "s"},
+                                             {0xEFF0, "b"}};
   static constexpr EventBinding kItemEvents[] = {{UnitEvent::kSystemMenuItem, "TwoArguments"}};
   static constexpr ControlDescription kItemOnButton[] = {
       {.name = "a", .type = UnitType::kButton, .events = kItemEvents}};

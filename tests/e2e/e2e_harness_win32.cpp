@@ -29,6 +29,7 @@ std::wstring WindowsPath(const char* configured) {
 }  // namespace
 
 std::wstring BoardSimExe() { return WindowsPath(TAVI_E2E_BOARDSIM); }
+std::wstring InspectExe() { return WindowsPath(TAVI_E2E_INSPECT); }
 
 std::wstring TaviExe() {
   const char* other = std::getenv("TAVI_E2E_TAVI_OVERRIDE");
@@ -297,7 +298,11 @@ std::vector<Prediction> Predict(const std::vector<std::filesystem::path>& bmpFil
     std::string bytes = ReadText(file);
     captures.push_back({WideToUtf8(file.filename().wstring()), ByteSet(bytes.begin(), bytes.end())});
   }
-  std::istringstream report(inspect::Inspect(captures, {.planMode = planMode}).report);
+  return ReadInspectReport(inspect::Inspect(captures, {.planMode = planMode}).report);
+}
+
+std::vector<Prediction> ReadInspectReport(const std::string& text) {
+  std::istringstream report(text);
   std::vector<Prediction> predictions;
   std::string line;
   while (std::getline(report, line)) {

@@ -25,6 +25,8 @@ inline constexpr int32_t kBystanderX = 40;
 inline constexpr int32_t kBystanderY = 900;
 
 std::wstring BoardSimExe();
+// tavi-inspect.exe of this build.
+std::wstring InspectExe();
 // The tool of this build, or the file named by TAVI_E2E_TAVI_OVERRIDE (a Unix
 // or Windows path), so that another build's tool, or the packaged one, can
 // be played; empty when there is neither.
@@ -105,6 +107,8 @@ struct Prediction {
   int32_t left = -1;
 };
 std::vector<Prediction> Predict(const std::vector<std::filesystem::path>& bmpFiles, bool planMode = false);
+// The same from the text tavi-inspect prints: one prediction per capture.
+std::vector<Prediction> ReadInspectReport(const std::string& report);
 
 std::string Describe(const std::vector<boardgen::CellPair>& pairs);
 

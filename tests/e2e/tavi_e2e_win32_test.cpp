@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/e2e_harness_win32.h"
 #include "boardgen/board_generator.h"
+#include "host/gbk_win32.h"
+#include "host/unique_handle_win32.h"
+#include "testing/save_dialog_probe_win32.h"
+#include "tests/e2e/e2e_harness_win32.h"
 
 namespace tavi::e2e {
 namespace {
@@ -311,6 +314,158 @@ TEST_F(TaviE2e, PlanModeTickedClearsABoardThatTheScanOrderLeaves) {
   EXPECT_TRUE(CheckClear(board, planned[1], 1).IsEmpty());
   EXPECT_EQ(CheckClear(board, scanOrder[2], 2), rest);
   EXPECT_EQ(CountWord(ReadLog(log_), "empty"), 1u);
+}
+
+// The save item as a user meets it: greyed before the first Home, then
+// chosen while the clear runs, cancelled, saved, and saved again to a file
+// that cannot be replaced.
+class TaviSaveCapture : public TaviE2e {
+ protected:
+  static constexpr WPARAM kSaveCaptureCommand = 0x0160;
+
+  // Chooses the item as a script would; the Save As dialog, or null when
+  // none came within `milliseconds`.
+  HWND ChooseSaveItem(DWORD milliseconds) {
+    PostMessageW(taviWindow_, WM_SYSCOMMAND, kSaveCaptureCommand, 0);
+    return testing::WaitForMessageBox(tavi_.Id(), kSaveTitle, milliseconds).box;
+  }
+
+  // A visible dialog box of the tool's that has a button with this id, and
+  // how many there are.
+  HWND BoxWithButton(int id, int* count = nullptr) {
+    ButtonSearch search{tavi_.Id(), id};
+    EnumWindows(&MatchBoxWithButton, reinterpret_cast<LPARAM>(&search));
+    if (count) *count = search.count;
+    return search.found;
+  }
+  struct ButtonSearch {
+    DWORD process;
+    int id;
+    HWND found = nullptr;
+    int count = 0;
+  };
+  static BOOL CALLBACK MatchBoxWithButton(HWND window, LPARAM parameter) {
+    auto* search = reinterpret_cast<ButtonSearch*>(parameter);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == search->process && IsWindowVisible(window) && GetDlgItem(window, search->id)) {
+      search->found = window;
+      ++search->count;
+    }
+    return TRUE;
+  }
+
+  bool Closed(HWND window) {
+    return WaitUntil([&] { return !IsWindow(window); }, kWait);
+  }
+
+  // What tavi-inspect.exe prints for one file.
+  std::vector<Prediction> Inspect(const std::filesystem::path& file) {
+    const std::filesystem::path report = dir_.File("inspect.txt");
+    Process inspect;
+    if (!inspect.Start(InspectExe(), {file.wstring()}, report.wstring())) return {};
+    EXPECT_EQ(inspect.Wait(kWait), 0u) << ReadText(report);
+    return ReadInspectReport(ReadText(report));
+  }
+
+  std::vector<std::wstring> Files() const {
+    std::vector<std::wstring> names;
+    for (const auto& entry : std::filesystem::directory_iterator(saveDir_)) {
+      names.push_back(entry.path().filename().wstring());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  static constexpr wchar_t kSaveTitle[] = L"\u4FDD\u5B58\u622A\u56FE";                // 保存截图
+  static constexpr wchar_t kFailedTitle[] = L"\u4FDD\u5B58\u622A\u56FE\u5931\u8D25";  // 保存截图失败
+  std::filesystem::path saveDir_ = [this] {
+    std::filesystem::create_directory(dir_.File("saved"));
+    return dir_.File("saved");
+  }();
+};
+
+// "tavi-capture-YYYYMMDD-HHMMSS.bmp".
+bool IsCaptureName(const std::wstring& name) {
+  const std::wstring head = L"tavi-capture-", tail = L".bmp";
+  if (name.size() != head.size() + 15 + tail.size() || name.rfind(head, 0) != 0 || !name.ends_with(tail)) return false;
+  const std::wstring stamp = name.substr(head.size(), 15);
+  for (size_t i = 0; i < stamp.size(); ++i) {
+    if (i == 8 ? stamp[i] != L'-' : !iswdigit(stamp[i])) return false;
+  }
+  return true;
+}
+
+TEST_F(TaviSaveCapture, SavesWhatTheClearStartedFromForTaviInspectAndNeverAPartialFile) {
+  const DealRequest request{.seed = 27, .kinds = 26, .pairs = 104, .clearable = true};
+  StartSim(request);
+  StartTavi();
+  DismissNotice();
+  EXPECT_EQ(ChooseSaveItem(1500), nullptr) << "greyed before any capture";
+
+  // Chosen while the clear runs: the clear goes on behind the open dialog.
+  PressKey(VK_HOME);
+  ASSERT_TRUE(WaitUntil([&] { return CountWord(ReadLog(log_), "mouse") > 0; }, kWait));
+  HWND dialog = ChooseSaveItem(kWait);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(IsCaptureName(testing::OfferedFileName(dialog))) << WideToUtf8(testing::OfferedFileName(dialog));
+  ASSERT_TRUE(WaitUntil([&] { return CountWord(ReadLog(log_), "empty") == 1; }, kWait)) << "the clear stalled";
+  // Chosen again (posted) while its dialog is open: still one dialog.
+  PostMessageW(taviWindow_, WM_SYSCOMMAND, kSaveCaptureCommand, 0);
+  Sleep(1000);
+  int dialogs = 0;
+  BoxWithButton(IDCANCEL, &dialogs);
+  EXPECT_EQ(dialogs, 1);
+  ASSERT_TRUE(testing::PressMessageBoxButton(dialog, IDCANCEL));
+  ASSERT_TRUE(Closed(dialog));
+
+  // Saved: tavi-inspect reads the pairs the tool clicked, in order. A Home
+  // on the next board while the dialog is open clears that board behind it
+  // and leaves this save the capture of the moment it was chosen.
+  dialog = ChooseSaveItem(kWait);
+  ASSERT_NE(dialog, nullptr);
+  PostMessageW(simWindow_, WM_KEYDOWN, 'N', 0);
+  ASSERT_TRUE(WaitForBoards(2));
+  PressKey(VK_HOME);
+  ASSERT_TRUE(WaitUntil([&] { return CountWord(ReadLog(log_), "empty") == 2; }, kWait)) << "no clear behind the dialog";
+  const std::filesystem::path saved = saveDir_ / "board.bmp";
+  ASSERT_TRUE(testing::ChooseFileName(dialog, saved.wstring()));
+  ASSERT_TRUE(Closed(dialog));
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(saved); }, kWait));
+  const std::vector<Prediction> inspected = Inspect(saved);
+  ASSERT_EQ(inspected.size(), 1u);
+  EXPECT_EQ(inspected[0].left, 0);
+  EXPECT_EQ(Describe(inspected[0].pairs), Describe(ClickedPairs(LogOfDeal(0))));
+  EXPECT_NE(Describe(ClickedPairs(LogOfDeal(1))), Describe(ClickedPairs(LogOfDeal(0))));
+  EXPECT_EQ(Files(), std::vector<std::wstring>{L"board.bmp"}) << "cancel wrote nothing";
+
+  // A file that another program holds open, chosen and its replacement
+  // confirmed: the error names the file, which stays as it was, with
+  // nothing beside it.
+  const std::filesystem::path held = saveDir_ / "held.bmp";
+  std::ofstream(held) << "old";
+  UniqueFileHandle holder(CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(holder);
+  dialog = ChooseSaveItem(kWait);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(testing::ChooseFileName(dialog, held.filename().wstring())) << "offered in the folder used last";
+  // The dialog's own question before it lets an existing file be chosen:
+  // a box of the tool's with a Yes button.
+  HWND confirm = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (confirm = BoxWithButton(IDYES)) != nullptr; }, kWait));
+  ASSERT_TRUE(testing::PressMessageBoxButton(confirm, IDYES));
+  const testing::MessageBoxView failure = testing::WaitForMessageBox(tavi_.Id(), kFailedTitle, kWait);
+  ASSERT_NE(failure.box, nullptr);
+  EXPECT_NE(failure.text.find(held.wstring()), std::wstring::npos) << WideToUtf8(failure.text);
+  ASSERT_TRUE(testing::PressMessageBoxButton(failure.box, IDOK));
+  ASSERT_TRUE(Closed(failure.box));
+  holder.reset();
+  EXPECT_EQ(ReadText(held), "old");
+  EXPECT_EQ(Files(), (std::vector<std::wstring>{L"board.bmp", L"held.bmp"}));
+
+  EXPECT_EQ(CountWord(LogOfDeal(0), "empty"), 1u);
+  PostMessageW(taviWindow_, WM_CLOSE, 0, 0);
+  EXPECT_EQ(tavi_.Wait(kWait), 0u);
 }
 
 TEST_F(TaviE2e, HomeAfterTheGameClosedReachesNoOtherWindow) {
