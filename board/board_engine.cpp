@@ -110,8 +110,7 @@ uint64_t HashImage(const ByteSet& image) {
 
 }  // namespace
 
-BoardEngine::BoardEngine(BoardOutput& output, BoardAlgorithms algorithms)
-    : output_(output), algorithms_(algorithms) {}
+BoardEngine::BoardEngine(BoardOutput& output, BoardAlgorithms algorithms) : output_(output), algorithms_(algorithms) {}
 
 void BoardEngine::InitBoardState() {
   bitmap_ = DibImage();
@@ -140,19 +139,31 @@ void BoardEngine::CaptureBoard(const ByteSet& snapshot) {
   // all the same.
   bitmap_.LoadData(snapshot);
   tileClassCount_ = 0;
-  if (algorithms_ == BoardAlgorithms::kLiteral) {
-    ClassifyBoardLiteral();
-  } else {
-    ClassifyBoardFast();
-  }
+  ClassifyBoard();
   ChooseClearOrder();
 }
 
 void BoardEngine::ClassifyBoard() {
+  const bool learning = emptyCellImage_.empty();
+  const int32_t classesBefore = tileClassCount_;
+  ClassifyBoardWith(learning);
+  // A screen that is no board (a lobby, a menu, a result with one plain patch
+  // among many pictures) must not set the empty cell for the rest of the run:
+  // only a capture that leaves a pair to clear with the new image as its empty
+  // cell teaches it. Any other capture is classified again as if nothing had
+  // been learned.
+  if (learning && !emptyCellImage_.empty() && !SelectPairOn(grid_)) {
+    emptyCellImage_.clear();
+    tileClassCount_ = classesBefore;
+    ClassifyBoardWith(false);
+  }
+}
+
+void BoardEngine::ClassifyBoardWith(bool learn) {
   if (algorithms_ == BoardAlgorithms::kLiteral) {
-    ClassifyBoardLiteral();
+    ClassifyBoardLiteral(learn);
   } else {
-    ClassifyBoardFast();
+    ClassifyBoardFast(learn);
   }
 }
 
@@ -172,11 +183,7 @@ void BoardEngine::LearnEmptyCellImage(const ByteSet& image) {
   if (ByteSetLength(CompressData(image)) < kNearUniformCompressedLength) emptyCellImage_ = image;
 }
 
-ByteSet BoardEngine::SampleCell(int32_t column, int32_t row) {
-  ByteSet image = SampleCellPixels(column, row, nullptr);
-  LearnEmptyCellImage(image);
-  return image;
-}
+ByteSet BoardEngine::SampleCell(int32_t column, int32_t row) { return SampleCellPixels(column, row, nullptr); }
 
 void BoardEngine::AssignTileClass(int32_t cellIndex, const ByteSet& image) {
   BoardCell& cell = grid_.At(cellIndex);
@@ -193,9 +200,9 @@ void BoardEngine::AssignTileClass(int32_t cellIndex, const ByteSet& image) {
   cell.image = image;
 }
 
-void BoardEngine::ClassifyBoardLiteral() {
-  // Every image first: whether they are all alike decides what the walk may
-  // learn.
+void BoardEngine::ClassifyBoardLiteral(bool learn) {
+  // Every image first: whether they are all alike decides which cells are
+  // never paired.
   std::vector<ByteSet> images;
   std::vector<bool> flat;
   for (int32_t row = 1; row <= grid_.DimensionSize(2); ++row) {
@@ -212,7 +219,7 @@ void BoardEngine::ClassifyBoardLiteral() {
     for (int32_t column = 1; column <= grid_.DimensionSize(1); ++column) {
       const int32_t k = CellIndex(column, row);
       const ByteSet& image = images[static_cast<size_t>(k - 1)];
-      if (!alike) LearnEmptyCellImage(image);
+      if (learn) LearnEmptyCellImage(image);
       BoardCell& cell = grid_.At(k);
       if (image == emptyCellImage_) {
         cell.tileClass = 0;
@@ -226,7 +233,7 @@ void BoardEngine::ClassifyBoardLiteral() {
   }
 }
 
-void BoardEngine::ClassifyBoardFast() {
+void BoardEngine::ClassifyBoardFast(bool learn) {
   // The same cells as the literal walk, three shortcuts apart: 24-bit pixels
   // are copied row by row into the cell's own buffer, the compression is
   // skipped once the empty-cell image is known (only its length mattered, and
@@ -248,7 +255,7 @@ void BoardEngine::ClassifyBoardFast() {
   }
 
   // Every image first, into the cells themselves: whether they are all alike
-  // decides what the walk may learn.
+  // decides which cells are never paired.
   const int32_t cells = grid_.ElementCount();
   std::vector<bool> flat(static_cast<size_t>(cells));
   bool alike = true;
@@ -277,7 +284,7 @@ void BoardEngine::ClassifyBoardFast() {
   ImageIndex index;
   for (int32_t k = 1; k <= cells; ++k) {
     BoardCell& cell = grid_.At(k);
-    if (!alike) LearnEmptyCellImage(cell.image);
+    if (learn) LearnEmptyCellImage(cell.image);
     const uint64_t hash = HashImage(cell.image);
     const int32_t earlier = index.Find(grid_, cell.image, hash);
     if (earlier == 0) index.Add(hash, k);

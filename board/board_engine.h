@@ -60,9 +60,11 @@ static_assert(kBoardImageWidth == 598 && kBoardImageHeight == 565);
 // those boards but one, and clears every one that a plan clears.
 inline constexpr int64_t kHomePlanNodes = 3'000;
 // A cell image compressing (header included) below this many bytes is
-// near-uniform: the first one of the run becomes the empty-cell image,
-// unless every cell of its capture shows the same image (a black, blank or
-// failed screen teaches nothing).
+// near-uniform. The empty-cell image is learned once a run: from the first
+// capture that holds a near-uniform cell image and leaves a pair to clear
+// with the first such image, in reading order, as its empty cell. Any other
+// capture (a lobby or a menu with one plain patch, a black, blank or failed
+// screen) teaches nothing and is classified with no empty-cell image.
 //
 // Tiles that are never paired (BoardCell::neverPaired): every cell image other
 // than the empty cell's that is constant along a whole axis (one colour, a
@@ -92,14 +94,14 @@ class BoardEngine {
   // Loads the snapshot (a BMP file; anything unreadable leaves the bitmap
   // without image), resets TileClassCount and classifies all 209 cells.
   void CaptureBoard(const ByteSet& snapshot);
-  // Rewrites every cell from BoardBitmap in CellIndex order. A cell whose
-  // image is the empty-cell image gets class 0; every other cell a class as
-  // AssignTileClass gives it, and neverPaired as told above.
+  // Rewrites every cell from BoardBitmap in CellIndex order, learning the
+  // empty-cell image as told above. A cell whose image is the empty-cell
+  // image gets class 0; every other cell a class as AssignTileClass gives it,
+  // and neverPaired as told above.
   void ClassifyBoard();
   // The cell's 26 x 30 image as a BMP file (empty when the bitmap holds no
-  // image); learns EmptyCellImage if this image is the run's first
-  // near-uniform one. ClassifyBoard samples without it, as it learns nothing
-  // from a capture whose cells are all alike.
+  // image). It learns nothing: whether a near-uniform image is the empty
+  // cell depends on the whole capture.
   ByteSet SampleCell(int32_t column, int32_t row);
   // Gives cell k the class of the first earlier cell with the same image, or
   // a new class; stores a copy of the image. neverPaired is left to the
@@ -155,8 +157,12 @@ class BoardEngine {
   int32_t TilesLeft() const;
 
  private:
-  void ClassifyBoardLiteral();
-  void ClassifyBoardFast();
+  // One walk over the cells; `learn` lets it take the capture's first
+  // near-uniform image as the empty cell, which ClassifyBoard then keeps or
+  // drops.
+  void ClassifyBoardWith(bool learn);
+  void ClassifyBoardLiteral(bool learn);
+  void ClassifyBoardFast(bool learn);
   // The cell image without the learning step; `flat`, when given, tells
   // whether it holds an image constant along a whole axis.
   ByteSet SampleCellPixels(int32_t column, int32_t row, bool* flat);

@@ -45,11 +45,12 @@ struct Engine {
   explicit Engine(BoardAlgorithms a) : engine(output, a) { engine.InitBoardState(); }
 };
 
-// A window of flat empty cells and one tile in the last cell: capturing it
-// learns the empty cell. (A window whose every cell is alike teaches nothing.)
+// A window of flat empty cells and one pair of tiles in the last two cells:
+// capturing it learns the empty cell. (A capture that leaves no pair to clear
+// teaches nothing.)
 ByteSet FlatWindow() {
   DibImage window = NewWindowImage();
-  PaintTile(window, kBoardColumns, kBoardRows, 99);
+  PaintTiles(window, {{kBoardColumns - 1, kBoardRows, 99}, {kBoardColumns, kBoardRows, 99}});
   return window.GetData();
 }
 
@@ -244,7 +245,7 @@ TEST(Classification, NothingNearUniformLeavesTheEmptyCellToLearn) {
     EXPECT_EQ(e.engine.TilesLeft(), kBoardCells);
     e.engine.CaptureBoard(FlatWindow());
     EXPECT_FALSE(e.engine.EmptyCellImage().empty());
-    EXPECT_EQ(e.engine.TilesLeft(), 1);
+    EXPECT_EQ(e.engine.TilesLeft(), 2);
   }
 }
 
@@ -252,10 +253,12 @@ TEST(Classification, WindowSmallerThanTheBoardReadsBlackOutside) {
   for (BoardAlgorithms a : kBoth) {
     Engine e(a);
     // Columns 1 to 5 lie inside, column 6 (x 169 to 194) only up to x 179,
-    // column 7 on wholly outside; rows 1 and 2 lie inside.
+    // column 7 on wholly outside; rows 1 and 2 lie inside. The first tile of
+    // each row is of one kind, a pair to clear: a board.
     DibImage window = NewWindowImage(180, 250);
     for (int32_t row = 1; row <= 2; ++row) {
-      for (int32_t column = 1; column <= 6; ++column) PaintTile(window, column, row, 6 * row + column);
+      for (int32_t column = 1; column <= 6; ++column)
+        PaintTile(window, column, row, column == 1 ? 1 : 6 * row + column);
     }
     e.engine.CaptureBoard(window.GetData());
     ByteSet black = e.engine.Cell(7).image;
@@ -263,7 +266,7 @@ TEST(Classification, WindowSmallerThanTheBoardReadsBlackOutside) {
     EXPECT_EQ(e.engine.EmptyCellImage(), black) << NameOf(a);
     for (size_t i = 54; i < black.size(); ++i) ASSERT_EQ(black[i], 0) << i;
     std::vector<int32_t> expected(kBoardCells, 0);
-    for (int32_t i = 0; i < 6; ++i) expected[i] = i + 1, expected[19 + i] = 7 + i;
+    for (int32_t i = 0; i < 6; ++i) expected[i] = i + 1, expected[19 + i] = i == 0 ? 1 : 6 + i;
     EXPECT_EQ(Classes(e.engine), expected);
     // The part of cell 6 outside the window is black, the rest is its tile.
     const ByteSet& partial = e.engine.Cell(6).image;
@@ -446,6 +449,63 @@ TEST(Classification, ACaptureOfOneImageEverywhereTeachesNothing) {
       e.engine.OnClearTimerTick();
       EXPECT_TRUE(e.output.Pairs().empty());
       EXPECT_EQ(e.engine.EmptyCellImage(), learned);
+    }
+  }
+}
+
+// Home on a lobby, a menu or a result screen before any board: many
+// different pictures and somewhere a plain patch. Taken as the empty cell,
+// the patch leaves no pair to clear, so the screen is no board and teaches
+// nothing; its cells are all tiles, the plain ones never paired. The boards
+// that follow, whose empty cells are another colour, are cleared exactly as
+// in a run that never saw the screen.
+TEST(Classification, AScreenThatLeavesNoPairTeachesNothing) {
+  // Every cell a picture of its own, then the plain cells over them.
+  auto screen = [](int32_t width, int32_t height, std::initializer_list<BoardPoint> plain) {
+    DibImage window = NewWindowImage(width, height);
+    for (int32_t k = 1; k <= kBoardCells; ++k)
+      PaintTile(window, (k - 1) % kBoardColumns + 1, (k - 1) / kBoardColumns + 1, 1000 + k);
+    for (const BoardPoint& p : plain) PaintFlat(window, p.x, p.y, 0xC8C8C8);
+    return window.GetData();
+  };
+  const std::pair<const char*, ByteSet> screens[] = {
+      {"one plain light grey cell", screen(800, 600, {{7, 4}})},
+      {"a plain button of three cells in the first row", screen(800, 600, {{1, 1}, {2, 1}, {3, 1}})},
+      {"pictures in a window too small for the board, black beyond it", screen(300, 260, {})},
+      {"the simulator's lobby", boardgen::RenderLobbyBmp()},
+  };
+  const ByteSet boards[] = {
+      boardgen::RenderBoardBmp(boardgen::GenerateBoard({.seed = 11, .kinds = 26, .pairs = 88, .clearable = true})),
+      boardgen::RenderBoardBmp(boardgen::GenerateBoard({.seed = 12, .kinds = 20, .pairs = 31, .clearable = true})),
+  };
+  for (BoardAlgorithms a : kBoth) {
+    // What a fresh run clicks on the boards, one Home each.
+    Engine fresh(a);
+    std::vector<std::vector<TilePair>> expected;
+    for (const ByteSet& board : boards) {
+      fresh.output.events.clear();
+      fresh.engine.CaptureBoard(board);
+      for (int32_t tick = 0; tick < 3; ++tick) fresh.engine.OnClearTimerTick();
+      ASSERT_EQ(fresh.engine.TilesLeft(), 0);
+      expected.push_back(fresh.output.Pairs());
+    }
+    for (const auto& [name, lobby] : screens) {
+      SCOPED_TRACE(std::string(NameOf(a)) + ", " + name);
+      Engine e(a);
+      e.engine.CaptureBoard(lobby);
+      EXPECT_TRUE(e.engine.EmptyCellImage().empty());
+      ExpectNumberedByFirstAppearance(e.engine);
+      EXPECT_EQ(e.engine.TilesLeft(), kBoardCells);
+      e.engine.OnClearTimerTick();
+      EXPECT_TRUE(e.output.Pairs().empty());
+      for (size_t b = 0; b < std::size(boards); ++b) {
+        e.output.events.clear();
+        e.engine.CaptureBoard(boards[b]);
+        for (int32_t tick = 0; tick < 3; ++tick) e.engine.OnClearTimerTick();
+        EXPECT_EQ(e.output.Pairs(), expected[b]) << "board " << b;
+        EXPECT_EQ(e.engine.TilesLeft(), 0) << "board " << b;
+      }
+      EXPECT_EQ(e.engine.EmptyCellImage(), fresh.engine.EmptyCellImage());
     }
   }
 }

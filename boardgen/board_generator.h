@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "host/values.h"
 #include "boardgen/board_layout.h"
+#include "host/values.h"
 #include "services/bmp_format.h"
 
 namespace tavi::boardgen {
@@ -64,6 +64,14 @@ ByteSet RenderBoardBmp(const BoardLayout& layout, int32_t selectedCell = 0);
 // the cell changed or gained or lost the selection: the simulator updates a
 // few boxes per click instead of the whole window.
 void RedrawCell(ByteSet& bmp, const BoardLayout& layout, int32_t cell, int32_t selectedCell);
+
+// A screen of the game that shows no board, as a lobby does: every cell a
+// picture of its own and one plain button, light grey, over the cell
+// kLobbyButton; the window's size and the board's cell positions, so a
+// snapshot of it reads 209 cell images as a board's would.
+inline constexpr uint32_t kLobbyButtonColour = 0xC8C8C8;
+inline constexpr BoardPoint kLobbyButton{10, 9};
+ByteSet RenderLobbyBmp();
 
 // A rectangle of window pixels.
 struct PixelRect {

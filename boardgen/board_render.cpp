@@ -25,11 +25,14 @@ struct Rgb {
   int32_t r, g, b;
 };
 
-Rgb FromHex(uint32_t c) { return {static_cast<int32_t>(c >> 16), static_cast<int32_t>((c >> 8) & 0xFF), static_cast<int32_t>(c & 0xFF)}; }
+Rgb FromHex(uint32_t c) {
+  return {static_cast<int32_t>(c >> 16), static_cast<int32_t>((c >> 8) & 0xFF), static_cast<int32_t>(c & 0xFF)};
+}
 
 constexpr std::array<uint32_t, 13> kInkColours = {0xC0392B, 0x2E86C1, 0x239B56, 0x8E44AD, 0xD68910, 0x17A589, 0x922B21,
                                                   0x1F618D, 0xB7950B, 0x6C3483, 0x1D8348, 0xA04000, 0x273746};
-constexpr std::array<uint32_t, 7> kPaperColours = {0xFDF2E9, 0xEBF5FB, 0xE9F7EF, 0xF4ECF7, 0xFEF9E7, 0xFDEDEC, 0xF2F3F4};
+constexpr std::array<uint32_t, 7> kPaperColours = {0xFDF2E9, 0xEBF5FB, 0xE9F7EF, 0xF4ECF7,
+                                                   0xFEF9E7, 0xFDEDEC, 0xF2F3F4};
 
 // Whether pixel (u, v) of the 26 x 30 sample area belongs to the kind's shape.
 bool InShape(int32_t shape, int32_t u, int32_t v) {
@@ -148,6 +151,31 @@ ByteSet RenderBoardBmp(const BoardLayout& layout, int32_t selectedCell) {
     }
     DrawCell(canvas, cell, selectedCell, picture);
   }
+  return canvas.Take();
+}
+
+ByteSet RenderLobbyBmp() {
+  Canvas canvas;
+  canvas.Fill(0, 0, kWindowWidth, kWindowHeight, FromHex(kBackgroundColour));
+  // Avatars: a shape in two colours of the cell's own, with grain.
+  for (int32_t cell = 1; cell <= kBoardCells; ++cell) {
+    Random colours(static_cast<uint64_t>(cell), 1);
+    const Rgb ink = FromHex(static_cast<uint32_t>(colours.Below(0x1000000)));
+    const Rgb paper = FromHex(static_cast<uint32_t>(colours.Below(0x1000000)));
+    const BoardPoint at = CellPoint(cell);
+    const PixelPoint origin = CellSampleOrigin(at.x, at.y);
+    for (int32_t v = 0; v < kCellBoxHeight - 2; ++v) {
+      for (int32_t u = 0; u < kCellBoxWidth - 2; ++u) {
+        Rgb p = InShape(cell % 8, u, v) ? ink : paper;
+        p.r = std::clamp(p.r + static_cast<int32_t>(colours.Below(41)) - 20, 0, 255);
+        p.g = std::clamp(p.g + static_cast<int32_t>(colours.Below(41)) - 20, 0, 255);
+        p.b = std::clamp(p.b + static_cast<int32_t>(colours.Below(41)) - 20, 0, 255);
+        canvas.Set(origin.x + u, origin.y + v, p);
+      }
+    }
+  }
+  const PixelPoint button = CellSampleOrigin(kLobbyButton.x, kLobbyButton.y);
+  canvas.Fill(button.x, button.y, kCellBoxWidth - 2, kCellBoxHeight - 2, FromHex(kLobbyButtonColour));
   return canvas.Take();
 }
 

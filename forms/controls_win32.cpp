@@ -62,7 +62,8 @@ class OwnControl {
   LRESULT OnSetText(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT OnFeedback(WPARAM wParam, LPARAM lParam);
   LRESULT OnTimer(WPARAM id);
-  LRESULT OnFineTick(WPARAM serial);
+  LRESULT OnFineTick(WPARAM serial, LPARAM number);
+  LRESULT OnFineTickCheck(WPARAM serial);
   void Tick();
   LRESULT OnMouseMove();
   LRESULT OnMouseLeave();
@@ -88,7 +89,8 @@ LRESULT OwnControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT: return OnSetText(message, wParam, lParam);
     case kLabelFeedbackMessage: return Type() == UnitType::kLabel ? OnFeedback(wParam, lParam) : Default(message, wParam, lParam);
     case WM_TIMER: return OnTimer(wParam);
-    case kFineTickMessage: return OnFineTick(wParam);
+    case kFineTickMessage: return OnFineTick(wParam, lParam);
+    case kFineTickCheckMessage: return OnFineTickCheck(wParam);
     case WM_MOUSEMOVE: return OnMouseMove();
     case WM_MOUSELEAVE: return OnMouseLeave();
     case WM_LBUTTONDOWN: return OnLeftButtonDown();
@@ -131,15 +133,26 @@ LRESULT OwnControl::OnTimer(WPARAM id) {
 }
 
 // A fine tick posted before the interval was written (0, or another value)
-// is no tick of the running timer: writing 0 stops the ticks at once.
-LRESULT OwnControl::OnFineTick(WPARAM serial) {
-  if (Type() != UnitType::kTimer || !control_.fineTicks || !control_.fineTicks->Posted(serial)) return 0;
+// is no tick of the running timer: writing 0 stops the ticks at once. Nor is
+// one that the ticker has posted again since.
+LRESULT OwnControl::OnFineTick(WPARAM serial, LPARAM number) {
+  if (Type() != UnitType::kTimer || !control_.fineTicks || !control_.fineTicks->Posted(serial) ||
+      !control_.fineTicks->TakeTick(number)) {
+    return 0;
+  }
   LoadedControl& control = control_;
   const HWND hwnd = hwnd_;
   Tick();
   // The ticker may be gone with the window, or replaced by the handler.
   if (StillWindowOf(hwnd, control) && control.fineTicks && control.fineTicks->Posted(serial)) {
     control.fineTicks->TickEnded();
+  }
+  return 0;
+}
+
+LRESULT OwnControl::OnFineTickCheck(WPARAM serial) {
+  if (Type() == UnitType::kTimer && control_.fineTicks && control_.fineTicks->Posted(serial)) {
+    control_.fineTicks->CheckLostTick();
   }
   return 0;
 }

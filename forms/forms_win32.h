@@ -43,7 +43,7 @@ enum class UnitProperty {
 };
 
 // The program's end: stops every Timer of the loaded windows as writing
-// its interval 0 would, and with it the multimedia timer that posts a fine
+// its interval 0 would, and with it the timer-queue timer that posts a fine
 // Timer's ticks, so that nothing ticks while the program's state is released.
 void StopTimers();
 
@@ -89,7 +89,7 @@ inline constexpr uintptr_t kTimerId = 1000;
 
 // A Timer ticks through messages to its own window: the window timer's for
 // an interval of 10 ms or more, and for a finer one messages that a
-// multimedia timer posts at that interval. Either way whichever loop runs on
+// timer-queue timer posts at that interval. Either way whichever loop runs on
 // the thread dispatches them, a message box's as well as RunMessageLoop, at
 // the same pace. A tick never starts while the Timer's previous tick still
 // runs, not even from a modal loop that tick opened, and none runs after

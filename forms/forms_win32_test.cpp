@@ -760,8 +760,8 @@ TEST_F(FormsTimer, FineTicksWaitOneAtATimeAndTheQueuedOneDiesWith0) {
 }
 
 // A tick that outlasts its interval owes the next one at once: it waits in
-// the queue when the tick ends, not a period and a wake-up of the ticker's
-// thread later.
+// the queue when the tick ends, not a period and a wake-up of the system's
+// timer thread later.
 TEST_F(FormsTimer, ATickLongerThanTheIntervalQueuesTheNextAtOnce) {
   Load(kMain);
   const HWND timer = UnitHandle(kMain, kTimer);
@@ -777,8 +777,79 @@ TEST_F(FormsTimer, ATickLongerThanTheIntervalQueuesTheNextAtOnce) {
   ASSERT_TRUE(taken);
   DispatchMessageW(&message);
   EXPECT_EQ(ticks, 1);
-  EXPECT_TRUE(fineTickWaiting(PM_NOREMOVE)) << "the next tick waits for the ticker's thread";
+  EXPECT_TRUE(fineTickWaiting(PM_NOREMOVE)) << "the next tick waits for the timer's next period";
   StopMainTimer();
+}
+
+// Waits, looking at the queue without taking anything (which delivers sent
+// messages), until a fine tick of `timer` waits.
+bool WaitForFineTick(HWND timer) {
+  MSG message;
+  for (int slept = 0; slept < 5000; ++slept) {
+    if (PeekMessageW(&message, timer, forms::kFineTickMessage, forms::kFineTickMessage, PM_NOREMOVE)) return true;
+    Sleep(1);
+  }
+  return false;
+}
+
+bool TakeFineTick(HWND timer, MSG& message) {
+  return PeekMessageW(&message, timer, forms::kFineTickMessage, forms::kFineTickMessage, PM_REMOVE) != FALSE;
+}
+
+// A fine tick taken from the queue and never dispatched (a loop that drops
+// what it removes, as some modal loops do) does not stop the ticks: the
+// message is posted again, still one waiting at a time, and the clear goes
+// on. A message taken out before it was posted again and dispatched late
+// ticks nothing: only the last one posted runs a tick.
+TEST_F(FormsTimer, AFineTickRemovedWithoutDispatchIsPostedAgain) {
+  Load(kMain);
+  const HWND timer = UnitHandle(kMain, kTimer);
+  WriteProperty({kMain, kTimer}, UnitProperty::kInterval, 1);
+  MSG lost{};
+  for (int drop = 0; drop < 3; ++drop) {
+    ASSERT_TRUE(WaitForFineTick(timer)) << "no tick after " << drop << " dropped";
+    ASSERT_TRUE(TakeFineTick(timer, lost));
+  }
+  ASSERT_TRUE(WaitForFineTick(timer));
+  Sleep(100);  // a hundred intervals with nothing dispatched
+  MSG next{};
+  ASSERT_TRUE(TakeFineTick(timer, next));
+  EXPECT_EQ(TakeFineTicks(timer), 0) << "a second tick waited";
+  DispatchMessageW(&lost);
+  EXPECT_EQ(ticks, 0) << "a message posted again since ticked";
+  DispatchMessageW(&next);
+  EXPECT_EQ(ticks, 1);
+  EXPECT_TRUE(PumpUntil([] { return ticks >= 50; }, 5000));
+  StopMainTimer();
+}
+
+// The fine ticker's timer stopped while its call runs on the timer thread:
+// the stop returns once that call has ended, and no call starts after it,
+// so no call ever touches a ticker that is gone.
+TEST(FineTicksTimer, StopWaitsForTheRunningCallAndNoneStartsAfter) {
+  struct Calls {
+    std::atomic<int> started{0};
+    std::atomic<int> ended{0};
+    HANDLE inside = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  } calls;
+  std::unique_ptr<forms::PeriodicTimer> periodic = forms::PeriodicTimer::Start(
+      1,
+      [](void* context) noexcept {
+        auto& c = *static_cast<Calls*>(context);
+        ++c.started;
+        SetEvent(c.inside);
+        Sleep(200);
+        ++c.ended;
+      },
+      &calls);
+  ASSERT_TRUE(periodic);
+  ASSERT_EQ(WaitForSingleObject(calls.inside, 5000), WAIT_OBJECT_0);
+  periodic.reset();
+  EXPECT_EQ(calls.ended.load(), calls.started.load()) << "the stop returned while a call ran";
+  const int started = calls.started;
+  Sleep(50);
+  EXPECT_EQ(calls.started.load(), started) << "a call started after the stop";
+  CloseHandle(calls.inside);
 }
 
 // Ends a RunMessageLoop that would hang, so that the test fails instead.

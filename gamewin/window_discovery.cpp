@@ -44,7 +44,7 @@ bool Overlap(int64_t left, int64_t top, int64_t right, int64_t bottom, const Scr
 }  // namespace
 
 bool CanShowBoard(const WindowEntry& window, const std::vector<ScreenRect>& screens) {
-  if (!window.visible || window.minimised) return false;
+  if (!window.visible || window.cloaked || window.minimised) return false;
   const ScreenRect& r = window.rect;
   const int64_t left = int64_t{r.left} + kBoardAreaStart.x, top = int64_t{r.top} + kBoardAreaStart.y;
   const int64_t right = std::min<int64_t>(r.right, int64_t{r.left} + kBoardAreaEnd.x);
@@ -63,7 +63,8 @@ int32_t FirstMatchingWindow(const std::vector<ProcessEntry>& processes, const st
     if (!className.empty() && window.className != className) continue;
     if (!titleFragment.empty() && !TitleContains(window, titleFragment)) continue;
     if (CanShowBoard(window, screens)) return window.handle;
-    std::optional<int32_t>& first = window.visible ? firstVisible : firstHidden;
+    // A cloaked window shows nothing, as a hidden one.
+    std::optional<int32_t>& first = window.visible && !window.cloaked ? firstVisible : firstHidden;
     if (!first) first = window.handle;
   }
   return firstVisible ? *firstVisible : firstHidden.value_or(-1);

@@ -29,7 +29,8 @@ struct ScreenRect {
 // One top-level window. Class name and title are GBK, at most 254 bytes each
 // (cut on a character boundary); a window without a title has the empty text.
 // A lister leaves out (empty, 0) what it was not asked to read. Whether it is
-// minimised and where it lies are read for visible windows only.
+// minimised, where it lies and whether it is cloaked are read for visible
+// windows only.
 struct WindowEntry {
   int32_t handle = 0;
   uint32_t processId = 0;
@@ -38,6 +39,9 @@ struct WindowEntry {
   bool visible = true;
   bool minimised = false;
   ScreenRect rect{};  // the outer rectangle
+  // Cloaked by the system (on another virtual desktop, or a suspended app's):
+  // visible to the window calls, yet nothing of it is on the screen.
+  bool cloaked = false;
 };
 
 // What a window list reads of each window besides its handle and
@@ -65,16 +69,17 @@ class WindowLister {
   virtual int32_t ReadScreens(std::vector<ScreenRect>& screens) = 0;
 };
 
-// Whether the window can show a board: visible, not minimised, and some of
-// the part of its rectangle where the cells lie (from the first cell's
-// sample rectangle to the last one's) on one of `screens`.
+// Whether the window can show a board: visible, not cloaked, not minimised,
+// and some of the part of its rectangle where the cells lie (from the first
+// cell's sample rectangle to the last one's) on one of `screens`.
 bool CanShowBoard(const WindowEntry& window, const std::vector<ScreenRect>& screens);
 
 // The handle of the first window in `windows` that passes every non-empty
 // criterion and can show a board, else of the first visible one that
-// passes, else of the first hidden one, else -1. A window with the game's
-// title that cannot show the board (a hidden helper window of its client, a
-// second client minimised, a window of no size or off the screen) must not
+// passes, else of the first hidden or cloaked one, else -1. A window with the
+// game's title that cannot show the board (a hidden helper window of its
+// client, a second client minimised or on another virtual desktop, a window
+// of no size or off the screen) must not
 // win over the board behind it; a game whose only match is such a window is
 // still found. Without `screens` no window can show a board. The criteria:
 // - processName: some entry of `processes` with the window's process id has

@@ -178,6 +178,12 @@ TEST(FirstMatchingWindow, AWindowThatCanShowTheBoardWinsOverDecoysAboveIt) {
   auto window = [](int32_t handle, ScreenRect rect, bool visible = true, bool minimised = false) {
     return WindowEntry{handle, 1, "Cls", "game", visible, minimised, rect};
   };
+  // As the system lister reports a window on another virtual desktop.
+  auto cloaked = [&](int32_t handle, ScreenRect rect) {
+    WindowEntry entry = window(handle, rect);
+    entry.cloaked = true;
+    return entry;
+  };
   const WindowEntry game = window(10, {100, 100, 900, 700});
   struct Case {
     const char* what;
@@ -194,6 +200,7 @@ TEST(FirstMatchingWindow, AWindowThatCanShowTheBoardWinsOverDecoysAboveIt) {
       {"on a screen, but not where its cells lie", {window(1, {-600, 100, 200, 700}), game}, 10},
       {"below the shorter screen", {window(1, {2000, 900, 2800, 1500}), game}, 10},
       {"hidden", {window(1, {100, 100, 900, 700}, false), game}, 10},
+      {"cloaked", {cloaked(1, {100, 100, 900, 700}), game}, 10},
       {"two that can show: the higher", {window(1, {1000, 100, 1800, 700}), game}, 1},
       {"one on the second screen", {window(1, {2000, 100, 2800, 700}), game}, 1},
       {"one partly off the screen with some cells on it", {window(1, {-500, 100, 300, 700}), game}, 1},
@@ -206,6 +213,17 @@ TEST(FirstMatchingWindow, AWindowThatCanShowTheBoardWinsOverDecoysAboveIt) {
        {window(1, {0, 0, 0, 0}, false), window(2, {5, 5, 6, 6}), window(3, {-5000, 0, -4200, 600})},
        2},
       {"none can show, only hidden: the first", {window(1, {}, false), window(2, {}, false)}, 1},
+      // A cloaked one is taken like a hidden one: after every visible one,
+      // and first in z-order among the hidden.
+      {"none can show: a visible one before a cloaked one above it",
+       {cloaked(1, {100, 100, 900, 700}), window(2, {5, 5, 6, 6})},
+       2},
+      {"none can show, cloaked and hidden: the first of them",
+       {cloaked(1, {100, 100, 900, 700}), window(2, {}, false)},
+       1},
+      {"none can show, hidden and cloaked: the first of them",
+       {window(1, {}, false), cloaked(2, {100, 100, 900, 700})},
+       1},
   };
   for (const Case& c : cases) EXPECT_EQ(FirstMatchingWindow({}, c.windows, "", "", "game", screens), c.found) << c.what;
   // No screen known: no window can show a board.

@@ -2,6 +2,7 @@
 #include "gamewin/window_discovery_win32.h"
 
 #include <windows.h>
+#include <dwmapi.h>
 #include <tlhelp32.h>
 
 #include <cwchar>
@@ -45,6 +46,18 @@ struct SystemFunctions {
 SystemFunctions& System() {
   static SystemFunctions functions;
   return functions;
+}
+
+// Whether the system cloaks the window: on another virtual desktop, or a
+// suspended app's. Such a window is visible to IsWindowVisible and has its
+// rectangle, yet a snapshot of it shows nothing. Looked up once, without
+// error where dwmapi.dll or the function is missing: nothing is cloaked there.
+bool IsCloaked(HWND window) {
+  using GetWindowAttribute = HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD);
+  static const auto get = reinterpret_cast<GetWindowAttribute>(
+      reinterpret_cast<void*>(FindOptionalSystemFunction(L"dwmapi.dll", "DwmGetWindowAttribute")));
+  DWORD cloaked = 0;
+  return get != nullptr && SUCCEEDED(get(window, DWMWA_CLOAKED, &cloaked, sizeof(cloaked))) && cloaked != 0;
 }
 
 // GetWindowTextW or GetClassNameW, converted and cut to the byte limit.
@@ -104,6 +117,7 @@ int32_t ListTopLevelWindows(std::vector<WindowEntry>& windows, bool visibleOnly,
       if (visible && system.getWindowRect(window, &rect)) {
         entry.minimised = system.isIconic(window) != FALSE;
         entry.rect = {rect.left, rect.top, rect.right, rect.bottom};
+        entry.cloaked = IsCloaked(window);
       }
       if (fields.processId) {
         DWORD processId = 0;

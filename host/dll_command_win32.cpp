@@ -42,6 +42,11 @@ FARPROC BindDllCommand(const char* functionName) {
   ReportRuntimeError(0, MissingDllCommandMessage(functionName));
 }
 
+FARPROC FindOptionalSystemFunction(const wchar_t* library, const char* functionName) {
+  const HMODULE module = LoadLibraryW(library);
+  return module != nullptr ? GetProcAddress(module, ProcName(functionName)) : nullptr;
+}
+
 void ReleaseDllCommandModules() { HeldModules().clear(); }
 
 size_t BoundDllCommandModuleCount() { return HeldModules().size(); }

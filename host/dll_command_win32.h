@@ -18,6 +18,12 @@ namespace tavi {
 // error naming the function.
 FARPROC BindDllCommand(const char* functionName);
 
+// Finds `functionName` in `library`, a system DLL that some Windows lack
+// (dwmapi.dll before Vista): null, and no error, where either is missing, so
+// the program starts and runs without it. A library found stays loaded until
+// the process ends.
+FARPROC FindOptionalSystemFunction(const wchar_t* library, const char* functionName);
+
 // Frees every module a DllCommand kept loaded; entries bound before then must
 // not be called again. Part of the host's exit sequence.
 void ReleaseDllCommandModules();

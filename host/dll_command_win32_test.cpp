@@ -89,5 +89,14 @@ TEST(DllCommand, ANameFoundNowhereFailsAtItsFirstCallWithTheReport) {
   }
 }
 
+// A function of a library that some Windows lack is looked up without a
+// report: null where the library or the function is missing.
+TEST(DllCommand, AnOptionalFunctionIsNullWhereItOrItsLibraryIsMissing) {
+  EXPECT_EQ(FindOptionalSystemFunction(L"tavi-no-such-library.dll", "DwmGetWindowAttribute"), nullptr);
+  EXPECT_EQ(FindOptionalSystemFunction(L"kernel32.dll", "TaviNoSuchFunction"), nullptr);
+  EXPECT_EQ(FindOptionalSystemFunction(L"kernel32.dll", "GetCurrentProcessId"),
+            GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetCurrentProcessId"));
+}
+
 }  // namespace
 }  // namespace tavi

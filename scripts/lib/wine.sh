@@ -153,14 +153,16 @@ tavi_windows_ctest() {
 # processes alone. A failing check can end an emulated test program at once
 # (Wine's exception dispatch, as GoogleTest reports the failure, dies with
 # a fault qemu gives no trap number): the run still fails, it just stops.
-TAVI_EMULATED_WIN32_SUITES='DllCommand.*:FindTopLevelWindowWin32.*:PostLeftClickWin32.*:WindowSnapshot.*:WindowCornerSnapshot.*:CaptureBoard.*:RegisterHotKeyEvent.*:FormsWindow.*:FormsEvents.*:FormsTimer.*'
+TAVI_EMULATED_WIN32_SUITES='DllCommand.*:FindTopLevelWindowWin32.*:PostLeftClickWin32.*:WindowSnapshot.*:WindowCornerSnapshot.*:CaptureBoard.*:RegisterHotKeyEvent.*:FormsWindow.*:FormsEvents.*:FormsTimer.*:FineTicksTimer.*'
 # Also kept out: the timer test that opens a message box while the timer's
 # system thread posts 1 ms ticks and the test's own watchdog threads wait.
-# Under qemu-user that mix of threads crashes the emulator itself ("qemu:
-# uncaught target signal 11"), on some runs and not others, with either a
-# thread of our own or the multimedia timer behind the ticks; the x86_64
-# tree runs it under Wine every time, and the other timer tests, fine ticks
-# included, run here.
+# Under qemu-user the program dies in it on some runs and not others with
+# "qemu: uncaught target signal 11", a fault in the emulated program's own
+# execution. With the fine ticks from a multimedia timer it died at once;
+# with the timer-queue timer, whose deletion waits for a running call, one
+# process of three still died in its first run of the test, and the others
+# passed it five times. The x86_64 tree runs it under Wine every time, and the
+# other timer tests, fine ticks included, run here.
 TAVI_EMULATED_WIN32_EXCLUDED='FormsTimer.OneMillisecondTicksOutrunTheWindowTimerInAnyLoopNeverOverlapAndStopAt0'
 TAVI_EMULATED_E2E='TaviE2e.FullBoardTimeFromHomeToTheLastClickThenCloseWithCodeZero:TaviE2e.PlanModeTickedClearsABoardThatTheScanOrderLeaves:TaviSessionE2e.AutoClearTickedClearsThreeDealtBoardsWithoutAKeyAndUntickedNothing'
 

@@ -126,9 +126,9 @@ class BoardSimWindow {
   BoardSimWindow(const BoardSimOptions& options, std::optional<BoardLayout> fileBoard, EventLog& log)
       : options_(options), fileBoard_(std::move(fileBoard)), log_(log), game_(BoardLayout{}) {}
 
-  // Deals the first board and saves its picture; false when the picture
-  // cannot be written.
-  bool DealFirst() { return Deal(); }
+  // Shows the lobby, or deals the first board, and saves the picture; false
+  // when the picture cannot be written.
+  bool DealFirst() { return options_.lobby ? ShowLobby() : Deal(); }
 
   // A session on a schedule deals from the moment the window is up.
   void StartSession() {
@@ -237,12 +237,15 @@ class BoardSimWindow {
       info.bmiHeader.biCompression = BI_RGB;
       const RECT& r = ps.rcPaint;
       SetDIBitsToDevice(dc, r.left, r.top, static_cast<DWORD>(r.right - r.left), static_cast<DWORD>(r.bottom - r.top),
-                        r.left, kWindowHeight - r.bottom, 0, kWindowHeight,
-                        image->rows.bottomRow, &info, DIB_RGB_COLORS);
+                        r.left, kWindowHeight - r.bottom, 0, kWindowHeight, image->rows.bottomRow, &info,
+                        DIB_RGB_COLORS);
     }
     EndPaint(hwnd, &ps);
     // "board" tells a reader of the log that the dealt board is on screen.
-    if (announce_) log_.Line("board " + std::to_string(deal_ - 1) + " " + std::to_string(game_.Layout().TileCount()));
+    if (announce_) {
+      log_.Line(deal_ == 0 ? std::string("lobby")
+                           : "board " + std::to_string(deal_ - 1) + " " + std::to_string(game_.Layout().TileCount()));
+    }
     announce_ = false;
     return 0;
   }
@@ -285,10 +288,21 @@ class BoardSimWindow {
     const BoardLayout layout = fileBoard_ ? *fileBoard_ : GenerateBoard(options_.request, deal_);
     game_ = BoardGame(layout);
     picture_ = RenderBoardBmp(layout);
+    ++deal_;
+    return Show();
+  }
+
+  // No tile anywhere: a click on the lobby changes nothing.
+  bool ShowLobby() {
+    game_ = BoardGame(BoardLayout{});
+    picture_ = RenderLobbyBmp();
+    return Show();
+  }
+
+  bool Show() {
     if (options_.cover) PaintCover(picture_, *options_.cover);
     bool saved = options_.saveBmpFile.empty() || WriteWholeFile(options_.saveBmpFile, picture_);
     if (!saved) log_.Line("error cannot write " + options_.saveBmpFile);
-    ++deal_;
     announce_ = true;
     return saved;
   }

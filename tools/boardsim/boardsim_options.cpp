@@ -7,7 +7,7 @@ namespace tavi::boardgen {
 
 const char* const kBoardSimUsage =
     "usage: boardsim [--seed N] [--kinds K] [--fill F] [--clearable] | [--board FILE]\n"
-    "                [--pos X Y] [--cover X Y W H] [--save-bmp FILE] [--log FILE]\n"
+    "                [--pos X Y] [--cover X Y W H] [--lobby] [--save-bmp FILE] [--log FILE]\n"
     "  --seed N       board sequence seed (default 1); key N deals the next board\n"
     "  --kinds K      tile kinds, 1 to 104 (default 26)\n"
     "  --fill F       tile pairs, 0 to 104 (default 104: a full board, one empty cell)\n"
@@ -17,6 +17,8 @@ const char* const kBoardSimUsage =
     "  --pos X Y      window position on the screen (default 360 20)\n"
     "  --cover X Y W H  paint a plain grey W x H rectangle over the window at X Y (window\n"
     "                 pixels), as a dialog over the board; clicks play on by the rules\n"
+    "  --lobby        show a lobby first (a picture in every cell, one plain grey button,\n"
+    "                 no board; clicks change nothing); key N deals the first board\n"
     "  --save-bmp FILE  write the window's picture as a 24-bit BMP at each deal\n"
     "  --log FILE     log mouse messages, removed pairs and the emptied board\n"
     "  --deal-after MS  a session: the next board MS milliseconds after the last is emptied\n"
@@ -25,6 +27,7 @@ const char* const kBoardSimUsage =
     "  --min-click-gap MS  ignore a button press that comes sooner than MS milliseconds\n"
     "                 after the last one taken, as a game that drops fast clicks\n"
     "log lines, TIME in microseconds of QueryPerformanceCounter:\n"
+    "  TIME lobby                     the lobby is on screen\n"
     "  TIME board DEAL TILES          a dealt board is on screen (DEAL 0 first)\n"
     "  TIME mouse MESSAGE WPARAM LPARAM  every mouse message received, in decimal\n"
     "  TIME dropped X Y               a button press ignored as too soon (client point)\n"
@@ -72,14 +75,14 @@ std::optional<BoardSimOptions> ParseBoardSimArgs(const std::vector<std::string>&
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& name = args[i];
     static const std::set<std::string> kKnown = {
-        "--help", "--clearable", "--seed",  "--kinds",      "--fill",       "--board",  "--save-bmp",
-        "--log",  "--pos",       "--cover", "--deal-after", "--deal-every", "--boards", "--min-click-gap"};
+        "--help", "--clearable", "--seed",  "--kinds",      "--fill",       "--board",  "--save-bmp",     "--log",
+        "--pos",  "--cover",     "--lobby", "--deal-after", "--deal-every", "--boards", "--min-click-gap"};
     if (kKnown.count(name) == 0) {
       error = "unknown argument \"" + name + "\"";
       return std::nullopt;
     }
     size_t wanted = 1;
-    if (name == "--clearable" || name == "--help") wanted = 0;
+    if (name == "--clearable" || name == "--help" || name == "--lobby") wanted = 0;
     if (name == "--pos") wanted = 2;
     if (name == "--cover") wanted = 4;
     if (!seen.insert(name).second) {
@@ -98,6 +101,8 @@ std::optional<BoardSimOptions> ParseBoardSimArgs(const std::vector<std::string>&
     int64_t n = 0;
     if (name == "--help") {
       options.help = true;
+    } else if (name == "--lobby") {
+      options.lobby = true;
     } else if (name == "--clearable") {
       options.request.clearable = true;
       fromSeed = true;

@@ -30,6 +30,9 @@ struct BoardSimOptions {
   // A game that ignores a button press coming sooner than this many
   // milliseconds after the last one it took; 0 takes every press.
   int32_t minClickGapMs = 0;
+  // --lobby: a screen without a board (RenderLobbyBmp) until key N deals the
+  // first board.
+  bool lobby = false;
   bool help = false;  // --help: print the usage and end with status 0
 };
 

@@ -31,6 +31,7 @@ TEST(BoardSimArgs, ReadsEveryOption) {
   EXPECT_FALSE(o->request.clearable);
   EXPECT_TRUE(o->boardFile.empty() && o->logFile.empty() && o->saveBmpFile.empty());
   EXPECT_FALSE(o->cover) << "no cover unless asked for";
+  EXPECT_FALSE(o->lobby) << "the board at once unless a lobby is asked for";
 
   EXPECT_FALSE(o->dealAfterMs || o->dealEveryMs) << "no session unless asked for";
   EXPECT_EQ(o->boards, 0);
@@ -47,10 +48,11 @@ TEST(BoardSimArgs, ReadsEveryOption) {
   EXPECT_EQ(o->dealEveryMs, 3600000);
   EXPECT_EQ(o->boards, 0) << "no end";
 
-  o = ParseBoardSimArgs({"--board", "b.txt", "--help"}, error);
+  o = ParseBoardSimArgs({"--board", "b.txt", "--help", "--lobby"}, error);
   ASSERT_TRUE(o);
   EXPECT_EQ(o->boardFile, "b.txt");
   EXPECT_TRUE(o->help);
+  EXPECT_TRUE(o->lobby);
 }
 
 TEST(BoardSimArgs, RejectsBadArgumentsWithAReason) {

@@ -73,17 +73,18 @@ TEST(InspectReport, PrintsTheBoardClassesPairsAndWhatIsLeft) {
 
 TEST(InspectReport, CapturesShareTheLearnedEmptyCell) {
   // Unreadable bytes before anything was learned: every cell empty; after a
-  // board taught the empty cell: every cell one class, the same image in
-  // every cell, which is no board, so nothing is paired.
+  // board (a pair to clear) taught the empty cell: every cell one class, the
+  // same image in every cell, which is no board, so nothing is paired.
   DibImage board = testing::NewWindowImage();
-  testing::PaintTile(board, 19, 11, 4);
+  testing::PaintTiles(board, {{18, 11, 4}, {19, 11, 4}});
   const Inspection inspection = Inspect({{"a", {'x'}}, {"b", board.GetData()}, {"c", {'x'}}}, {});
   const std::string& report = inspection.report;
   EXPECT_EQ(inspection.understood, (std::vector<bool>{false, true, false}));
   EXPECT_NE(report.find("capture 1 a\n"), std::string::npos);
   EXPECT_NE(report.find("classes 0\nleft 0\ncapture 2 b\n"), std::string::npos);
-  EXPECT_NE(report.find("classes 1\nleft 1\ncapture 3 c\n1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n"), std::string::npos);
-  EXPECT_TRUE(PairLines(report).empty());
+  EXPECT_NE(report.find("classes 1\npair 18 11 19 11\nleft 0\ncapture 3 c\n1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n"),
+            std::string::npos);
+  EXPECT_EQ(PairLines(report), std::vector<std::string>{"pair 18 11 19 11"});
   EXPECT_EQ(report.substr(report.size() - 19), "classes 1\nleft 209\n");
 }
 
