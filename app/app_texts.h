@@ -16,6 +16,7 @@ inline constexpr char kUsageButtonName[] = "\xb0\xb4\xc5\xa5" "1";  // 按钮1
 inline constexpr char kHintLabelName[] = "\xb1\xea\xc7\xa9" "1";  // 标签1
 inline constexpr char kNotesBoxName[] = "\xb1\xe0\xbc\xad\xbf\xf2" "1";  // 编辑框1
 inline constexpr char kClearTimerName[] = "\xca\xb1\xd6\xd3" "1";  // 时钟1
+inline constexpr char kAutoClearTimerName[] = "\xca\xb1\xd6\xd3" "2";  // 时钟2
 inline constexpr char kAuthorLinkCaption[] = "\xd7\xf7\xd5\xdf\xb9\xd9\xcd\xf8";  // 作者官网
 inline constexpr char kGamesLinkCaption[] = "\xc7\xe0\xba\xcc\xd3\xce\xcf\xb7\xcd\xf8";  // 青禾游戏网
 inline constexpr char kUsageButtonCaption[] = "\xcf\xea\xcf\xb8\xca\xb9\xd3\xc3\xb7\xbd\xb7\xa8";  // 详细使用方法
@@ -26,6 +27,12 @@ inline constexpr char kOpeningCaption[] = "\xd4\xb6\xd6\xdb\xcc\xe1\xca\xbe";  /
 inline constexpr char kUsageHint[] = "\xbd\xf8\xc8\xa5\xb7\xbf\xbc\xe4\xd6\xb1\xbd\xd3\xc3\xeb\xc9\xb1\xd2\xd4\xba\xf3 \xbe\xf8\xb4\xf3\xb2\xbf\xb7\xd6\xb5\xc4\xc8\xcb\xbb\xe1\xd1\xa1\xd4\xf1\xcd\xcb\xb3\xf6\xa3\xac\xc5\xf6\xbc\xfb\xc0\xb6\xd7\xea\xd6\xb1\xbd\xd3\xc5\xb0\xcb\xfb\xa3\xac\xc8\xe7\xb9\xfb\xc3\xeb\xc9\xb1\xcc\xe1\xca\xbe\xd2\xbb\xb8\xf6\xca\xb2\xc3\xb4\xb5\xc0\xbe\xdf\xcf\xde\xd6\xc6,\xc4\xe3\xcd\xcb\xb3\xf6\xd4\xd9\xbd\xf8\xd2\xbb\xb8\xf6\xbe\xcd\xd0\xd0\xc1\xcb";  // 进去房间直接秒杀以后 绝大部分的人会选择退出，碰见蓝钻直接虐他，如果秒杀提示一个什么道具限制,你退出再进一个就行了
 inline constexpr char kUsageCaption[] = "\xcc\xe1\xca\xbe";  // 提示
 inline constexpr char kPlanModeItem[] = "\xb0\xb4\xbc\xc6\xbb\xae\xc7\xe5\xbf\xd5\xd5\xfb\xc5\xcc";  // 按计划清空整盘
+inline constexpr char kAutoClearItem[] = "\xd7\xd4\xb6\xaf\xc7\xe5\xbf\xd5\xd0\xc2\xc5\xcc";  // 自动清空新盘
+inline constexpr char kPaceMenu[] = "\xbd\xda\xd7\xe0";  // 节奏
+inline constexpr char kPaceFullSpeedItem[] = "\xc8\xab\xcb\xd9";  // 全速
+inline constexpr char kPaceFivePairsItem[] = "\xc3\xbf\xc3\xeb" "5\xb6\xd4";  // 每秒5对
+inline constexpr char kPaceTwoPairsItem[] = "\xc3\xbf\xc3\xeb" "2\xb6\xd4";  // 每秒2对
+inline constexpr char kPaceOnePairItem[] = "\xc3\xbf\xc3\xeb" "1\xb6\xd4";  // 每秒1对
 inline constexpr char kGameTitleFragment[] = "\xc1\xac\xc1\xac\xbf\xb4\xbd\xc7\xc9\xab";  // 连连看角色
 inline constexpr char kSaveCaptureItem[] = "\xb1\xa3\xb4\xe6\xbd\xd8\xcd\xbc\xa1\xad";  // 保存截图…
 inline constexpr char kSaveCaptureTitle[] = "\xb1\xa3\xb4\xe6\xbd\xd8\xcd\xbc";  // 保存截图
@@ -42,6 +49,7 @@ inline constexpr SystemText kAppTexts[] = {
     {"kHintLabelName", kHintLabelName, "标签1"},
     {"kNotesBoxName", kNotesBoxName, "编辑框1"},
     {"kClearTimerName", kClearTimerName, "时钟1"},
+    {"kAutoClearTimerName", kAutoClearTimerName, "时钟2"},
     {"kAuthorLinkCaption", kAuthorLinkCaption, "作者官网"},
     {"kGamesLinkCaption", kGamesLinkCaption, "青禾游戏网"},
     {"kUsageButtonCaption", kUsageButtonCaption, "详细使用方法"},
@@ -52,6 +60,12 @@ inline constexpr SystemText kAppTexts[] = {
     {"kUsageHint", kUsageHint, "进去房间直接秒杀以后 绝大部分的人会选择退出，碰见蓝钻直接虐他，如果秒杀提示一个什么道具限制,你退出再进一个就行了"},
     {"kUsageCaption", kUsageCaption, "提示"},
     {"kPlanModeItem", kPlanModeItem, "按计划清空整盘"},
+    {"kAutoClearItem", kAutoClearItem, "自动清空新盘"},
+    {"kPaceMenu", kPaceMenu, "节奏"},
+    {"kPaceFullSpeedItem", kPaceFullSpeedItem, "全速"},
+    {"kPaceFivePairsItem", kPaceFivePairsItem, "每秒5对"},
+    {"kPaceTwoPairsItem", kPaceTwoPairsItem, "每秒2对"},
+    {"kPaceOnePairItem", kPaceOnePairItem, "每秒1对"},
     {"kGameTitleFragment", kGameTitleFragment, "连连看角色"},
     {"kSaveCaptureItem", kSaveCaptureItem, "保存截图…"},
     {"kSaveCaptureTitle", kSaveCaptureTitle, "保存截图"},

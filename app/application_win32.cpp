@@ -9,6 +9,7 @@
 #include "gamewin/click_injection_win32.h"
 #include "gamewin/window_discovery_win32.h"
 #include "host/host_win32.h"
+#include "host/qpc_clock_win32.h"
 #include "services/capture_file_win32.h"
 #include "services/hot_key_win32.h"
 #include "services/message_box_win32.h"
@@ -46,16 +47,66 @@ constexpr HostStep kHostSteps[] = {
 constexpr UnitReference kMainWindow{kMainWindowName, ""};
 constexpr UnitReference kHintLabel{kMainWindowName, texts::kHintLabelName};
 constexpr UnitReference kClearTimer{kMainWindowName, texts::kClearTimerName};
+constexpr UnitReference kAutoClearTimer{kMainWindowName, texts::kAutoClearTimerName};
+
+double NowMs() { return static_cast<double>(QpcMicroseconds()) / 1000.0; }
+
+// The clear timer started on the board just captured, at the chosen pace: a
+// paced clear's first click goes at the first tick, as a full-speed clear's.
+void StartClear() {
+  App().pace.Start(NowMs());
+  App().WriteClearTimerInterval(1);
+  // The board is classified: its first tick runs now rather than a timer
+  // period and a trip through the message queue later. The timer runs first,
+  // so that a clear done in this tick stops it as any tick would.
+  OnClearTimerTick();
+}
+
+void StopClear() {
+  App().pace.Stop();
+  App().WriteClearTimerInterval(0);
+}
+
+void SetPace(ClearPace pace) { App().pace.Choose(pace); }
+
+// One tick of a paced clear: at most one click, then the timer waits until
+// the next is due.
+void PacedClearTick() {
+  Application& app = App();
+  if (app.pace.Due(NowMs())) {
+    if (const std::optional<BoardPoint> held = app.pace.TakeHeld()) {
+      app.ClickTile(*held);
+    } else {
+      app.board.ClearStep();
+    }
+  }
+  if (app.pace.Finished()) StopClear();
+  if (app.ClearRunning()) app.WriteClearTimerInterval(app.pace.WaitMs(NowMs()));
+}
 
 }  // namespace
 
 Application& App() { return *ApplicationSlot(); }
 
+Application::Application() : board(*this), pace(static_cast<uint64_t>(QpcMicroseconds())) {}
+
 void Application::ClickTilePair(const BoardPoint& first, const BoardPoint& second) {
-  clicks.PostTilePair(first, second);
+  if (!pace.Paced()) {
+    clicks.PostTilePair(first, second);
+    return;
+  }
+  ClickTile(first);
+  pace.Hold(second);
+}
+
+void Application::ClickTile(const BoardPoint& tile) {
+  const PixelPoint at = CellClickPoint(tile.x, tile.y);
+  clicks.PostLeftClick(at.x, at.y);
+  pace.Clicked(NowMs());
 }
 
 void Application::WriteClearTimerInterval(int32_t interval) {
+  clearInterval = interval > 0 ? interval : 0;
   WriteProperty(kClearTimer, UnitProperty::kInterval, interval);
 }
 
@@ -110,21 +161,28 @@ void OnMainWindowCreated() {
 void OnUsageButtonClicked() { ShowMessageBox(texts::kUsageHint, kInformationOk, texts::kUsageCaption); }
 
 void OnHotKeyFeedback(int32_t hotKeyId, int32_t) {
+  // A paced clear runs for many seconds: Home stops it (once the pair under
+  // way is whole, so that the game keeps no tile selected), and keeps auto
+  // clear off the half-cleared board, new to it, until the next Home.
+  if (hotKeyId == App().HotKeyId && App().ClearRunning() && App().pace.Paced()) {
+    App().pace.FinishPair();
+    if (App().pace.Finished()) StopClear();
+    App().autoClear.Pause();
+    return;
+  }
   App().GameWindow = FindTopLevelWindow("", "", texts::kGameTitleFragment);
   // A hung game would only pile each press's clear up in its queue, past the
   // 10,000 messages it holds, and wake to half-clicks: nothing is read or
   // clicked, and a clear still running into it stops.
   if (IsWindowHung(App().GameWindow)) {
-    WriteProperty(kClearTimer, UnitProperty::kInterval, 0);
+    StopClear();
     return;
   }
   CaptureGameWindow();
-  if (hotKeyId != App().HotKeyId) return;
-  WriteProperty(kClearTimer, UnitProperty::kInterval, 1);
-  // The board is classified: its first tick runs now rather than a timer
-  // period and a trip through the message queue later. The timer runs first,
-  // so that a clear done in this tick stops it as any tick would.
-  OnClearTimerTick();
+  if (hotKeyId == App().HotKeyId) {
+    App().autoClear.Resume();
+    StartClear();
+  }
 }
 
 void OnClearTimerTick() {
@@ -137,12 +195,44 @@ void OnClearTimerTick() {
     ~Done() { running = false; }
   } done;
   App().clicks = ClickTarget(App().GameWindow);
-  App().board.OnClearTimerTick();
+  if (App().pace.Paced()) {
+    PacedClearTick();
+  } else {
+    App().board.OnClearTimerTick();
+  }
+}
+
+// Discovery and capture as for Home; a look that finds nothing to clear
+// posts and shows nothing.
+void OnAutoClearLook() {
+  Application& app = App();
+  if (!app.autoClear.WantsLook(app.ClearRunning())) return;
+  const int32_t window = FindTopLevelWindow("", "", texts::kGameTitleFragment);
+  if (window == -1 || IsWindowHung(window)) {
+    app.autoClear.SawNothing();
+    return;
+  }
+  if (!app.autoClear.Look(WindowCornerSnapshot(window, kBoardImageWidth, kBoardImageHeight))) return;
+  // As a Home press does: the board captured into the clear engine, then the clear.
+  app.GameWindow = window;
+  CaptureGameWindow();
+  StartClear();
 }
 
 void OnSystemMenuItem(int32_t commandId, int32_t ticked) {
-  if (commandId == static_cast<int32_t>(kPlanModeCommand)) App().board.SetPlanMode(ticked != 0);
-  if (commandId == static_cast<int32_t>(kSaveCaptureCommand)) SaveLastCapture();
+  switch (static_cast<uint32_t>(commandId)) {
+    case kPlanModeCommand: App().board.SetPlanMode(ticked != 0); break;
+    case kAutoClearCommand:
+      App().autoClear.SetOn(ticked != 0);
+      WriteProperty(kAutoClearTimer, UnitProperty::kInterval, ticked != 0 ? kAutoClearLookMs : 0);
+      break;
+    case kPaceFullSpeedCommand: SetPace(ClearPace::kFullSpeed); break;
+    case kPaceFivePairsCommand: SetPace(ClearPace::kFivePairs); break;
+    case kPaceTwoPairsCommand: SetPace(ClearPace::kTwoPairs); break;
+    case kPaceOnePairCommand: SetPace(ClearPace::kOnePair); break;
+    case kSaveCaptureCommand: SaveLastCapture(); break;
+    default: break;
+  }
 }
 
 }  // namespace tavi

@@ -8,7 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "board/auto_clear.h"
 #include "board/board_engine.h"
+#include "board/clear_pace.h"
 #include "forms/forms_win32.h"
 #include "gamewin/click_injection_win32.h"
 #include "services/capture_file.h"
@@ -21,6 +23,15 @@ inline constexpr std::string_view kMainWindowName = "MainWindow";
 // unticks plan mode (按计划清空整盘). A script ticks it by posting
 // WM_SYSCOMMAND with this wParam to the main window; README names it.
 inline constexpr uint32_t kPlanModeCommand = 0x0100;
+// Auto clear (自动清空新盘): ticked, the tool looks at the game every
+// kAutoClearLookMs and clears each new board once it has settled.
+inline constexpr uint32_t kAutoClearCommand = 0x0110;
+// The pace (节奏) submenu's choices: full speed (全速, chosen at start),
+// 5, 2 and 1 pairs a second (每秒5对, 每秒2对, 每秒1对).
+inline constexpr uint32_t kPaceFullSpeedCommand = 0x0120;
+inline constexpr uint32_t kPaceFivePairsCommand = 0x0130;
+inline constexpr uint32_t kPaceTwoPairsCommand = 0x0140;
+inline constexpr uint32_t kPaceOnePairCommand = 0x0150;
 // The command id of the item 保存截图… that saves the last capture to a
 // file; greyed until a capture holds a picture. README names it.
 inline constexpr uint32_t kSaveCaptureCommand = 0x0160;
@@ -30,7 +41,7 @@ inline constexpr uint32_t kSaveCaptureCommand = 0x0160;
 // timer's interval is the one of the clear timer on the main window.
 class Application final : public BoardOutput {
  public:
-  Application() : board(*this) {}
+  Application();
 
   // The game's top-level window: 0 until the first Home press, -1 after a
   // search that found nothing. Kept between presses.
@@ -41,6 +52,14 @@ class Application final : public BoardOutput {
   // Where the clicks of the running tick go: GameWindow, asked after once
   // per tick.
   ClickTarget clicks{-1};
+  AutoClear autoClear;
+  // The pace chosen in the menu and the clicks of a paced clear; seeded from
+  // the clock.
+  PacedClicks pace;
+  // The clear timer's interval as last written: a clear runs while it is
+  // above 0.
+  int32_t clearInterval = 0;
+  bool ClearRunning() const { return clearInterval > 0; }
   // The bytes the engine classified at the last capture and the local time
   // it was taken; null while no capture held a picture. Shared, so that a
   // save keeps its capture while a Home press takes the next one.
@@ -50,8 +69,11 @@ class Application final : public BoardOutput {
   std::wstring lastSaveFolder;
   bool saving = false;  // the Save As dialog or its error box is open
 
+  // At a pace only the first tile is clicked now; the second waits its gap.
   void ClickTilePair(const BoardPoint& first, const BoardPoint& second) override;
   void WriteClearTimerInterval(int32_t interval) override;
+  // One click of a paced clear, now.
+  void ClickTile(const BoardPoint& tile);
 };
 
 // The one application object; created by CreateApplication.
@@ -76,8 +98,11 @@ void OnMainWindowCreated();
 void OnUsageButtonClicked();
 void OnHotKeyFeedback(int32_t hotKeyId, int32_t unused);
 void OnClearTimerTick();
-// The main window's system-menu items: plan mode on when its item is ticked;
-// the save item saves the last capture.
+// One look of auto clear, each tick of its timer while its item is ticked.
+void OnAutoClearLook();
+// The main window's system-menu items: plan mode and auto clear on when
+// their items are ticked, the pace chosen; the save item saves the last
+// capture.
 void OnSystemMenuItem(int32_t commandId, int32_t ticked);
 
 // The main window as data, and the handlers it binds by name.

@@ -41,7 +41,7 @@ TAVI_CHILD_ROLE(tavi_app) {
     state << "GameWindow " << App().GameWindow << "\nHotKeyId " << App().HotKeyId << "\nTileClassCount "
           << App().board.TileClassCount() << "\nTilesLeft " << App().board.TilesLeft() << "\nReleasesBoardAtExit "
           << (RegisteredExitRoutine() == &ReleaseApplication ? 1 : 0) << "\nPlanMode " << App().board.PlanMode()
-          << "\n";
+          << "\nAutoClear " << App().autoClear.On() << "\nPace " << static_cast<int>(App().pace.Chosen()) << "\n";
   }
   EndProgram(code);
 }
@@ -435,6 +435,36 @@ TEST(MainWindow, SystemMenuItemTogglesPlanModeAndIsNotRemembered) {
     Pump(std::chrono::milliseconds(500));
     EXPECT_EQ(tool.Close(), 0u);
     EXPECT_EQ(ReadState(tool.statePath).at("PlanMode"), posts % 2);
+  }
+}
+
+// Auto clear starts unticked and the pace at full speed in every run; a
+// script ticks the one and chooses the other by their ids.
+TEST(MainWindow, AutoClearAndPaceItemsStartUntickedAtFullSpeedAndFollowTheirCommands) {
+  const struct {
+    std::vector<uint32_t> commands;
+    int autoClear;
+    ClearPace pace;
+  } cases[] = {
+      {{}, 0, ClearPace::kFullSpeed},
+      {{kAutoClearCommand, kPaceFivePairsCommand, kPaceTwoPairsCommand, kAutoClearCommand, kPaceOnePairCommand,
+        kAutoClearCommand},
+       1,
+       ClearPace::kOnePair},
+      {{kPaceFivePairsCommand, kPaceFullSpeedCommand}, 0, ClearPace::kFullSpeed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.commands.size());
+    ToolProcess tool;
+    DismissOpeningNotice();
+    HWND main = FindMainWindow();
+    ASSERT_NE(main, nullptr);
+    for (uint32_t command : c.commands) PostMessageW(main, WM_SYSCOMMAND, command, 0);
+    Pump(std::chrono::milliseconds(500));
+    EXPECT_EQ(tool.Close(), 0u);
+    const auto state = ReadState(tool.statePath);
+    EXPECT_EQ(state.at("AutoClear"), c.autoClear);
+    EXPECT_EQ(state.at("Pace"), static_cast<int>(c.pace));
   }
 }
 

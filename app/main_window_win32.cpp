@@ -14,15 +14,21 @@ constexpr EventBinding kWindowEvents[] = {
     {UnitEvent::kDestroying, "OnMainWindowDestroying"},
     {UnitEvent::kSystemMenuItem, "OnSystemMenuItem"},
 };
-// Unticked at every start: the tool keeps no settings. The save item is
-// greyed until a capture holds a picture.
+// Unticked and at full speed at every start: the tool keeps no settings.
+// The save item is greyed until a capture holds a picture.
 constexpr SystemMenuItem kMainWindowMenuItems[] = {
     {kPlanModeCommand, texts::kPlanModeItem},
+    {kAutoClearCommand, texts::kAutoClearItem},
+    {.commandId = kPaceFullSpeedCommand, .text = texts::kPaceFullSpeedItem, .choiceOf = texts::kPaceMenu},
+    {.commandId = kPaceFivePairsCommand, .text = texts::kPaceFivePairsItem, .choiceOf = texts::kPaceMenu},
+    {.commandId = kPaceTwoPairsCommand, .text = texts::kPaceTwoPairsItem, .choiceOf = texts::kPaceMenu},
+    {.commandId = kPaceOnePairCommand, .text = texts::kPaceOnePairItem, .choiceOf = texts::kPaceMenu},
     {.commandId = kSaveCaptureCommand, .text = texts::kSaveCaptureItem, .checkable = false, .enabled = false},
 };
 constexpr EventBinding kUsageButtonEvents[] = {{UnitEvent::kClicked, "OnUsageButtonClicked"}};
 constexpr EventBinding kHintLabelEvents[] = {{UnitEvent::kFeedback, "OnHotKeyFeedback"}};
 constexpr EventBinding kClearTimerEvents[] = {{UnitEvent::kTick, "OnClearTimerTick"}};
+constexpr EventBinding kAutoClearTimerEvents[] = {{UnitEvent::kTick, "OnAutoClearLook"}};
 
 // Placeholders of the right kind for the links and the download site's name.
 constexpr ControlDescription kMainWindowControls[] = {
@@ -70,6 +76,12 @@ constexpr ControlDescription kMainWindowControls[] = {
      .interval = 0,  // idle until a Home press
      .visible = false,
      .events = kClearTimerEvents},
+    {.name = texts::kAutoClearTimerName,
+     .type = UnitType::kTimer,
+     .rect = {232, 64, 24, 24},
+     .interval = 0,  // looks only while auto clear is ticked
+     .visible = false,
+     .events = kAutoClearTimerEvents},
 };
 
 constexpr WindowDescription kMainWindow{
@@ -103,6 +115,7 @@ constexpr HandlerBinding kProgramHandlers[] = {
     BindHandler<&OnUsageButtonClicked>("OnUsageButtonClicked"),
     BindHandler<&OnHotKeyFeedback>("OnHotKeyFeedback"),
     BindHandler<&OnClearTimerTick>("OnClearTimerTick"),
+    BindHandler<&OnAutoClearLook>("OnAutoClearLook"),
     BindHandler<&OnSystemMenuItem>("OnSystemMenuItem"),
 };
 

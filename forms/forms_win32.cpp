@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
 
 #include "forms/loaded_window_win32.h"
 #include "host/gbk_win32.h"
@@ -66,6 +67,16 @@ DWORD FrameStyle(const WindowDescription& description) {
   return style;
 }
 
+// Marks `id` chosen and the other choices of its group not. The lookup by
+// command finds the items in the submenu too.
+void ChooseSystemMenuChoice(HMENU menu, std::span<const SystemMenuItem> items, const SystemMenuItem& chosen) {
+  for (const SystemMenuItem& item : items) {
+    if (item.choiceOf != chosen.choiceOf) continue;
+    CheckMenuItem(menu, item.commandId,
+                  MF_BYCOMMAND | (item.commandId == chosen.commandId ? MF_CHECKED : MF_UNCHECKED));
+  }
+}
+
 class FormWindow {
  public:
   static LRESULT Dispatch(LoadedWindow& window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -122,6 +133,13 @@ LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT FormWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
+  // A choice in a submenu of the system menu comes as WM_COMMAND where the
+  // system does not count the submenu as part of the system menu.
+  if (lParam == 0 && HIWORD(wParam) == 0) {
+    for (const SystemMenuItem& item : window_.description->systemMenuItems) {
+      if (item.commandId == LOWORD(wParam)) return OnSystemMenuItem(item);
+    }
+  }
   LoadedControl* control = ControlOfHandle(window_, reinterpret_cast<HWND>(lParam));
   if (control && control->description->type == UnitType::kButton && HIWORD(wParam) == BN_CLICKED) {
     FireUnitEvent(window_, control, UnitEvent::kClicked);
@@ -209,8 +227,13 @@ LRESULT FormWindow::OnSystemMenuItem(const SystemMenuItem& item) {
   HMENU menu = GetSystemMenu(hwnd_, FALSE);
   const UINT state = GetMenuState(menu, item.commandId, MF_BYCOMMAND);
   if (state & (MF_GRAYED | MF_DISABLED)) return 0;
-  const bool ticked = item.checkable && !(state & MF_CHECKED);
-  if (item.checkable) CheckMenuItem(menu, item.commandId, MF_BYCOMMAND | (ticked ? MF_CHECKED : MF_UNCHECKED));
+  bool ticked = true;
+  if (!item.choiceOf.empty()) {
+    ChooseSystemMenuChoice(menu, window_.description->systemMenuItems, item);
+  } else {
+    ticked = item.checkable && !(state & MF_CHECKED);
+    if (item.checkable) CheckMenuItem(menu, item.commandId, MF_BYCOMMAND | (ticked ? MF_CHECKED : MF_UNCHECKED));
+  }
   const int32_t arguments[] = {static_cast<int32_t>(item.commandId), ticked ? 1 : 0};
   FireUnitEvent(window_, nullptr, UnitEvent::kSystemMenuItem, arguments);
   return 0;
@@ -242,6 +265,37 @@ void RegisterFormClass() {
   RegisterClassExW(&windowClass);
 }
 
+// The items after a separator; each group of choices in a submenu of its
+// own, its first choice chosen.
+void AppendSystemMenuItems(HWND hwnd, std::span<const SystemMenuItem> items) {
+  HMENU menu = GetSystemMenu(hwnd, FALSE);
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  HMENU submenu = nullptr;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const SystemMenuItem& item = items[i];
+    const std::wstring text = GbkToWide(item.text);
+    if (item.choiceOf.empty()) {
+      AppendMenuW(menu, MF_STRING | MF_UNCHECKED | (item.enabled ? MF_ENABLED : MF_GRAYED), item.commandId,
+                  text.c_str());
+      continue;
+    }
+    const bool opensGroup = i == 0 || items[i - 1].choiceOf != item.choiceOf;
+    if (opensGroup) {
+      // The system menu owns the submenu and destroys it with itself.
+      submenu = CreatePopupMenu();
+      AppendMenuW(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(submenu), GbkToWide(item.choiceOf).c_str());
+    }
+    AppendMenuW(submenu, MF_STRING | (opensGroup ? MF_CHECKED : MF_UNCHECKED) | (item.enabled ? MF_ENABLED : MF_GRAYED),
+                item.commandId, text.c_str());
+    // A round mark, as radio items have.
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_FTYPE;
+    info.fType = MFT_STRING | MFT_RADIOCHECK;
+    SetMenuItemInfoW(submenu, item.commandId, FALSE, &info);
+  }
+}
+
 [[noreturn]] void StartWindowFailed() { ReportRuntimeError(0, texts::kStartWindowFailed); }
 
 // Creates the window and its controls; false when any of them fails, with
@@ -258,14 +312,7 @@ bool CreateLoadedWindow(LoadedWindow& window) {
   if (!hwnd) return false;
   if (description.topmost) SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   if (!description.movable) RemoveMenu(GetSystemMenu(hwnd, FALSE), SC_MOVE, MF_BYCOMMAND);
-  if (!description.systemMenuItems.empty()) {
-    HMENU menu = GetSystemMenu(hwnd, FALSE);
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    for (const SystemMenuItem& item : description.systemMenuItems) {
-      AppendMenuW(menu, MF_STRING | MF_UNCHECKED | (item.enabled ? MF_ENABLED : MF_GRAYED), item.commandId,
-                  GbkToWide(item.text).c_str());
-    }
-  }
+  if (!description.systemMenuItems.empty()) AppendSystemMenuItems(hwnd, description.systemMenuItems);
   for (auto& control : window.controls) {
     if (!CreateControl(*control)) {
       DestroyWindow(hwnd);
@@ -312,8 +359,8 @@ int32_t& StoredField(UnitRect& rect, UnitProperty property) {
 
 int32_t FireUnitEvent(const LoadedWindow& window, const LoadedControl* control, UnitEvent event,
                       std::span<const int32_t> arguments, int32_t* result) {
-  EventRecord record{{window.description->name, control ? control->description->name : std::string_view{}},
-                     event, arguments};
+  EventRecord record{
+      {window.description->name, control ? control->description->name : std::string_view{}}, event, arguments};
   const int32_t fired = FireEvent(record);
   if (result && record.hasResult) *result = record.result;
   return fired;

@@ -37,6 +37,7 @@ constexpr char kTwoTimers[] = "FormsTwoTimers";
 constexpr char kYardstick[] = "yardstick";
 constexpr char kGuarded[] = "FormsGuarded";
 constexpr char kBroken[] = "FormsBroken";
+constexpr char kChoices[] = "FormsChoices";
 constexpr char kCommands[] = "FormsCommands";
 
 // What the handlers saw, in order.
@@ -102,6 +103,15 @@ constexpr EventBinding kMainEvents[] = {{UnitEvent::kCreated, "OnCreated"},
                                         {UnitEvent::kSystemMenuItem, "OnSystemMenuItem"}};
 constexpr char kPlanItem[] = "\xb0\xb4\xbc\xc6\xbb\xae";  // 按计划
 constexpr SystemMenuItem kMainMenuItems[] = {{0x0120, kPlanItem}, {0xEFF0, "Last"}};
+// An item of its own between two groups of choices, each in a submenu.
+constexpr char kPace[] = "\xbd\xda\xd7\xe0";  // 节奏
+constexpr SystemMenuItem kChoiceItems[] = {{.commandId = 0x0200, .text = "Big", .choiceOf = "Size"},
+                                           {.commandId = 0x0210, .text = "Small", .choiceOf = "Size"},
+                                           {.commandId = 0x0220, .text = "Alone"},
+                                           {.commandId = 0x0230, .text = "x", .choiceOf = kPace},
+                                           {.commandId = 0x0240, .text = "y", .choiceOf = kPace},
+                                           {.commandId = 0x0250, .text = "z", .choiceOf = kPace}};
+constexpr EventBinding kChoicesEvents[] = {{UnitEvent::kSystemMenuItem, "OnSystemMenuItem"}};
 // A plain command, greyed at the start, beside a checkable item.
 constexpr SystemMenuItem kCommandItems[] = {{.commandId = 0x0160, .text = "Save", .checkable = false, .enabled = false},
                                             {.commandId = 0x0170, .text = "Tick"}};
@@ -159,6 +169,7 @@ constexpr WindowDescription kWindows[] = {
      .movable = false,
      .events = kGuardedEvents},
     {.name = kBroken, .width = 200, .height = 100, .controls = kBrokenControls},
+    {.name = kChoices, .width = 200, .height = 100, .events = kChoicesEvents, .systemMenuItems = kChoiceItems},
     {.name = kCommands, .width = 200, .height = 100, .events = kCommandEvents, .systemMenuItems = kCommandItems},
 };
 
@@ -552,6 +563,57 @@ TEST_F(FormsEvents, SystemMenuItemsTickAndUntickAndFireTheirEvent) {
   SendMessageW(main, WM_SYSCOMMAND, 0x0130, 0);
   SendMessageW(UnitHandle(kGuarded), WM_SYSCOMMAND, 0x0120, 0);
   EXPECT_EQ(journal, (std::vector<std::string>{"menu item 288 1", "menu item 288 0", "menu item 61424 1"}));
+}
+
+TEST_F(FormsEvents, SystemMenuChoicesSitInTheirSubmenuOneChosenAndFireForTheChosen) {
+  Load(kChoices);
+  journal.clear();
+  const HWND window = UnitHandle(kChoices);
+  const HMENU menu = GetSystemMenu(window, FALSE);
+  const int count = GetMenuItemCount(menu);
+  ASSERT_GE(count, 4);
+  EXPECT_TRUE(GetMenuState(menu, count - 4, MF_BYPOSITION) & MF_SEPARATOR);
+  EXPECT_EQ(GetMenuItemID(menu, count - 2), 0x0220u);
+  const HMENU size = GetSubMenu(menu, count - 3), pace = GetSubMenu(menu, count - 1);
+  ASSERT_NE(size, nullptr);
+  ASSERT_NE(pace, nullptr);
+  wchar_t text[32] = {};
+  GetMenuStringW(menu, count - 1, text, 32, MF_BYPOSITION);
+  EXPECT_EQ(std::wstring(text), L"\x8282\x594F");  // 节奏
+  EXPECT_EQ(GetMenuItemCount(pace), 3);
+  EXPECT_EQ(GetMenuItemID(pace, 2), 0x0250u);
+
+  // The radio mark on exactly the chosen one of each group.
+  const auto chosen = [](HMENU group) {
+    std::vector<UINT> ids;
+    for (int i = 0; i < GetMenuItemCount(group); ++i) {
+      MENUITEMINFOW info{};
+      info.cbSize = sizeof(info);
+      info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID;
+      GetMenuItemInfoW(group, static_cast<UINT>(i), TRUE, &info);
+      EXPECT_TRUE(info.fType & MFT_RADIOCHECK);
+      if (info.fState & MFS_CHECKED) ids.push_back(info.wID);
+    }
+    return ids;
+  };
+  EXPECT_EQ(chosen(size), std::vector<UINT>{0x0200});
+  EXPECT_EQ(chosen(pace), std::vector<UINT>{0x0230});
+
+  // Posted as a script would, chosen again, then as WM_COMMAND, which a
+  // submenu's choice may come as; the other group and the item of its own
+  // keep their state.
+  PostMessageW(window, WM_SYSCOMMAND, 0x0240, 0);
+  PumpFor(50);
+  EXPECT_EQ(chosen(pace), std::vector<UINT>{0x0240});
+  SendMessageW(window, WM_SYSCOMMAND, 0x0240, 0);
+  EXPECT_EQ(chosen(pace), std::vector<UINT>{0x0240});
+  SendMessageW(window, WM_COMMAND, 0x0250, 0);
+  EXPECT_EQ(chosen(pace), std::vector<UINT>{0x0250});
+  SendMessageW(window, WM_SYSCOMMAND, 0x0220, 0);
+  EXPECT_EQ(chosen(size), std::vector<UINT>{0x0200});
+  EXPECT_TRUE(GetMenuState(menu, 0x0220, MF_BYCOMMAND) & MF_CHECKED);
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"menu item 576 1", "menu item 576 1", "menu item 592 1", "menu item 544 1"}));
 }
 
 TEST_F(FormsEvents, AGreyedItemDoesNothingAndAPlainOneFiresWithoutATick) {

@@ -116,6 +116,12 @@ struct ControlDescription {
 // window, ticks or unticks it and fires the window's kSystemMenuItem event.
 // A plain one (checkable false) only fires the event. A greyed item
 // (EnableSystemMenuItem) does nothing, whichever way it is chosen.
+//
+// An item with `choiceOf` is instead one choice of a group of radio items
+// in a submenu of that name: the items next to each other that name one
+// submenu are its choices, exactly one of them chosen, the first at start.
+// Choosing one (as above) chooses it and fires the event with 1 for it
+// alone.
 struct SystemMenuItem {
   // Windows keeps the ids from 0xF000 up for its own commands and the low
   // four bits of WM_SYSCOMMAND's wParam for itself: a multiple of 16, from
@@ -123,7 +129,8 @@ struct SystemMenuItem {
   uint32_t commandId = 0;
   std::string_view text{};  // GBK
   bool checkable = true;
-  bool enabled = true;  // false: greyed from the start
+  bool enabled = true;          // false: greyed from the start
+  std::string_view choiceOf{};  // GBK; empty for an item of its own
 };
 
 // One top-level window with its controls, listed in creation order.

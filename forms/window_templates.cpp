@@ -44,14 +44,19 @@ bool ControlFires(UnitType type, UnitEvent event) {
   return false;
 }
 
-// Ids the system can tell from its own commands and from each other.
+// Ids the system can tell from its own commands and from each other; the
+// choices of one submenu side by side.
 bool SystemMenuItemsReadable(std::span<const SystemMenuItem> items) {
   std::set<uint32_t> ids;
-  for (const SystemMenuItem& item : items) {
+  std::set<std::string_view> submenus;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const SystemMenuItem& item = items[i];
     if (item.commandId == 0 || item.commandId % 16 != 0 || item.commandId >= 0xF000 || item.text.empty() ||
         !ids.insert(item.commandId).second) {
       return false;
     }
+    const bool opensGroup = i == 0 || items[i - 1].choiceOf != item.choiceOf;
+    if (!item.choiceOf.empty() && opensGroup && !submenus.insert(item.choiceOf).second) return false;
   }
   return true;
 }

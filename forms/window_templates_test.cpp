@@ -100,11 +100,15 @@ TEST(WindowTemplates, DescriptionsThatCannotBeReadAreRefused) {
   static constexpr SystemMenuItem kSystemsId[] = {{0xF000, "a"}};
   static constexpr SystemMenuItem kSameIds[] = {{0x0120, "a"}, {0x0120, "b"}};
   static constexpr SystemMenuItem kNoText[] = {{0x0120, ""}};
+  static constexpr SystemMenuItem kSplitChoices[] = {{.commandId = 0x0120, .text = "a", .choiceOf = "s"},
+                                                     {.commandId = 0x0130, .text = "b"},
+                                                     {.commandId = 0x0140, .text = "c", .choiceOf = "s"}};
   const WindowDescription zeroId[] = {{.name = "W", .systemMenuItems = kZeroId}};
   const WindowDescription lowBitsId[] = {{.name = "W", .systemMenuItems = kLowBitsId}};
   const WindowDescription systemsId[] = {{.name = "W", .systemMenuItems = kSystemsId}};
   const WindowDescription sameIds[] = {{.name = "W", .systemMenuItems = kSameIds}};
   const WindowDescription noText[] = {{.name = "W", .systemMenuItems = kNoText}};
+  const WindowDescription splitChoices[] = {{.name = "W", .systemMenuItems = kSplitChoices}};
   const struct {
     const char* what;
     std::span<const WindowDescription> windows;
@@ -122,6 +126,7 @@ TEST(WindowTemplates, DescriptionsThatCannotBeReadAreRefused) {
       {"menu item id of the system", systemsId},
       {"two menu items with one id", sameIds},
       {"menu item without text", noText},
+      {"choices of one submenu apart", splitChoices},
   };
   for (const auto& c : cases) EXPECT_FALSE(ResolveWindowTemplates(c.windows, kHandlers)) << c.what;
 
@@ -130,7 +135,10 @@ TEST(WindowTemplates, DescriptionsThatCannotBeReadAreRefused) {
 
   // The ids at both ends, bound on the window: readable. A control never
   // fires the event.
-  static constexpr SystemMenuItem kEnds[] = {{0x0010, "a"}, {0xEFF0, "b"}};
+  static constexpr SystemMenuItem kEnds[] = {{0x0010, "a"},
+                                             {.commandId = 0x0020, .text = "c", .choiceOf = "s"},
+                                             {.commandId = 0x0030, .text = "d", .choiceOf = "s"},
+                                             {0xEFF0, "b"}};
   static constexpr EventBinding kItemEvents[] = {{UnitEvent::kSystemMenuItem, "TwoArguments"}};
   static constexpr ControlDescription kItemOnButton[] = {
       {.name = "a", .type = UnitType::kButton, .events = kItemEvents}};

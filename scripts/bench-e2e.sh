@@ -17,18 +17,4 @@ cd "$root"
 
 trials=${1:-7}
 [ $# -gt 0 ] && shift
-bash scripts/setup.sh >/dev/null
-tavi_pick_windows_tree "$root"
-cmake -S "$root" -B "$TAVI_WIN_TREE" --toolchain "$TAVI_WIN_TOOLCHAIN" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$TAVI_WIN_TREE" -j "$(nproc)" --target tavi-bench-e2e >/dev/null
-tavi_prepare_prefix "$root"
-
-# One wineserver for the whole run, so that no trial pays for its start.
-tavi_with_display bash -c '
-  . "$0/scripts/lib/wine.sh"
-  tavi_pick_windows_tree "$0"
-  wineserver_persist
-  "$TAVI_WINE" "$TAVI_WIN_TREE/bench/e2e/tavi-bench-e2e.exe" --trials "$@" | tr -d "\r"
-  status=${PIPESTATUS[0]}
-  wineserver_kill
-  exit "$status"' "$root" "$trials" "$@"
+tavi_run_windows_bench "$root" tavi-bench-e2e bench/e2e/tavi-bench-e2e.exe --trials "$trials" "$@"

@@ -140,7 +140,8 @@ tavi_windows_ctest() {
 # the Win32 suites that reach the late-bound system functions, handles and
 # the desktop most directly (the snapshot, its board corner and the capture
 # built on it, the timer among them), and the real tavi.exe clearing a board
-# (in its own order, and by plan with its plan-mode item ticked) for the
+# (in its own order, by plan with its plan-mode item ticked, and three dealt
+# boards with its auto-clear item ticked and no key pressed) for the
 # x86_64 end-to-end harness. TAVI_E2E_TAVI_OVERRIDE names another tavi.exe
 # (a packaged one) to play instead of the tree's own.
 #
@@ -163,7 +164,13 @@ TAVI_EMULATED_WIN32_SUITES='DllCommand.*:FindTopLevelWindowWin32.*:PostLeftClick
 # passed it five times. The x86_64 tree runs it under Wine every time, and the
 # other timer tests, fine ticks included, run here.
 TAVI_EMULATED_WIN32_EXCLUDED='FormsTimer.OneMillisecondTicksOutrunTheWindowTimerInAnyLoopNeverOverlapAndStopAt0'
-TAVI_EMULATED_E2E='TaviE2e.FullBoardTimeFromHomeToTheLastClickThenCloseWithCodeZero:TaviE2e.PlanModeTickedClearsABoardThatTheScanOrderLeaves'
+TAVI_EMULATED_E2E='TaviE2e.FullBoardTimeFromHomeToTheLastClickThenCloseWithCodeZero:TaviE2e.PlanModeTickedClearsABoardThatTheScanOrderLeaves:TaviSessionE2e.AutoClearTickedClearsThreeDealtBoardsWithoutAKeyAndUntickedNothing'
+
+# The suites of a filter of whole test names, as SUITE.* joined by ':', so
+# that the run's check finds every one of them in its log.
+tavi_suites_of() {
+  tr ':' '\n' <<<"$1" | sed 's/\..*$/.*/' | awk '!seen[$0]++' | paste -sd:
+}
 
 # One emulated run: name, seconds allowed, log, program and arguments. Passes
 # when the program ends with 0 and its log names every suite asked for, so
@@ -201,9 +208,33 @@ tavi_emulated_32bit_runs() {
   tavi_emulated_run "32-bit Win32 suites" 1500 "$logdir/win32-emulated-suites.log" "$filter" \
     "$win32/tavi_win32_tests.exe" "--gtest_filter=$filter"
   TAVI_E2E_TAVI_OVERRIDE=${TAVI_E2E_TAVI_OVERRIDE:-$win32/app/tavi.exe} TAVI_E2E_SLOWDOWN=10 \
-    tavi_emulated_run "32-bit tavi.exe end to end" 1200 "$logdir/win32-emulated-e2e.log" "${TAVI_EMULATED_E2E%%.*}.*" \
+    tavi_emulated_run "32-bit tavi.exe end to end" 1200 "$logdir/win32-emulated-e2e.log" "$(tavi_suites_of "$TAVI_EMULATED_E2E")" \
     "$win64/tests/e2e/tavi_e2e_tests.exe" "--gtest_filter=$TAVI_EMULATED_E2E"
   wineserver_kill
+}
+
+# For the scripts that measure (scripts/bench-*.sh): builds TARGET in the
+# Windows tree and runs EXE (a path inside the tree) with the arguments that
+# follow under Wine, one wineserver for the whole run so that no trial pays
+# for its start; prints what it prints, without CRs, and ends with its status.
+tavi_run_windows_bench() {
+  local root=$1 target=$2 exe=$3
+  shift 3
+  bash "$root/scripts/setup.sh" >/dev/null
+  tavi_pick_windows_tree "$root"
+  cmake -S "$root" -B "$TAVI_WIN_TREE" --toolchain "$TAVI_WIN_TOOLCHAIN" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$TAVI_WIN_TREE" -j "$(nproc)" --target "$target" >/dev/null
+  tavi_prepare_prefix "$root"
+  tavi_with_display bash -c '
+    . "$0/scripts/lib/wine.sh"
+    tavi_pick_windows_tree "$0"
+    wineserver_persist
+    exe=$1
+    shift
+    "$TAVI_WINE" "$TAVI_WIN_TREE/$exe" "$@" | tr -d "\r"
+    status=${PIPESTATUS[0]}
+    wineserver_kill
+    exit "$status"' "$root" "$exe" "$@"
 }
 
 # Runs a command on the current display, or inside a fresh Xvfb with a

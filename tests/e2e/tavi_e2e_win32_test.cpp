@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "boardgen/board_generator.h"
 #include "host/gbk_win32.h"
@@ -25,6 +27,9 @@ constexpr wchar_t kNoticeCaption[] = L"\u8FDC\u821F\u63D0\u793A";  // 远舟提�
 // The command id of the plan-mode item of the tool's system menu, as the
 // README gives it to scripts.
 constexpr WPARAM kPlanModeCommand = 0x0100;
+// Auto clear's item and the pace of five pairs a second, as the README gives them.
+constexpr WPARAM kAutoClearCommand = 0x0110;
+constexpr WPARAM kPaceFivePairsCommand = 0x0130;
 const DWORD kWait = Patience(30000);
 
 class TaviE2e : public ::testing::Test {
@@ -102,6 +107,19 @@ class TaviE2e : public ::testing::Test {
       DWORD_PTR result = 0;
       SendMessageTimeoutW(taviWindow_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &result);
     }
+  }
+
+  // The first seed from 1 up whose board, dealt as `request` says
+  // otherwise, the tool's order clears in part only: `cleared` pairs, and
+  // `rest` left.
+  static DealRequest FirstDeadEnd(DealRequest request, BoardLayout& rest, size_t& cleared) {
+    request.seed = 0;
+    do {
+      ++request.seed;
+      rest = boardgen::GenerateBoard(request);
+      cleared = boardgen::ClearInScanOrder(rest).size();
+    } while (rest.IsEmpty() || cleared == 0);
+    return request;
   }
 
   // Deals `board` from a file, the same board again on every N.
@@ -234,15 +252,9 @@ TEST_F(TaviE2e, HomeOnALobbyThenOnABoardClearsTheBoard) {
 }
 
 TEST_F(TaviE2e, DeadEndBoardKeepsThePredictedTiles) {
-  // The first seed whose board the tool's order clears in part only.
-  DealRequest request{.seed = 0, .kinds = 26, .pairs = 90};
   BoardLayout rest;
   size_t cleared = 0;
-  do {
-    ++request.seed;
-    rest = boardgen::GenerateBoard(request);
-    cleared = boardgen::ClearInScanOrder(rest).size();
-  } while (rest.IsEmpty() || cleared == 0);
+  const DealRequest request = FirstDeadEnd({.kinds = 26, .pairs = 90}, rest, cleared);
 
   StartSim(request);
   StartTavi();
@@ -562,6 +574,172 @@ TEST_F(TaviE2e, FullBoardTimeFromHomeToTheLastClickThenCloseWithCodeZero) {
   PrintHomeToLastClick("full board of 104 pairs", home, 0);
   PostMessageW(taviWindow_, WM_CLOSE, 0, 0);
   EXPECT_EQ(tavi_.Wait(kWait), 0u) << "STILL_ACTIVE (259) if it did not end";
+}
+
+// A whole session with nothing but the menu: boards dealt one after
+// another by the simulator, and the tool's own looks.
+class TaviSessionE2e : public TaviE2e {
+ protected:
+  // Posts a system-menu command as a script would, and lets the tool take it.
+  void Choose(WPARAM command) {
+    ASSERT_TRUE(PostMessageW(taviWindow_, WM_SYSCOMMAND, command, 0));
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(taviWindow_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &result);
+  }
+
+  // The picture of each board the session deals, as the simulator draws it,
+  // for the prediction.
+  std::vector<std::filesystem::path> SessionPictures(const DealRequest& request, int32_t boards) {
+    std::vector<std::filesystem::path> files;
+    for (int32_t deal = 0; deal < boards; ++deal) {
+      files.push_back(dir_.File("session-" + std::to_string(deal) + ".bmp"));
+      const ByteSet picture = boardgen::RenderBoardBmp(boardgen::GenerateBoard(request, deal));
+      std::ofstream(files.back(), std::ios::binary)
+          .write(reinterpret_cast<const char*>(picture.data()), static_cast<std::streamsize>(picture.size()));
+    }
+    return files;
+  }
+
+  // The times of the button presses received, in microseconds.
+  static std::vector<int64_t> PressTimes(const std::vector<LogLine>& log) {
+    std::vector<int64_t> times;
+    for (const LogLine& line : log) {
+      if (line.word == "mouse" && line.numbers.size() == 3 && line.numbers[0] == WM_LBUTTONDOWN) {
+        times.push_back(line.time);
+      }
+    }
+    return times;
+  }
+
+  size_t Presses() const { return PressTimes(ReadLog(log_)).size(); }
+};
+
+// Unticked, the tool clicks nothing on a board in front of it; ticked by
+// WM_SYSCOMMAND, with no key pressed at all, it clears each board as it is
+// dealt, every click taken by the game's rule.
+TEST_F(TaviSessionE2e, AutoClearTickedClearsThreeDealtBoardsWithoutAKeyAndUntickedNothing) {
+  const DealRequest request{.seed = 31, .kinds = 12, .pairs = 24, .clearable = true};
+  StartSim(request, {L"--deal-after", L"300", L"--boards", L"3"});
+  StartTavi();
+  DismissNotice();
+  SettleTool();
+  EXPECT_EQ(Presses(), 0u) << "unticked: nothing is clicked";
+
+  Choose(kAutoClearCommand);
+  ASSERT_TRUE(WaitUntil([&] { return CountWord(ReadLog(log_), "empty") == 3; }, Patience(60000))) << ReadText(log_);
+  const std::vector<Prediction> predicted = Predict(SessionPictures(request, 3));
+  ASSERT_EQ(predicted.size(), 3u);
+  for (size_t deal = 0; deal < 3; ++deal) {
+    SCOPED_TRACE(deal);
+    EXPECT_EQ(predicted[deal].pairs.size(), 24u);
+    EXPECT_TRUE(
+        CheckClear(boardgen::GenerateBoard(request, static_cast<int32_t>(deal)), predicted[deal], deal).IsEmpty());
+  }
+  EXPECT_EQ(CountWord(ReadLog(log_), "board"), 3u) << "the session has three boards";
+  EXPECT_TRUE(tavi_.Running());
+}
+
+// A screen without a board gets no click; a board on which the clear gets
+// stuck is cleared as far as it goes, once, and then left alone.
+TEST_F(TaviSessionE2e, AutoClearClicksNeitherAScreenWithoutBoardNorAStuckBoardAgain) {
+  BoardLayout rest;
+  size_t cleared = 0;
+  const DealRequest request = FirstDeadEnd({.kinds = 26, .pairs = 60}, rest, cleared);
+
+  // A plain grey window, as a loading screen: nothing to click.
+  StartSim({L"--cover", L"0", L"0", L"800", L"600"});
+  StartTavi();
+  DismissNotice();
+  Choose(kAutoClearCommand);
+  SettleTool();
+  EXPECT_EQ(Presses(), 0u) << ReadText(log_);
+  PostMessageW(simWindow_, WM_CLOSE, 0, 0);
+  ASSERT_EQ(sim_.Wait(kWait), 0u);
+
+  const std::filesystem::path screenLog = dir_.File("screen.log");
+  std::filesystem::rename(log_, screenLog);
+  StartSim(request);
+  ASSERT_TRUE(WaitUntil([&] { return LoggedPairs(ReadLog(log_)).size() >= cleared; }, kWait)) << ReadText(log_);
+  SettleTool();  // a dozen looks at the stuck board
+  const std::vector<Prediction> predicted = Predict({DealtBmp(0)});
+  ASSERT_EQ(predicted.size(), 1u);
+  EXPECT_EQ(CheckClear(boardgen::GenerateBoard(request), predicted[0], 0), rest);
+  EXPECT_EQ(Presses(), 2 * cleared) << "the stuck board was clicked once";
+  EXPECT_EQ(CountWord(ReadLog(screenLog), "mouse"), 0u) << "nor the plain screen later";
+}
+
+// With a pace chosen, Home stops a running clear once its pair is whole and
+// holds auto clear off the half-cleared board; the next Home clears the
+// rest from a fresh capture and lets auto clear go on.
+TEST_F(TaviSessionE2e, HomeStopsAPacedClearAndPausesAutoClearUntilTheNextHome) {
+  const DealRequest request{.seed = 33, .kinds = 10, .pairs = 12, .clearable = true};
+  StartSim(request);
+  StartTavi();
+  DismissNotice();
+  Choose(kPaceFivePairsCommand);
+  Choose(kAutoClearCommand);
+  ASSERT_TRUE(WaitUntil([&] { return Presses() >= 6; }, kWait)) << "auto clear started no clear";
+  PressKey(VK_HOME);
+  SettleTool();  // a dozen looks
+  const size_t stopped = Presses();
+  EXPECT_LT(stopped, 24u) << "the clear stopped";
+  EXPECT_EQ(stopped % 2, 0u) << "on a whole pair";
+  SettleTool();
+  EXPECT_EQ(Presses(), stopped) << "auto clear waits for the next Home";
+
+  PressKey(VK_HOME);
+  ASSERT_TRUE(WaitUntil([&] { return CountWord(ReadLog(log_), "empty") == 1; }, Patience(20000))) << ReadText(log_);
+  const std::vector<CellPair> clicked = ClickedPairs(ReadLog(log_));
+  BoardLayout board = boardgen::GenerateBoard(request);
+  EXPECT_EQ(ReplayLegally(board, clicked), "");
+  EXPECT_TRUE(board.IsEmpty());
+  EXPECT_EQ(Describe(LoggedPairs(ReadLog(log_))), Describe(clicked)) << "the game took every pair";
+}
+
+// A game that drops a click coming within 40 ms of the last it took: the
+// full-speed clear loses clicks; at five pairs a second every click is
+// taken and the board ends empty, the clicks' gaps within half and one and
+// a half times the mean of 100 ms, as the simulator's own clock saw them.
+// The tool never clicks before a gap is over, so the lower bound holds but
+// for the moment the game takes to read a click from its queue (1 ms
+// allowed); a tick of a timer can come late on a busy machine, as on this
+// one shared by several builds, so the upper bound allows 50 ms more, and
+// one gap of the 23 may pass even that (seen once: 314 ms at load 6 on 2
+// cores).
+TEST_F(TaviSessionE2e, AFortyMillisecondGameDropsFullSpeedClicksAndTakesEveryPacedOne) {
+  const DealRequest request{.seed = 32, .kinds = 10, .pairs = 12, .clearable = true};
+  StartSim(request, {L"--min-click-gap", L"40"});
+  StartTavi();
+  DismissNotice();
+  PressKey(VK_HOME);
+  ASSERT_TRUE(WaitUntil([&] { return CountWord(ReadLog(log_), "dropped") > 0; }, kWait)) << ReadText(log_);
+  SettleTool();
+  EXPECT_EQ(CountWord(LogOfDeal(0), "empty"), 0u) << "clicks were lost";
+
+  Choose(kPaceFivePairsCommand);
+  PostMessageW(simWindow_, WM_KEYDOWN, 'N', 0);
+  ASSERT_TRUE(WaitForBoards(2));
+  PressKey(VK_HOME);
+  ASSERT_TRUE(WaitUntil([&] { return CountWord(LogOfDeal(1), "empty") == 1; }, Patience(20000))) << ReadText(log_);
+  const std::vector<LogLine> paced = LogOfDeal(1);
+  EXPECT_EQ(CountWord(paced, "dropped"), 0u);
+  const std::vector<Prediction> predicted = Predict({DealtBmp(0), DealtBmp(1)});
+  ASSERT_EQ(predicted.size(), 2u);
+  EXPECT_TRUE(CheckClear(boardgen::GenerateBoard(request, 1), predicted[1], 1).IsEmpty());
+
+  const std::vector<int64_t> times = PressTimes(paced);
+  ASSERT_EQ(times.size(), 24u);
+  int64_t shortest = INT64_MAX, longest = 0;
+  size_t late = 0;
+  for (size_t i = 1; i < times.size(); ++i) {
+    shortest = std::min(shortest, times[i] - times[i - 1]);
+    longest = std::max(longest, times[i] - times[i - 1]);
+    late += times[i] - times[i - 1] > 150000 + 50000 ? 1 : 0;
+  }
+  std::printf("paced gaps: shortest %.1f ms, longest %.1f ms, mean %.1f ms\n", shortest / 1000.0, longest / 1000.0,
+              static_cast<double>(times.back() - times.front()) / 23000.0);
+  EXPECT_GE(shortest, 50000 - 1000);
+  EXPECT_LE(late, 1u);
 }
 
 }  // namespace

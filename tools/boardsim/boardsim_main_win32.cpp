@@ -27,6 +27,7 @@ constexpr wchar_t kClassName[] = L"TaviBoardSim";
 // "连连看角色 模拟棋盘": the tool looks for the first five characters in titles.
 constexpr wchar_t kTitle[] = L"\u8FDE\u8FDE\u770B\u89D2\u8272 \u6A21\u62DF\u68CB\u76D8";
 constexpr int kExitBadArguments = 2;
+constexpr UINT_PTR kDealTimerId = 1;
 constexpr DWORD kMaxBoardFileBytes = 1 << 20;
 
 std::vector<std::string> CommandLineArguments() {
@@ -129,6 +130,11 @@ class BoardSimWindow {
   // when the picture cannot be written.
   bool DealFirst() { return options_.lobby ? ShowLobby() : Deal(); }
 
+  // A session on a schedule deals from the moment the window is up.
+  void StartSession() {
+    if (options_.dealEveryMs) SetTimer(hwnd, kDealTimerId, static_cast<UINT>(*options_.dealEveryMs), nullptr);
+  }
+
   HWND hwnd = nullptr;  // set by the window procedure at WM_NCCREATE
 
   HWND Create(HINSTANCE instance) {
@@ -169,6 +175,7 @@ class BoardSimWindow {
       case WM_PAINT: return OnPaint();
       case WM_ERASEBKGND: return 1;  // WM_PAINT covers every pixel
       case WM_KEYDOWN: return OnKeyDown(wParam);
+      case WM_TIMER: return OnDealTimer(wParam);
       case WM_DESTROY: return OnDestroy();
       default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
@@ -178,10 +185,17 @@ class BoardSimWindow {
     log_.Line("mouse " + std::to_string(message) + " " + std::to_string(static_cast<unsigned long long>(wParam)) + " " +
               std::to_string(static_cast<long long>(lParam)));
     if (message != WM_LBUTTONDOWN) return 0;
+    if (TooSoon()) {
+      log_.Line("dropped " + std::to_string(GET_X_LPARAM(lParam)) + " " + std::to_string(GET_Y_LPARAM(lParam)));
+      return 0;
+    }
     const int32_t selectedBefore = game_.Selected();
     BoardGame::Outcome outcome = game_.Click(CellAtClientPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
     if (outcome.removed) log_.Line(PairText(*outcome.removed));
     if (outcome.emptied) log_.Line("empty");
+    if (outcome.emptied && options_.dealAfterMs && MoreBoards()) {
+      SetTimer(hwnd, kDealTimerId, static_cast<UINT>(*options_.dealAfterMs), nullptr);
+    }
     if (!outcome.changed) return 0;
     // Only the boxes that changed are drawn again: a whole picture per click
     // would make the simulator fall behind a burst of posted clicks.
@@ -236,9 +250,32 @@ class BoardSimWindow {
     return 0;
   }
 
+  LRESULT OnDealTimer(WPARAM id) {
+    if (id != kDealTimerId) return 0;
+    if (options_.dealAfterMs || !MoreBoards()) KillTimer(hwnd, kDealTimerId);
+    if (MoreBoards() && Deal()) Invalidate();
+    return 0;
+  }
+
   LRESULT OnDestroy() {
+    LogResult();
     PostQuitMessage(0);
     return 0;
+  }
+
+  // A press within the minimum gap after the last one taken is ignored.
+  bool TooSoon() {
+    if (options_.minClickGapMs <= 0) return false;
+    const int64_t now = QpcMicroseconds();
+    if (lastTakenUs_ && now - *lastTakenUs_ < int64_t{options_.minClickGapMs} * 1000) return true;
+    lastTakenUs_ = now;
+    return false;
+  }
+
+  bool MoreBoards() const { return options_.boards == 0 || deal_ < options_.boards; }
+
+  void LogResult() {
+    if (deal_ > 0) log_.Line("result " + std::to_string(deal_ - 1) + " " + std::to_string(game_.Layout().TileCount()));
   }
 
   void Invalidate() {
@@ -247,6 +284,7 @@ class BoardSimWindow {
 
   // A file board is dealt again on every N; a seed deals its next board.
   bool Deal() {
+    LogResult();
     const BoardLayout layout = fileBoard_ ? *fileBoard_ : GenerateBoard(options_.request, deal_);
     game_ = BoardGame(layout);
     picture_ = RenderBoardBmp(layout);
@@ -276,6 +314,7 @@ class BoardSimWindow {
   int32_t deal_ = 0;
   ByteSet picture_;  // what the window shows, kept up to date cell by cell
   bool announce_ = false;
+  std::optional<int64_t> lastTakenUs_;  // the last button press the game took
 };
 
 int Run(HINSTANCE instance) {
@@ -311,6 +350,7 @@ int Run(HINSTANCE instance) {
     Tell("boardsim: cannot create the window\n", STD_ERROR_HANDLE);
     return 1;
   }
+  window.StartSession();
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     TranslateMessage(&msg);

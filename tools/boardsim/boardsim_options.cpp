@@ -21,14 +21,23 @@ const char* const kBoardSimUsage =
     "                 no board; clicks change nothing); key N deals the first board\n"
     "  --save-bmp FILE  write the window's picture as a 24-bit BMP at each deal\n"
     "  --log FILE     log mouse messages, removed pairs and the emptied board\n"
+    "  --deal-after MS  a session: the next board MS milliseconds after the last is emptied\n"
+    "  --deal-every MS  a session: the next board every MS milliseconds, emptied or not\n"
+    "  --boards N     the boards a session deals in all, the first included (default: no end)\n"
+    "  --min-click-gap MS  ignore a button press that comes sooner than MS milliseconds\n"
+    "                 after the last one taken, as a game that drops fast clicks\n"
     "log lines, TIME in microseconds of QueryPerformanceCounter:\n"
     "  TIME lobby                     the lobby is on screen\n"
     "  TIME board DEAL TILES          a dealt board is on screen (DEAL 0 first)\n"
     "  TIME mouse MESSAGE WPARAM LPARAM  every mouse message received, in decimal\n"
+    "  TIME dropped X Y               a button press ignored as too soon (client point)\n"
     "  TIME pair C1 R1 C2 R2          a removed pair: the selected tile, then the clicked one\n"
-    "  TIME empty                     the last pair of the board was removed\n";
+    "  TIME empty                     the last pair of the board was removed\n"
+    "  TIME result DEAL TILES         a board leaves the screen (next deal, or the end) with TILES left\n";
 
 namespace {
+
+constexpr int64_t kMaxSessionMs = 3'600'000;  // an hour
 
 // Decimal digits with an optional leading minus, within [low, high].
 bool ParseNumber(const std::string& text, int64_t low, int64_t high, int64_t& value) {
@@ -65,8 +74,9 @@ std::optional<BoardSimOptions> ParseBoardSimArgs(const std::vector<std::string>&
   bool fromSeed = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& name = args[i];
-    static const std::set<std::string> kKnown = {"--help",     "--clearable", "--seed", "--kinds", "--fill", "--board",
-                                                 "--save-bmp", "--log",       "--pos",  "--cover", "--lobby"};
+    static const std::set<std::string> kKnown = {
+        "--help", "--clearable", "--seed",  "--kinds",      "--fill",       "--board",  "--save-bmp",     "--log",
+        "--pos",  "--cover",     "--lobby", "--deal-after", "--deal-every", "--boards", "--min-click-gap"};
     if (kKnown.count(name) == 0) {
       error = "unknown argument \"" + name + "\"";
       return std::nullopt;
@@ -111,6 +121,21 @@ std::optional<BoardSimOptions> ParseBoardSimArgs(const std::vector<std::string>&
     } else if (name == "--board" || name == "--save-bmp" || name == "--log") {
       if (value(1).empty()) return bad("the file name is empty");
       (name == "--board" ? options.boardFile : name == "--save-bmp" ? options.saveBmpFile : options.logFile) = value(1);
+    } else if (name == "--deal-after" || name == "--deal-every" || name == "--min-click-gap") {
+      if (!ParseNumber(value(1), name == "--min-click-gap" ? 0 : 1, kMaxSessionMs, n))
+        return bad("\"" + value(1) + "\" is not a number of milliseconds from " +
+                   (name == "--min-click-gap" ? "0" : "1") + " to 3600000");
+      const int32_t ms = static_cast<int32_t>(n);
+      if (name == "--deal-after") {
+        options.dealAfterMs = ms;
+      } else if (name == "--deal-every") {
+        options.dealEveryMs = ms;
+      } else {
+        options.minClickGapMs = ms;
+      }
+    } else if (name == "--boards") {
+      if (!ParseNumber(value(1), 1, 1000000, n)) return bad("\"" + value(1) + "\" is not a number from 1 to 1000000");
+      options.boards = static_cast<int32_t>(n);
     } else if (name == "--cover") {
       int64_t v[4] = {};
       const int64_t high[4] = {kWindowWidth - 1, kWindowHeight - 1, kWindowWidth, kWindowHeight};
@@ -130,6 +155,14 @@ std::optional<BoardSimOptions> ParseBoardSimArgs(const std::vector<std::string>&
       options.y = static_cast<int32_t>(y);
     }
     i += wanted;
+  }
+  if (options.dealAfterMs && options.dealEveryMs) {
+    error = "--deal-after and --deal-every cannot be combined";
+    return std::nullopt;
+  }
+  if (options.boards != 0 && !options.dealAfterMs && !options.dealEveryMs) {
+    error = "--boards needs --deal-after or --deal-every";
+    return std::nullopt;
   }
   if (fromSeed && !options.boardFile.empty()) {
     error = "--board cannot be combined with --seed, --kinds, --fill or --clearable";

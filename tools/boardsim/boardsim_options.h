@@ -21,6 +21,15 @@ struct BoardSimOptions {
   // A plain rectangle painted over the window, as a dialog over the board;
   // the game plays on under it by its own rules.
   std::optional<PixelRect> cover;
+  // A session: the next board dealt this many milliseconds after the last
+  // one was emptied, or every so many milliseconds whatever became of it;
+  // `boards` in all (0: no end). Without either, boards come only by key N.
+  std::optional<int32_t> dealAfterMs;
+  std::optional<int32_t> dealEveryMs;
+  int32_t boards = 0;
+  // A game that ignores a button press coming sooner than this many
+  // milliseconds after the last one it took; 0 takes every press.
+  int32_t minClickGapMs = 0;
   // --lobby: a screen without a board (RenderLobbyBmp) until key N deals the
   // first board.
   bool lobby = false;

@@ -33,6 +33,21 @@ TEST(BoardSimArgs, ReadsEveryOption) {
   EXPECT_FALSE(o->cover) << "no cover unless asked for";
   EXPECT_FALSE(o->lobby) << "the board at once unless a lobby is asked for";
 
+  EXPECT_FALSE(o->dealAfterMs || o->dealEveryMs) << "no session unless asked for";
+  EXPECT_EQ(o->boards, 0);
+  EXPECT_EQ(o->minClickGapMs, 0);
+
+  o = ParseBoardSimArgs({"--deal-after", "1", "--boards", "3", "--min-click-gap", "40"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->dealAfterMs, 1);
+  EXPECT_FALSE(o->dealEveryMs);
+  EXPECT_EQ(o->boards, 3);
+  EXPECT_EQ(o->minClickGapMs, 40);
+  o = ParseBoardSimArgs({"--board", "b.txt", "--deal-every", "3600000", "--min-click-gap", "0"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->dealEveryMs, 3600000);
+  EXPECT_EQ(o->boards, 0) << "no end";
+
   o = ParseBoardSimArgs({"--board", "b.txt", "--help", "--lobby"}, error);
   ASSERT_TRUE(o);
   EXPECT_EQ(o->boardFile, "b.txt");
@@ -68,6 +83,13 @@ TEST(BoardSimArgs, RejectsBadArgumentsWithAReason) {
       {{"--cover", "0", "0", "0", "10"}, "is not a rectangle"},
       {{"--cover", "0", "0", "10", "601"}, "is not a rectangle"},
       {{"--cover", "0", "0", "10", "x"}, "is not a rectangle"},
+      {{"--deal-after", "0"}, "--deal-after: \"0\" is not a number of milliseconds from 1 to 3600000"},
+      {{"--deal-every", "3600001"}, "--deal-every: \"3600001\" is not a number of milliseconds"},
+      {{"--min-click-gap", "-1"}, "--min-click-gap: \"-1\" is not a number of milliseconds from 0 to 3600000"},
+      {{"--deal-after", "1.5"}, "is not a number of milliseconds"},
+      {{"--boards", "0", "--deal-after", "5"}, "--boards: \"0\" is not a number from 1 to 1000000"},
+      {{"--boards", "2"}, "--boards needs --deal-after or --deal-every"},
+      {{"--deal-after", "5", "--deal-every", "5"}, "--deal-after and --deal-every cannot be combined"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -1,0 +1,68 @@
+// Auto clear: the tool looks at the game window every kAutoClearLookMs and
+// starts a clear by itself on each new board once it has settled. The app
+// takes the looks (discovery and capture as for Home) and starts the
+// clears; what a look decides is here.
+#pragma once
+
+#include <cstdint>
+
+#include "board/board_engine.h"
+#include "host/values.h"
+
+namespace tavi {
+
+inline constexpr int32_t kAutoClearLookMs = 250;
+
+// What the engine reads of a snapshot (a BMP file): the pixels of the 209
+// sample rectangles, cell after cell in CellIndex order, each top row
+// first, 3 bytes a pixel, pixels outside the image 0. Two snapshots with
+// equal samples are the same board to the engine, whatever else of the
+// window changed. Empty for bytes that are no readable image.
+ByteSet CellSamples(const ByteSet& snapshot);
+
+class AutoClear {
+ public:
+  AutoClear() = default;
+  AutoClear(const AutoClear&) = delete;
+  AutoClear& operator=(const AutoClear&) = delete;
+
+  // Ticked or unticked; either way it starts afresh: nothing seen, not paused.
+  void SetOn(bool on);
+  bool On() const { return on_; }
+  // Home stopped a running clear: auto clear waits for the next Home, or the
+  // half-cleared board, new to it, would be started again at once.
+  void Pause() { paused_ = on_; }
+  void Resume() { paused_ = false; }
+  bool Paused() const { return paused_; }
+
+  // Whether a look is worth taking now: ticked, not paused, no clear running.
+  // A look during a clear would only see the board change under the clicks.
+  bool WantsLook(bool clearRunning) const { return on_ && !paused_ && !clearRunning; }
+  // A look found no game window, or one that does not answer: whatever is
+  // captured next must settle afresh.
+  void SawNothing() { previous_.clear(); }
+  // A look's capture of the game window. True when a clear is to start on it
+  // now: its samples equal the previous look's (nothing moves: no dealing or
+  // animation under way), it is not the capture the last clear started here
+  // began on nor one already found without a pair, and it holds a pair. The
+  // pair is sought by an engine of its own that learns the empty cell from
+  // this capture alone, so a look never changes the board of the clear
+  // engine nor what it has learned.
+  bool Look(const ByteSet& snapshot);
+
+ private:
+  class NoOutput final : public BoardOutput {
+   public:
+    void ClickTilePair(const BoardPoint&, const BoardPoint&) override {}
+    void WriteClearTimerInterval(int32_t) override {}
+  };
+  bool HoldsPair(const ByteSet& snapshot);
+
+  bool on_ = false;
+  bool paused_ = false;
+  ByteSet previous_;  // the samples of the last look
+  ByteSet judged_;    // the last settled samples judged, pair or none
+  ByteSet started_;   // the samples a clear was last started on
+};
+
+}  // namespace tavi

@@ -1,0 +1,122 @@
+#include "board/clear_pace.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "board/board_test_support.h"
+
+namespace tavi {
+namespace {
+
+TEST(ClearPace, MeanGapsAreHalfAPairsTime) {
+  EXPECT_EQ(MeanClickGapMs(ClearPace::kFullSpeed), 0);
+  EXPECT_EQ(MeanClickGapMs(ClearPace::kFivePairs), 100);
+  EXPECT_EQ(MeanClickGapMs(ClearPace::kTwoPairs), 250);
+  EXPECT_EQ(MeanClickGapMs(ClearPace::kOnePair), 500);
+}
+
+TEST(ClearPace, GapsAreUniformWithinHalfAndOneAndAHalfMeansAndASeedRepeatsThem) {
+  for (const ClearPace pace : {ClearPace::kFivePairs, ClearPace::kTwoPairs, ClearPace::kOnePair}) {
+    const double mean = MeanClickGapMs(pace);
+    PacedClicks a(7), b(7), c(8);
+    for (PacedClicks* p : {&a, &b, &c}) {
+      p->Choose(pace);
+      p->Start(0);
+    }
+    constexpr int kDraws = 20000;
+    int buckets[10] = {};
+    double sum = 0;
+    bool differs = false;
+    for (int i = 0; i < kDraws; ++i) {
+      const double gap = a.DrawGapMs();
+      ASSERT_GE(gap, 0.5 * mean);
+      ASSERT_LT(gap, 1.5 * mean);
+      ASSERT_EQ(gap, b.DrawGapMs()) << "the same seed, the same gaps";
+      differs = differs || gap != c.DrawGapMs();
+      sum += gap;
+      ++buckets[static_cast<int>((gap / mean - 0.5) * 10)];
+    }
+    EXPECT_TRUE(differs);
+    EXPECT_NEAR(sum / kDraws, mean, 0.01 * mean);
+    // Each tenth of the range holds a tenth of the gaps (about 2,000 +- 45).
+    for (int bucket : buckets) EXPECT_NEAR(bucket, kDraws / 10, 250);
+  }
+}
+
+// A paced clear played against the timers behind the clear timer: the
+// window timer late by up to 16 ms, the 1 ms timer by up to 1 ms, either
+// now and then a little early. Every click waits its drawn gap and is at
+// most 2 ms late, so no two come closer than half the mean; the pairs go
+// out whole and in order.
+TEST(ClearPace, ClicksKeepTheirGapsToAMillisecondHoweverTheTimersFallAndPairsGoOutWhole) {
+  PacedClicks pace(42);
+  pace.Choose(ClearPace::kFivePairs);
+  EXPECT_FALSE(pace.Paced()) << "full speed until a clear starts at a pace";
+  double now = 1000;
+  pace.Start(now);
+  EXPECT_TRUE(pace.Paced());
+  EXPECT_TRUE(pace.Due(now)) << "the first click goes at once";
+  pace.Choose(ClearPace::kFullSpeed);
+  EXPECT_TRUE(pace.Paced()) << "a running clear keeps its pace";
+
+  testing::TestRandom random(3);
+  const std::vector<TilePair> pairs = {{{1, 1}, {2, 1}}, {{5, 5}, {5, 6}}, {{19, 11}, {18, 11}}};
+  size_t nextPair = 0;
+  std::vector<BoardPoint> clicked;
+  std::vector<double> times;
+  std::vector<double> drawn;  // the gap each click was due after
+  int ticks = 0;
+  while (clicked.size() < 2 * pairs.size()) {
+    if (pace.Due(now)) {
+      if (const std::optional<BoardPoint> held = pace.TakeHeld()) {
+        clicked.push_back(*held);
+      } else {
+        clicked.push_back(pairs[nextPair].first);
+        pace.Hold(pairs[nextPair++].second);
+      }
+      drawn.push_back(pace.NextGapMs());
+      times.push_back(now);
+      pace.Clicked(now);
+    }
+    const int32_t wait = pace.WaitMs(now);
+    ASSERT_GE(wait, 1);
+    ASSERT_LE(wait, 150);
+    const int32_t slack = wait >= kFineTickBelowMs ? kWindowTimerSlackMs : 1;
+    now += wait + (random.Below(5) == 0 ? -std::min(random.Below(4), wait - 1) : random.Below(slack + 1));
+    ++ticks;
+  }
+  EXPECT_LT(ticks, 6 * 6) << "a few ticks a click";
+  const std::vector<BoardPoint> expected = {{1, 1}, {2, 1}, {5, 5}, {5, 6}, {19, 11}, {18, 11}};
+  EXPECT_EQ(clicked, expected);
+  for (size_t i = 1; i < times.size(); ++i) {
+    EXPECT_GE(times[i] - times[i - 1], drawn[i - 1]);
+    EXPECT_GE(times[i] - times[i - 1], 50);
+    EXPECT_LE(times[i] - times[i - 1], drawn[i - 1] + 2);
+  }
+
+  // Asked to end with a tile held: the pair is finished first.
+  pace.Hold({3, 3});
+  pace.FinishPair();
+  EXPECT_FALSE(pace.Finished());
+  EXPECT_EQ(pace.TakeHeld(), (BoardPoint{3, 3}));
+  EXPECT_TRUE(pace.Finished());
+
+  // Stopped with a tile held: the next clear starts clean.
+  pace.Choose(ClearPace::kOnePair);
+  pace.Hold({3, 3});
+  pace.Stop();
+  EXPECT_FALSE(pace.TakeHeld());
+  EXPECT_FALSE(pace.Finished());
+  pace.FinishPair();
+  pace.Hold({3, 3});
+  pace.Start(now);
+  EXPECT_FALSE(pace.TakeHeld());
+  EXPECT_FALSE(pace.Finished());
+  EXPECT_GE(pace.NextGapMs(), 250);
+  EXPECT_LT(pace.NextGapMs(), 750);
+}
+
+}  // namespace
+}  // namespace tavi
