@@ -33,7 +33,9 @@ TEST(ClearPace, GapsAreUniformWithinHalfAndOneAndAHalfMeansAndASeedRepeatsThem) 
       const double gap = a.DrawGapMs();
       ASSERT_GE(gap, 0.5 * mean);
       ASSERT_LT(gap, 1.5 * mean);
-      ASSERT_EQ(gap, b.DrawGapMs()) << "the same seed, the same gaps";
+      // Equal to the last bit but for the x87's wider registers in the 32-bit
+      // build, which may hold one of the two unrounded.
+      ASSERT_DOUBLE_EQ(gap, b.DrawGapMs()) << "the same seed, the same gaps";
       differs = differs || gap != c.DrawGapMs();
       sum += gap;
       ++buckets[static_cast<int>((gap / mean - 0.5) * 10)];
