@@ -154,15 +154,16 @@ tavi_windows_ctest() {
 # (Wine's exception dispatch, as GoogleTest reports the failure, dies with
 # a fault qemu gives no trap number): the run still fails, it just stops.
 TAVI_EMULATED_WIN32_SUITES='DllCommand.*:FindTopLevelWindowWin32.*:PostLeftClickWin32.*:WindowSnapshot.*:WindowCornerSnapshot.*:CaptureBoard.*:RegisterHotKeyEvent.*:FormsWindow.*:FormsEvents.*:FormsTimer.*:FineTicksTimer.*'
-# Also kept out: the timer test that opens a message box while the timer's
-# system thread posts 1 ms ticks and the test's own watchdog threads wait.
-# Under qemu-user the program dies in it on some runs and not others with
-# "qemu: uncaught target signal 11", a fault in the emulated program's own
-# execution. With the fine ticks from a multimedia timer it died at once;
-# with the timer-queue timer, whose deletion waits for a running call, one
-# process of three still died in its first run of the test, and the others
-# passed it five times. The x86_64 tree runs it under Wine every time, and the
-# other timer tests, fine ticks included, run here.
+# Also kept out: the timer test that opens a message box while 1 ms ticks
+# run and the test's watchdog threads start and end. Under qemu-user a 32-bit
+# Wine process dies on some runs with "qemu: uncaught target signal 11" as
+# its threads end and start: in the cores qemu wrote, an ending thread's
+# pthread_exit unwinds through Wine's thread exit and goes astray, or a
+# thread finds its Wine thread data null while the next one is created, and
+# Wine's fault handler faults in turn; no frame of the test program is on
+# that thread. tests/emulator/ shows it with no code of the tool (README,
+# Tests and Wine). The x86_64 tree runs the test under Wine every time, and
+# the other timer tests, fine ticks included, run here.
 TAVI_EMULATED_WIN32_EXCLUDED='FormsTimer.OneMillisecondTicksOutrunTheWindowTimerInAnyLoopNeverOverlapAndStopAt0'
 TAVI_EMULATED_E2E='TaviE2e.FullBoardTimeFromHomeToTheLastClickThenCloseWithCodeZero:TaviE2e.PlanModeTickedClearsABoardThatTheScanOrderLeaves:TaviSessionE2e.AutoClearTickedClearsThreeDealtBoardsWithoutAKeyAndUntickedNothing'
 
