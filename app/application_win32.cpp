@@ -129,15 +129,14 @@ int32_t ProgramEntry() {
   return 0;
 }
 
-// Only the corner the board lies in is copied: a huge window with the game's
-// title would otherwise stall every Home for seconds and take hundreds of MB.
+namespace {
+
 // The bytes are kept as the save item's last capture, so that what it
 // saves is what was classified, whoever asked for the capture.
-void CaptureGameWindow() {
+void ClassifyCapture(ByteSet bytes) {
   Application& app = App();
   const CaptureTime time = LocalCaptureTime();
-  auto snapshot =
-      std::make_shared<const ByteSet>(WindowCornerSnapshot(app.GameWindow, kBoardImageWidth, kBoardImageHeight));
+  auto snapshot = std::make_shared<const ByteSet>(std::move(bytes));
   app.board.CaptureBoard(*snapshot);
   const bool hadCapture = app.lastCapture != nullptr;
   app.lastCapture = snapshot->empty() ? nullptr : std::move(snapshot);
@@ -145,6 +144,14 @@ void CaptureGameWindow() {
   if (hadCapture != (app.lastCapture != nullptr)) {
     EnableSystemMenuItem(kMainWindowName, kSaveCaptureCommand, app.lastCapture != nullptr);
   }
+}
+
+}  // namespace
+
+// Only the corner the board lies in is copied: a huge window with the game's
+// title would otherwise stall every Home for seconds and take hundreds of MB.
+void CaptureGameWindow() {
+  ClassifyCapture(WindowCornerSnapshot(App().GameWindow, kBoardImageWidth, kBoardImageHeight));
 }
 
 void OnMainWindowCreated() {
@@ -212,10 +219,12 @@ void OnAutoClearLook() {
     app.autoClear.SawNothing();
     return;
   }
-  if (!app.autoClear.Look(WindowCornerSnapshot(window, kBoardImageWidth, kBoardImageHeight))) return;
-  // As a Home press does: the board captured into the clear engine, then the clear.
+  ByteSet snapshot = WindowCornerSnapshot(window, kBoardImageWidth, kBoardImageHeight);
+  if (!app.autoClear.Look(snapshot)) return;
+  // As a Home press does, on the very capture the look judged: the board
+  // classified by the clear engine, then the clear.
   app.GameWindow = window;
-  CaptureGameWindow();
+  ClassifyCapture(std::move(snapshot));
   StartClear();
 }
 
