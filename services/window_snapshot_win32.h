@@ -1,9 +1,12 @@
 // WindowSnapshot: the current image of a window (or of the screen) as the
-// bytes of a 24-bit BMP file.
+// bytes of a 24-bit BMP file; WindowBandsReader: the same pixels of a few
+// bands of rows, read again and again.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 
 #include "host/values.h"
 
@@ -26,5 +29,34 @@ ByteSet WindowSnapshot(std::optional<int32_t> window = {}, std::optional<int32_t
 // the same BMP form. `window` as for WindowSnapshot. For readers that need
 // only that corner: the time and memory it takes do not grow with the window.
 ByteSet WindowCornerSnapshot(int32_t window, int32_t maxWidth, int32_t maxHeight);
+
+// Reads the same bands of a window's rows every few hundred milliseconds, for
+// a watcher that must stay cheap. Under Wine the cost of a copy is mostly
+// memory: a fresh bitmap's pages, and one X image of the whole area, cost
+// about ten times the copy itself (16 ms against 1.5 ms for the board's
+// bands). So the reader keeps its bitmap from one read to the next and copies
+// band by band.
+class WindowBandsReader {
+ public:
+  WindowBandsReader();
+  ~WindowBandsReader();
+  WindowBandsReader(WindowBandsReader&&) noexcept;
+  WindowBandsReader& operator=(WindowBandsReader&&) noexcept;
+
+  // For each of `tops`, `height` rows of the window's outer rectangle from
+  // that row down, `width` pixels from its left edge: the pixels a 24-bit
+  // snapshot's rows hold (3 bytes each: blue, green, red), rows top first,
+  // band after band, no padding. Black beyond the outer rectangle. `window`
+  // as for WindowSnapshot. False, with `out` empty, for no window, a size of
+  // 0 or less, more than 2^28 bytes, or a failed copy. `out` keeps its
+  // memory from one read to the next.
+  bool Read(int32_t window, int32_t width, int32_t height, std::span<const int32_t> tops, ByteSet& out);
+
+ private:
+  bool Copy(int32_t window, int32_t width, int32_t height, std::span<const int32_t> tops, ByteSet& out);
+
+  struct Bitmap;
+  std::unique_ptr<Bitmap> bitmap_;
+};
 
 }  // namespace tavi

@@ -1,5 +1,6 @@
 // WindowSnapshot of windows that paint a known pattern: the BMP headers, every
-// pixel, the outer rectangle, the size rules and the empty results.
+// pixel, the outer rectangle, the size rules and the empty results; the
+// bands WindowBandsReader reads of them, against the snapshot.
 // ctest: desktop
 #include "services/window_snapshot_win32.h"
 
@@ -244,6 +245,54 @@ TEST(WindowCornerSnapshot, IsTheWholeSnapshotCutAtTheLimits) {
   EXPECT_TRUE(WindowCornerSnapshot(handle, 0, 50).empty());
   EXPECT_TRUE(WindowCornerSnapshot(handle, 60, -1).empty());
   EXPECT_TRUE(WindowCornerSnapshot(-1, 60, 50).empty());
+}
+
+// The bands are the snapshot's own pixels, black beyond the window, read
+// after read through the same kept bitmap or a new one for a new size.
+TEST(WindowBandsReader, GivesTheSnapshotsPixelsOfEachBandAndBlackBeyondTheWindow) {
+  UniqueHwnd window = ShowPatternWindow(40, 340, 90, 70, WS_BORDER);
+  const int32_t handle = HandleToInt(window.get());
+  const ByteSet whole = WindowSnapshot(handle);
+  ASSERT_EQ(ReadLittleEndian(whole, 18, 4), 90u);
+  WindowBandsReader reader;
+  ByteSet bands;
+  const struct {
+    int32_t width, height;
+    std::vector<int32_t> tops;
+  } cases[] = {
+      {37, 5, {0, 20, 65}},        // 111-byte rows, unpadded; the last band ends at the bottom edge
+      {37, 5, {64, 1, 1}},         // the same bitmap: a band beyond the bottom, one read twice
+      {100, 8, {-3, 30, 66, 90}},  // wider than the window, above it and below it
+      {90, 70, {0}},               // the whole window
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " from " + std::to_string(c.tops[0]));
+    ASSERT_TRUE(reader.Read(handle, c.width, c.height, c.tops, bands));
+    ASSERT_EQ(bands.size(), 3u * c.width * c.height * c.tops.size());
+    int mismatches = 0;
+    for (size_t band = 0; band < c.tops.size(); ++band) {
+      for (int v = 0; v < c.height; ++v) {
+        const int y = c.tops[band] + v;
+        for (int x = 0; x < c.width; ++x) {
+          const size_t at = 3 * ((band * c.height + v) * static_cast<size_t>(c.width) + x);
+          const COLORREF read = RGB(bands[at + 2], bands[at + 1], bands[at]);
+          const bool inside = y >= 0 && y < 70 && x < 90;
+          mismatches += read != (inside ? PixelAt(whole, x, y) : RGB(0, 0, 0)) ? 1 : 0;
+        }
+      }
+    }
+    EXPECT_EQ(mismatches, 0);
+  }
+
+  const std::vector<int32_t> tops{0, 10};
+  bands.assign(5, 1);
+  EXPECT_FALSE(reader.Read(-1, 37, 5, tops, bands));
+  EXPECT_TRUE(bands.empty()) << "a failed read leaves nothing behind";
+  EXPECT_FALSE(reader.Read(handle, 0, 5, tops, bands));
+  EXPECT_FALSE(reader.Read(handle, 37, 0, tops, bands));
+  EXPECT_FALSE(reader.Read(handle, 37, 5, {}, bands));
+  EXPECT_FALSE(reader.Read(handle, 1 << 20, 100, tops, bands)) << "600 MB is refused before any bitmap";
+  EXPECT_TRUE(reader.Read(handle, 37, 5, tops, bands)) << "a refused size does not spoil the reader";
 }
 
 }  // namespace
