@@ -209,7 +209,10 @@ void OnClearTimerTick() {
   }
 }
 
-// Discovery and capture as for Home; a look that finds nothing to clear
+// Discovery as for Home, then only the rows of the window that hold the
+// cells' samples: under Wine, Home's whole capture every 250 ms would cost
+// several per cent of a core while the board waits. Home's capture is taken
+// once the board has settled and is new. A look that finds nothing to clear
 // posts and shows nothing.
 void OnAutoClearLook() {
   Application& app = App();
@@ -219,10 +222,15 @@ void OnAutoClearLook() {
     app.autoClear.SawNothing();
     return;
   }
+  if (!app.lookReader.Read(window, kBoardImageWidth, kCellSampleHeight, SampleBandTops(), app.lookBands)) {
+    app.autoClear.SawNothing();
+    return;
+  }
+  if (!app.autoClear.Look(app.lookBands)) return;
   ByteSet snapshot = WindowCornerSnapshot(window, kBoardImageWidth, kBoardImageHeight);
-  if (!app.autoClear.Look(snapshot)) return;
-  // As a Home press does, on the very capture the look judged: the board
-  // classified by the clear engine, then the clear.
+  if (!app.autoClear.Judge(snapshot)) return;
+  // As a Home press does, on the very capture judged: the board classified
+  // by the clear engine, then the clear.
   app.GameWindow = window;
   ClassifyCapture(std::move(snapshot));
   StartClear();

@@ -14,6 +14,7 @@
 #include "forms/forms_win32.h"
 #include "gamewin/click_injection_win32.h"
 #include "services/capture_file.h"
+#include "services/window_snapshot_win32.h"
 
 namespace tavi {
 
@@ -53,6 +54,10 @@ class Application final : public BoardOutput {
   // per tick.
   ClickTarget clicks{-1};
   AutoClear autoClear;
+  // What auto clear's looks read the game window with, and the bands they
+  // read; both keep their memory from one look to the next.
+  WindowBandsReader lookReader;
+  ByteSet lookBands;
   // The pace chosen in the menu and the clicks of a paced clear; seeded from
   // the clock.
   PacedClicks pace;

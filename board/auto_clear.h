@@ -1,9 +1,11 @@
 // Auto clear: the tool looks at the game window every kAutoClearLookMs and
 // starts a clear by itself on each new board once it has settled. The app
-// takes the looks (discovery and capture as for Home) and starts the
-// clears; what a look decides is here.
+// takes the looks (discovery as for Home, then the rows of the window that
+// hold the cells' samples, and Home's capture once a new board has settled)
+// and starts the clears; what a look decides is here.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "board/board_engine.h"
@@ -19,6 +21,16 @@ inline constexpr int32_t kAutoClearLookMs = 250;
 // equal samples are the same board to the engine, whatever else of the
 // window changed. Empty for bytes that are no readable image.
 ByteSet CellSamples(const ByteSet& snapshot);
+
+// What a look reads of the game window: for each board row, from row 1 down,
+// the kCellSampleHeight rows its sample rectangles span, kBoardImageWidth
+// pixels from the left edge. These are the tops of the bands.
+std::array<int32_t, kBoardRows> SampleBandTops();
+// The samples of such bands as CellSamples gives them of a snapshot with the
+// same pixels. `bands`: 3 bytes a pixel, rows top first, band after band, no
+// padding, black beyond the window. `samples` keeps its memory from one call
+// to the next; it is left empty when `bands` is not of the bands' size.
+void CellSamplesOfBands(const ByteSet& bands, ByteSet& samples);
 
 class AutoClear {
  public:
@@ -39,16 +51,22 @@ class AutoClear {
   // A look during a clear would only see the board change under the clicks.
   bool WantsLook(bool clearRunning) const { return on_ && !paused_ && !clearRunning; }
   // A look found no game window, or one that does not answer: whatever is
-  // captured next must settle afresh.
+  // read next must settle afresh.
   void SawNothing() { previous_.clear(); }
-  // A look's capture of the game window. True when a clear is to start on it
-  // now: its samples equal the previous look's (nothing moves: no dealing or
-  // animation under way), it is not the capture the last clear started here
-  // began on nor one already found without a pair, and it holds a pair. The
-  // pair is sought by an engine of its own that learns the empty cell from
-  // this capture alone, so a look never changes the board of the clear
-  // engine nor what it has learned.
-  bool Look(const ByteSet& snapshot);
+  // A look's bands of the game window (SampleBandTops). True when the board
+  // they show has settled and is new, so that Home's capture is worth
+  // taking: its samples equal the previous look's (nothing moves: no dealing
+  // or animation under way), and it is neither the board the last clear
+  // started here began on nor one already found without a pair. A look costs
+  // only the bands while the board stays as it is.
+  bool Look(const ByteSet& bands);
+  // Home's capture, taken when Look asked for it. True when a clear is to
+  // start on it now: it still shows the settled board (else it counts as the
+  // latest look), and that board holds a pair. The pair is sought by an
+  // engine of its own that learns the empty cell from this capture alone, so
+  // a look never changes the board of the clear engine nor what it has
+  // learned.
+  bool Judge(const ByteSet& snapshot);
 
  private:
   class NoOutput final : public BoardOutput {
@@ -60,7 +78,8 @@ class AutoClear {
 
   bool on_ = false;
   bool paused_ = false;
-  ByteSet previous_;  // the samples of the last look
+  ByteSet previous_;           // the samples of the last look
+  bool previousSeen_ = false;  // they are judged_ or started_
   ByteSet judged_;    // the last settled samples judged, pair or none
   ByteSet started_;   // the samples a clear was last started on
 };
