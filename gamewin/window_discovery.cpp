@@ -41,6 +41,14 @@ bool Overlap(int64_t left, int64_t top, int64_t right, int64_t bottom, const Scr
          std::max<int64_t>(top, screen.top) < std::min<int64_t>(bottom, screen.bottom);
 }
 
+// Whether the window passes every non-empty criterion.
+bool Matches(const WindowEntry& window, const std::vector<ProcessEntry>& processes, std::string_view processName,
+             const TextValue& lowerProcessName, std::string_view className, std::string_view titleFragment) {
+  return (processName.empty() || OwnedByProcessNamed(window, processes, lowerProcessName)) &&
+         (className.empty() || window.className == className) &&
+         (titleFragment.empty() || TitleContains(window, titleFragment));
+}
+
 }  // namespace
 
 bool CanShowBoard(const WindowEntry& window, const std::vector<ScreenRect>& screens) {
@@ -59,9 +67,7 @@ int32_t FirstMatchingWindow(const std::vector<ProcessEntry>& processes, const st
   const TextValue lowerProcessName = ToLower(processName);
   std::optional<int32_t> firstVisible, firstHidden;
   for (const WindowEntry& window : windows) {
-    if (!processName.empty() && !OwnedByProcessNamed(window, processes, lowerProcessName)) continue;
-    if (!className.empty() && window.className != className) continue;
-    if (!titleFragment.empty() && !TitleContains(window, titleFragment)) continue;
+    if (!Matches(window, processes, processName, lowerProcessName, className, titleFragment)) continue;
     if (CanShowBoard(window, screens)) return window.handle;
     // A cloaked window shows nothing, as a hidden one.
     std::optional<int32_t>& first = window.visible && !window.cloaked ? firstVisible : firstHidden;
@@ -76,8 +82,14 @@ int32_t SearchTopLevelWindows(WindowLister& lister, std::string_view processName
   std::vector<ProcessEntry> processes;
   std::vector<WindowEntry> windows;
   if (!processName.empty()) lister.ReadProcesses(processes);
-  const WindowFields fields{.processId = !processName.empty(), .className = !className.empty(),
-                            .title = !titleFragment.empty()};
+  const TextValue lowerProcessName = ToLower(processName);
+  const WindowFields fields{
+      .processId = !processName.empty(),
+      .className = !className.empty(),
+      .title = !titleFragment.empty(),
+      .keep = [&](const WindowEntry& window) {
+        return Matches(window, processes, processName, lowerProcessName, className, titleFragment);
+      }};
   lister.ReadTopLevelWindows(windows, false, fields);
   std::vector<ScreenRect> screens;
   lister.ReadScreens(screens);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -51,6 +52,11 @@ struct WindowFields {
   bool processId = true;
   bool className = true;
   bool title = true;
+  // When set, a window it answers false for, given what was read of it so
+  // far (its handle and the fields above that were asked for), is left out
+  // before its visibility, place and cloak are read: a search passes its own
+  // criteria, so that a window that cannot match costs no more calls.
+  std::function<bool(const WindowEntry&)> keep = nullptr;
 };
 
 inline constexpr size_t kMaxExecutableNameBytes = 256;

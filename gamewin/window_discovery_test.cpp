@@ -17,6 +17,7 @@ class FakeLister : public WindowLister {
   int processCalls = 0;
   int windowCalls = 0;
   int screenCalls = 0;
+  std::vector<int32_t> leftOut;  // by the last window call's `keep`
   bool lastVisibleOnly = true;
   WindowFields lastFields;
 
@@ -29,7 +30,15 @@ class FakeLister : public WindowLister {
     ++windowCalls;
     lastVisibleOnly = visibleOnly;
     lastFields = fields;
-    out = windows;
+    // As the system's lister: what `keep` leaves out is not listed.
+    out.clear();
+    leftOut.clear();
+    for (const WindowEntry& window : windows) {
+      if (!fields.keep || fields.keep(window))
+        out.push_back(window);
+      else
+        leftOut.push_back(window.handle);
+    }
     return static_cast<int32_t>(out.size());
   }
   int32_t ReadScreens(std::vector<ScreenRect>& out) override {
@@ -263,6 +272,14 @@ TEST(FindTopLevelWindow, ListsAfreshOnEveryCallReadingOnlyWhatTheCriteriaTest) {
   EXPECT_FALSE(lister.lastFields.processId);
   EXPECT_TRUE(lister.lastFields.className);
   EXPECT_FALSE(lister.lastFields.title);
+
+  // Windows that fail a criterion are left out before their place is read.
+  lister.windows = {TitledWindow(7, "a title"), TitledWindow(8, "other")};
+  EXPECT_EQ(SearchTopLevelWindows(lister, "", "", "itl"), 7);
+  EXPECT_EQ(lister.leftOut, std::vector<int32_t>{8});
+  lister.windows = {{7, 10, "Cls", ""}, {8, 11, "Cls", ""}, {9, 10, "cls", ""}};
+  EXPECT_EQ(SearchTopLevelWindows(lister, "game.exe", "Cls", ""), 7);
+  EXPECT_EQ(lister.leftOut, (std::vector<int32_t>{8, 9})) << "another process, another class";
 }
 
 }  // namespace

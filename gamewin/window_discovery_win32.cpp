@@ -1,4 +1,4 @@
-// The process snapshot and the z-order walk behind window discovery.
+// The process snapshot and the z-order list behind window discovery.
 #include "gamewin/window_discovery_win32.h"
 
 #include <windows.h>
@@ -18,11 +18,6 @@ namespace {
 // far more, and a 32-bit process under Wine 8 then gets no process at all.
 constexpr DWORD kSnapshotFlags = TH32CS_SNAPPROCESS;
 
-// Windows documents that a GetWindow walk can run in circles when windows are
-// reordered during it; the walk ends after more steps than a desktop can
-// hold windows (the USER handle table has 65536 entries).
-constexpr int kMaxWindowWalkSteps = 65536 * 2;
-
 // Wide characters read per title or class name. Enough for 254 GBK bytes
 // however the characters convert, so the byte limit alone decides the cut.
 constexpr int kWindowTextChars = 512;
@@ -31,8 +26,7 @@ struct SystemFunctions {
   DllCommand<decltype(&::CreateToolhelp32Snapshot)> createToolhelp32Snapshot{"CreateToolhelp32Snapshot"};
   DllCommand<decltype(&::Process32FirstW)> process32First{"Process32FirstW"};
   DllCommand<decltype(&::Process32NextW)> process32Next{"Process32NextW"};
-  DllCommand<decltype(&::GetDesktopWindow)> getDesktopWindow{"GetDesktopWindow"};
-  DllCommand<decltype(&::GetWindow)> getWindow{"GetWindow"};
+  DllCommand<decltype(&::EnumWindows)> enumWindows{"EnumWindows"};
   DllCommand<decltype(&::IsWindowVisible)> isWindowVisible{"IsWindowVisible"};
   DllCommand<decltype(&::GetWindowTextW)> getWindowText{"GetWindowTextW"};
   DllCommand<decltype(&::GetClassNameW)> getClassName{"GetClassNameW"};
@@ -40,7 +34,6 @@ struct SystemFunctions {
   DllCommand<decltype(&::IsIconic)> isIconic{"IsIconic"};
   DllCommand<decltype(&::GetWindowRect)> getWindowRect{"GetWindowRect"};
   DllCommand<decltype(&::EnumDisplayMonitors)> enumDisplayMonitors{"EnumDisplayMonitors"};
-  DllCommand<decltype(&::GetMonitorInfoW)> getMonitorInfo{"GetMonitorInfoW"};
 };
 
 SystemFunctions& System() {
@@ -60,7 +53,21 @@ bool IsCloaked(HWND window) {
   return get != nullptr && SUCCEEDED(get(window, DWMWA_CLOAKED, &cloaked, sizeof(cloaked))) && cloaked != 0;
 }
 
-// GetWindowTextW or GetClassNameW, converted and cut to the byte limit.
+// GetWindowTextW first asks whose window it is, and sends the tool's own
+// windows WM_GETTEXT through every message hook of the thread; of any other
+// program's window it reads the stored title. InternalGetWindowText reads
+// the stored title of every window with one call: under Wine, where each
+// call is a round trip to the server, that is a third of the calls for the
+// same titles, and auto clear lists the windows four times a second. Where
+// the system lacks it, GetWindowTextW reads the titles.
+int WINAPI ReadStoredTitle(HWND window, LPWSTR buffer, int size) {
+  using Internal = int(WINAPI*)(HWND, LPWSTR, int);
+  static const auto internal = reinterpret_cast<Internal>(
+      reinterpret_cast<void*>(FindOptionalSystemFunction(L"user32.dll", "InternalGetWindowText")));
+  return internal != nullptr ? internal(window, buffer, size) : System().getWindowText(window, buffer, size);
+}
+
+// A title or class name, converted and cut to the byte limit.
 template <typename Reader>
 TextValue ReadWindowText(HWND window, Reader& read) {
   wchar_t buffer[kWindowTextChars] = {};
@@ -69,13 +76,23 @@ TextValue ReadWindowText(HWND window, Reader& read) {
   return WideToGbkLimited(std::wstring_view(buffer, static_cast<size_t>(length)), kMaxWindowTextBytes);
 }
 
+// EnumWindows' callback: appends the window to the list `data` points to.
+// No exception may leave it.
+BOOL CALLBACK CollectWindow(HWND window, LPARAM data) {
+  try {
+    reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
+  } catch (...) {
+    return FALSE;
+  }
+  return TRUE;
+}
+
 // EnumDisplayMonitors' callback: appends the monitor's rectangle to the
-// list `data` points to. No exception may leave it.
-BOOL CALLBACK AddScreen(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
-  MONITORINFO info{};
-  info.cbSize = sizeof(info);
-  if (!System().getMonitorInfo(monitor, &info)) return TRUE;
-  const RECT& r = info.rcMonitor;
+// list `data` points to. No exception may leave it. Enumerated without a DC,
+// each monitor comes with its whole rectangle: no GetMonitorInfo is needed.
+BOOL CALLBACK AddScreen(HMONITOR, HDC, LPRECT monitor, LPARAM data) {
+  if (monitor == nullptr) return TRUE;
+  const RECT& r = *monitor;
   try {
     reinterpret_cast<std::vector<ScreenRect>*>(data)->push_back({r.left, r.top, r.right, r.bottom});
   } catch (...) {
@@ -107,28 +124,33 @@ int32_t ListProcesses(std::vector<ProcessEntry>& processes) {
 
 int32_t ListTopLevelWindows(std::vector<WindowEntry>& windows, bool visibleOnly, WindowFields fields) {
   SystemFunctions& system = System();
+  // EnumWindows takes the list at once, in z-order; a walk with GetWindow
+  // can run in circles when windows are reordered during it, or reach a
+  // window destroyed in between.
+  // Should memory run out while it lists, the windows listed so far are read.
+  std::vector<HWND> handles;
+  system.enumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&handles));
   std::vector<WindowEntry> collected;
-  HWND window = system.getWindow(system.getDesktopWindow(), GW_CHILD);
-  for (int step = 0; window && step < kMaxWindowWalkSteps; ++step) {
-    const bool visible = system.isWindowVisible(window) != FALSE;
-    if (!visibleOnly || visible) {
-      WindowEntry entry{HandleToInt(window), 0, {}, {}, visible};
-      RECT rect{};
-      if (visible && system.getWindowRect(window, &rect)) {
-        entry.minimised = system.isIconic(window) != FALSE;
-        entry.rect = {rect.left, rect.top, rect.right, rect.bottom};
-        entry.cloaked = IsCloaked(window);
-      }
-      if (fields.processId) {
-        DWORD processId = 0;
-        system.getWindowThreadProcessId(window, &processId);
-        entry.processId = processId;
-      }
-      if (fields.className) entry.className = ReadWindowText(window, system.getClassName);
-      if (fields.title) entry.title = ReadWindowText(window, system.getWindowText);
-      collected.push_back(std::move(entry));
+  for (const HWND window : handles) {
+    if (visibleOnly && !system.isWindowVisible(window)) continue;
+    WindowEntry entry;
+    entry.handle = HandleToInt(window);
+    if (fields.processId) {
+      DWORD processId = 0;
+      system.getWindowThreadProcessId(window, &processId);
+      entry.processId = processId;
     }
-    window = system.getWindow(window, GW_HWNDNEXT);
+    if (fields.className) entry.className = ReadWindowText(window, system.getClassName);
+    if (fields.title) entry.title = ReadWindowText(window, ReadStoredTitle);
+    if (fields.keep && !fields.keep(entry)) continue;
+    entry.visible = visibleOnly || system.isWindowVisible(window) != FALSE;
+    RECT rect{};
+    if (entry.visible && system.getWindowRect(window, &rect)) {
+      entry.minimised = system.isIconic(window) != FALSE;
+      entry.rect = {rect.left, rect.top, rect.right, rect.bottom};
+      entry.cloaked = IsCloaked(window);
+    }
+    collected.push_back(std::move(entry));
   }
   windows = std::move(collected);
   return static_cast<int32_t>(windows.size());

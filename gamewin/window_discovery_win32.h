@@ -1,5 +1,5 @@
-// Window discovery on the real desktop: the process snapshot and the walk
-// over the top-level windows, read through the W functions and converted to
+// Window discovery on the real desktop: the process snapshot and the list
+// of the top-level windows, read through the W functions and converted to
 // GBK with code page 936, so Chinese titles survive on any system locale.
 #pragma once
 
@@ -18,7 +18,8 @@ int32_t ListProcesses(std::vector<ProcessEntry>& processes);
 
 // Replaces `windows` with the desktop's top-level windows in z-order, the
 // topmost first, only the visible ones unless visibleOnly is false, and
-// returns their number. Only the fields asked for are read.
+// returns their number. Only the fields asked for are read, and a window
+// that fields.keep leaves out costs no more than those.
 int32_t ListTopLevelWindows(std::vector<WindowEntry>& windows, bool visibleOnly = true, WindowFields fields = {});
 
 // Replaces `screens` with the rectangles of the desktop's monitors and

@@ -122,6 +122,23 @@ TEST(FindTopLevelWindowWin32, TheHighestVisibleMatchWinsAndAHiddenOneOnlyWhenNon
   EXPECT_EQ(titleOnly.title, fragment);
   EXPECT_EQ(titleOnly.className, "");
   EXPECT_EQ(titleOnly.processId, 0u);
+  // `keep` sees the title read and leaves the rest out; what it keeps is
+  // read in full, in z-order.
+  std::vector<std::string> titlesSeen;
+  ListTopLevelWindows(all, false,
+                      WindowFields{.processId = false, .className = false, .title = true,
+                                   .keep = [&](const WindowEntry& e) {
+                                     titlesSeen.push_back(e.title);
+                                     return e.handle == H(hidden) || e.handle == H(lower);
+                                   }});
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].handle, H(hidden));
+  EXPECT_FALSE(all[0].visible);
+  EXPECT_EQ(all[1].handle, H(lower));
+  EXPECT_TRUE(all[1].visible);
+  EXPECT_LT(all[1].rect.left, all[1].rect.right) << "its place is read";
+  EXPECT_EQ(all[1].title, fragment);
+  EXPECT_GE(titlesSeen.size(), 3u) << "every window was offered";
   std::vector<WindowEntry> visible = {WindowEntry{1, 2, "stale", "entry"}};
   ListTopLevelWindows(visible);
   EXPECT_EQ(IndexOf(visible, hidden), -1);
