@@ -131,7 +131,7 @@ bool AutoClear::Look(const ByteSet& bands) {
     SawNothing();
     return false;
   }
-  previousSeen_ = previous_ == judged_ || previous_ == started_;
+  previousSeen_ = SeenBefore(previous_);
   return false;
 }
 
@@ -145,7 +145,7 @@ bool AutoClear::Judge(const ByteSet& snapshot) {
   // latest look, and the next one tells whether it has settled.
   if (samples != previous_) {
     previous_ = std::move(samples);
-    previousSeen_ = previous_ == judged_ || previous_ == started_;
+    previousSeen_ = SeenBefore(previous_);
     return false;
   }
   judged_ = samples;

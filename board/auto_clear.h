@@ -75,6 +75,8 @@ class AutoClear {
     void WriteClearTimerInterval(int32_t) override {}
   };
   bool HoldsPair(const ByteSet& snapshot);
+  // Samples a clear was started on here, or found without a pair.
+  bool SeenBefore(const ByteSet& samples) const { return samples == judged_ || samples == started_; }
 
   bool on_ = false;
   bool paused_ = false;

@@ -126,8 +126,8 @@ int32_t ListTopLevelWindows(std::vector<WindowEntry>& windows, bool visibleOnly,
   SystemFunctions& system = System();
   // EnumWindows takes the list at once, in z-order; a walk with GetWindow
   // can run in circles when windows are reordered during it, or reach a
-  // window destroyed in between.
-  // Should memory run out while it lists, the windows listed so far are read.
+  // window destroyed in between. Should memory run out while it lists, the
+  // windows listed so far are read.
   std::vector<HWND> handles;
   system.enumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&handles));
   std::vector<WindowEntry> collected;

@@ -1,8 +1,8 @@
 // WindowSnapshot: window DC -> 24-bit DIB section -> BMP file bytes, or, to
 // stretch, window DC -> compatible bitmap -> stretched bitmap -> 24-bit DIB
 // rows. WindowBandsReader: window DC -> a kept 24-bit DIB section in a kept
-// memory DC, band by band -> rows. Every GDI object is owned by a wrapper, so each early return
-// releases what was taken.
+// memory DC, band by band -> rows. Every GDI object is owned by a wrapper, so
+// each early return releases what was taken.
 #include "services/window_snapshot_win32.h"
 
 #include <windows.h>
