@@ -83,16 +83,25 @@ int32_t SearchTopLevelWindows(WindowLister& lister, std::string_view processName
   std::vector<WindowEntry> windows;
   if (!processName.empty()) lister.ReadProcesses(processes);
   const TextValue lowerProcessName = ToLower(processName);
+  // Read when the first window passes: a desktop without the game costs no
+  // screen list.
+  std::vector<ScreenRect> screens;
+  bool screensRead = false;
   const WindowFields fields{
       .processId = !processName.empty(),
       .className = !className.empty(),
       .title = !titleFragment.empty(),
       .keep = [&](const WindowEntry& window) {
         return Matches(window, processes, processName, lowerProcessName, className, titleFragment);
+      },
+      .last = [&](const WindowEntry& window) {
+        if (!screensRead) {
+          lister.ReadScreens(screens);
+          screensRead = true;
+        }
+        return CanShowBoard(window, screens);
       }};
   lister.ReadTopLevelWindows(windows, false, fields);
-  std::vector<ScreenRect> screens;
-  lister.ReadScreens(screens);
   return FirstMatchingWindow(processes, windows, processName, className, titleFragment, screens);
 }
 

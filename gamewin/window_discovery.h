@@ -57,6 +57,10 @@ struct WindowFields {
   // before its visibility, place and cloak are read: a search passes its own
   // criteria, so that a window that cannot match costs no more calls.
   std::function<bool(const WindowEntry&)> keep = nullptr;
+  // When set, the list ends with the first window kept and read in full that
+  // it answers true for: a search that has its answer reads nothing further
+  // down the z-order.
+  std::function<bool(const WindowEntry&)> last = nullptr;
 };
 
 inline constexpr size_t kMaxExecutableNameBytes = 256;
@@ -98,9 +102,12 @@ int32_t FirstMatchingWindow(const std::vector<ProcessEntry>& processes, const st
                             const std::vector<ScreenRect>& screens = {});
 
 // -1 at once, listing nothing, when all three criteria are empty. Otherwise
-// the windows and the screens are listed afresh (hidden windows included,
-// reading only the fields the criteria test), the processes only when a
-// process name is given, and all are searched by FirstMatchingWindow.
+// the windows are listed afresh (hidden windows included, reading only the
+// fields the criteria test), from the top down to the first that passes the
+// criteria and can show a board: the windows below it cannot change the
+// answer. The screens are read afresh once a window passes, the processes
+// only when a process name is given, and all are searched by
+// FirstMatchingWindow.
 int32_t SearchTopLevelWindows(WindowLister& lister, std::string_view processName, std::string_view className,
                            std::string_view titleFragment);
 

@@ -18,6 +18,7 @@ class FakeLister : public WindowLister {
   int windowCalls = 0;
   int screenCalls = 0;
   std::vector<int32_t> leftOut;  // by the last window call's `keep`
+  std::vector<int32_t> unread;   // below the window its `last` ended on
   bool lastVisibleOnly = true;
   WindowFields lastFields;
 
@@ -30,14 +31,21 @@ class FakeLister : public WindowLister {
     ++windowCalls;
     lastVisibleOnly = visibleOnly;
     lastFields = fields;
-    // As the system's lister: what `keep` leaves out is not listed.
+    // As the system's lister: what `keep` leaves out is not listed, and the
+    // list ends with the window `last` answers true for.
     out.clear();
     leftOut.clear();
+    unread.clear();
+    bool ended = false;
     for (const WindowEntry& window : windows) {
-      if (!fields.keep || fields.keep(window))
+      if (ended) {
+        unread.push_back(window.handle);
+      } else if (!fields.keep || fields.keep(window)) {
         out.push_back(window);
-      else
+        ended = fields.last && fields.last(window);
+      } else {
         leftOut.push_back(window.handle);
+      }
     }
     return static_cast<int32_t>(out.size());
   }
@@ -280,6 +288,37 @@ TEST(FindTopLevelWindow, ListsAfreshOnEveryCallReadingOnlyWhatTheCriteriaTest) {
   lister.windows = {{7, 10, "Cls", ""}, {8, 11, "Cls", ""}, {9, 10, "cls", ""}};
   EXPECT_EQ(SearchTopLevelWindows(lister, "game.exe", "Cls", ""), 7);
   EXPECT_EQ(lister.leftOut, (std::vector<int32_t>{8, 9})) << "another process, another class";
+}
+
+TEST(FindTopLevelWindow, ReadsNoFurtherThanTheFirstWindowThatCanShowTheBoard) {
+  FakeLister lister;
+  lister.screens = {{0, 0, 1024, 768}};
+  const ScreenRect board = {0, 0, 800, 600};
+  WindowEntry hiddenMatch{1, 1, "Cls", "game"};
+  hiddenMatch.visible = false;
+  const WindowEntry decoy{2, 1, "Cls", "game", true, false, {0, 0, 1, 1}};
+  const WindowEntry other{3, 1, "Cls", "notes", true, false, board};
+  const WindowEntry game{4, 1, "Cls", "game", true, false, board};
+  const WindowEntry second{5, 1, "Cls", "game", true, false, board};
+  // The answer is the same as from the whole list; nothing below it is read.
+  lister.windows = {hiddenMatch, decoy, other, game, second, TitledWindow(6, "game")};
+  EXPECT_EQ(SearchTopLevelWindows(lister, "", "", "game"), 4);
+  EXPECT_EQ(FirstMatchingWindow({}, lister.windows, "", "", "game", lister.screens), 4);
+  EXPECT_EQ(lister.unread, (std::vector<int32_t>{5, 6}));
+  EXPECT_EQ(lister.leftOut, std::vector<int32_t>{3});
+  EXPECT_EQ(lister.screenCalls, 1) << "once per search, however many windows pass";
+
+  // Without a window that can show the board the whole list is read, and the
+  // first visible match still wins.
+  lister.windows = {hiddenMatch, other, decoy};
+  EXPECT_EQ(SearchTopLevelWindows(lister, "", "", "game"), 2);
+  EXPECT_TRUE(lister.unread.empty());
+  EXPECT_EQ(lister.screenCalls, 2);
+
+  // A desktop where nothing passes the criteria costs no screen list.
+  lister.windows = {other};
+  EXPECT_EQ(SearchTopLevelWindows(lister, "", "", "game"), -1);
+  EXPECT_EQ(lister.screenCalls, 2);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ struct SystemFunctions {
   DllCommand<decltype(&::GetWindowTextW)> getWindowText{"GetWindowTextW"};
   DllCommand<decltype(&::GetClassNameW)> getClassName{"GetClassNameW"};
   DllCommand<decltype(&::GetWindowThreadProcessId)> getWindowThreadProcessId{"GetWindowThreadProcessId"};
-  DllCommand<decltype(&::IsIconic)> isIconic{"IsIconic"};
+  DllCommand<decltype(&::GetWindowLongW)> getWindowLong{"GetWindowLongW"};
   DllCommand<decltype(&::GetWindowRect)> getWindowRect{"GetWindowRect"};
   DllCommand<decltype(&::EnumDisplayMonitors)> enumDisplayMonitors{"EnumDisplayMonitors"};
 };
@@ -76,15 +76,54 @@ TextValue ReadWindowText(HWND window, Reader& read) {
   return WideToGbkLimited(std::wstring_view(buffer, static_cast<size_t>(length)), kMaxWindowTextBytes);
 }
 
-// EnumWindows' callback: appends the window to the list `data` points to.
-// No exception may leave it.
-BOOL CALLBACK CollectWindow(HWND window, LPARAM data) {
+// One listing of the top-level windows: what to read of each, and the
+// windows read so far.
+struct Listing {
+  bool visibleOnly = false;
+  const WindowFields* fields = nullptr;
+  std::vector<WindowEntry> windows;
+};
+
+// Reads one window into the listing; false once the listing is complete.
+bool ReadWindow(HWND window, Listing& listing) {
+  SystemFunctions& system = System();
+  const WindowFields& fields = *listing.fields;
+  if (listing.visibleOnly && !system.isWindowVisible(window)) return true;
+  WindowEntry entry;
+  entry.handle = HandleToInt(window);
+  if (fields.processId) {
+    DWORD processId = 0;
+    system.getWindowThreadProcessId(window, &processId);
+    entry.processId = processId;
+  }
+  if (fields.className) entry.className = ReadWindowText(window, system.getClassName);
+  if (fields.title) entry.title = ReadWindowText(window, ReadStoredTitle);
+  if (fields.keep && !fields.keep(entry)) return true;
+  // A top-level window's parent is the desktop, so its own style says both
+  // what IsWindowVisible and what IsIconic would: one call instead of three
+  // round trips to the Wine server.
+  const LONG style = system.getWindowLong(window, GWL_STYLE);
+  entry.visible = listing.visibleOnly || (style & WS_VISIBLE) != 0;
+  RECT rect{};
+  if (entry.visible && system.getWindowRect(window, &rect)) {
+    entry.minimised = (style & WS_MINIMIZE) != 0;
+    entry.rect = {rect.left, rect.top, rect.right, rect.bottom};
+    entry.cloaked = IsCloaked(window);
+  }
+  listing.windows.push_back(std::move(entry));
+  return !fields.last || !fields.last(listing.windows.back());
+}
+
+// EnumWindows' callback: reads the window into the Listing `data` points to,
+// and ends the enumeration once the listing is complete, which leaves the
+// windows below unasked. No exception may leave it: should memory run out,
+// the windows read so far are the list.
+BOOL CALLBACK ListWindow(HWND window, LPARAM data) {
   try {
-    reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
+    return ReadWindow(window, *reinterpret_cast<Listing*>(data)) ? TRUE : FALSE;
   } catch (...) {
     return FALSE;
   }
-  return TRUE;
 }
 
 // EnumDisplayMonitors' callback: appends the monitor's rectangle to the
@@ -123,36 +162,14 @@ int32_t ListProcesses(std::vector<ProcessEntry>& processes) {
 }
 
 int32_t ListTopLevelWindows(std::vector<WindowEntry>& windows, bool visibleOnly, WindowFields fields) {
-  SystemFunctions& system = System();
-  // EnumWindows takes the list at once, in z-order; a walk with GetWindow
-  // can run in circles when windows are reordered during it, or reach a
-  // window destroyed in between. Should memory run out while it lists, the
-  // windows listed so far are read.
-  std::vector<HWND> handles;
-  system.enumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&handles));
-  std::vector<WindowEntry> collected;
-  for (const HWND window : handles) {
-    if (visibleOnly && !system.isWindowVisible(window)) continue;
-    WindowEntry entry;
-    entry.handle = HandleToInt(window);
-    if (fields.processId) {
-      DWORD processId = 0;
-      system.getWindowThreadProcessId(window, &processId);
-      entry.processId = processId;
-    }
-    if (fields.className) entry.className = ReadWindowText(window, system.getClassName);
-    if (fields.title) entry.title = ReadWindowText(window, ReadStoredTitle);
-    if (fields.keep && !fields.keep(entry)) continue;
-    entry.visible = visibleOnly || system.isWindowVisible(window) != FALSE;
-    RECT rect{};
-    if (entry.visible && system.getWindowRect(window, &rect)) {
-      entry.minimised = system.isIconic(window) != FALSE;
-      entry.rect = {rect.left, rect.top, rect.right, rect.bottom};
-      entry.cloaked = IsCloaked(window);
-    }
-    collected.push_back(std::move(entry));
-  }
-  windows = std::move(collected);
+  // EnumWindows takes the list at once, in z-order, and hands it out one
+  // window at a time; a walk with GetWindow can run in circles when windows
+  // are reordered during it, or reach a window destroyed in between. Each
+  // window is read as it is handed out, so a listing that ends early asks
+  // nothing of the windows below.
+  Listing listing{.visibleOnly = visibleOnly, .fields = &fields, .windows = {}};
+  System().enumWindows(&ListWindow, reinterpret_cast<LPARAM>(&listing));
+  windows = std::move(listing.windows);
   return static_cast<int32_t>(windows.size());
 }
 

@@ -139,6 +139,22 @@ TEST(FindTopLevelWindowWin32, TheHighestVisibleMatchWinsAndAHiddenOneOnlyWhenNon
   EXPECT_LT(all[1].rect.left, all[1].rect.right) << "its place is read";
   EXPECT_EQ(all[1].title, fragment);
   EXPECT_GE(titlesSeen.size(), 3u) << "every window was offered";
+  // `last` ends the list with the first kept window it answers true for:
+  // the windows below it are not even offered to `keep`.
+  std::vector<int32_t> offered;
+  ListTopLevelWindows(all, false,
+                      WindowFields{.processId = false, .className = false, .title = true,
+                                   .keep = [&](const WindowEntry& e) {
+                                     offered.push_back(e.handle);
+                                     return e.handle == H(hidden) || e.handle == H(lower) || e.handle == H(upper);
+                                   },
+                                   .last = [&](const WindowEntry& e) { return e.handle == H(lower); }});
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].handle, H(hidden));
+  EXPECT_EQ(all[1].handle, H(lower));
+  EXPECT_TRUE(all[1].visible);
+  EXPECT_EQ(offered.back(), H(lower));
+  EXPECT_EQ(std::count(offered.begin(), offered.end(), H(upper)), 0);
   std::vector<WindowEntry> visible = {WindowEntry{1, 2, "stale", "entry"}};
   ListTopLevelWindows(visible);
   EXPECT_EQ(IndexOf(visible, hidden), -1);
