@@ -20,8 +20,11 @@ bool IsExistingWindow(int32_t window) { return window != -1 && window != 0 && is
 
 }  // namespace
 
+// IsHungAppWindow itself answers false for a handle that names no window:
+// no IsWindow first, so that auto clear's looks, four a second, make one
+// call fewer each.
 bool IsWindowHung(int32_t window) {
-  return IsExistingWindow(window) && isHungAppWindow(IntToHandle(window)) != FALSE;
+  return window != -1 && window != 0 && isHungAppWindow(IntToHandle(window)) != FALSE;
 }
 
 ClickTarget::ClickTarget(int32_t window) {

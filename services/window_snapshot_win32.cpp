@@ -41,8 +41,9 @@ std::optional<Source> OpenSource(int32_t window) {
   if (window == 0) {
     return Source{WindowDc(nullptr, GetDC(nullptr)), GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   }
+  // GetWindowRect fails for a handle that names no window: no IsWindow
+  // first, which would cost auto clear's looks one more call each.
   const HWND handle = IntToHandle(window);
-  if (!IsWindow(handle)) return std::nullopt;
   RECT rect{};
   if (!GetWindowRect(handle, &rect)) return std::nullopt;
   return Source{WindowDc(handle, GetWindowDC(handle)), rect.right - rect.left, rect.bottom - rect.top};
