@@ -14,9 +14,11 @@ DllCommand<decltype(&::IsWindow)> isWindow{"IsWindow"};
 DllCommand<decltype(&::PostMessageA)> postMessage{"PostMessageA"};
 DllCommand<decltype(&::IsHungAppWindow)> isHungAppWindow{"IsHungAppWindow"};
 
-// Whether `window` names a window that exists; -1 is HWND_TOPMOST, no window
-// of its own.
-bool IsExistingWindow(int32_t window) { return window != -1 && window != 0 && isWindow(IntToHandle(window)); }
+// -1 is HWND_TOPMOST and 0 no handle: neither names a window of its own.
+bool NamesNoWindow(int32_t window) { return window == -1 || window == 0; }
+
+// Whether `window` names a window that exists.
+bool IsExistingWindow(int32_t window) { return !NamesNoWindow(window) && isWindow(IntToHandle(window)); }
 
 }  // namespace
 
@@ -24,7 +26,7 @@ bool IsExistingWindow(int32_t window) { return window != -1 && window != 0 && is
 // no IsWindow first, so that auto clear's looks, four a second, make one
 // call fewer each.
 bool IsWindowHung(int32_t window) {
-  return window != -1 && window != 0 && isHungAppWindow(IntToHandle(window)) != FALSE;
+  return !NamesNoWindow(window) && isHungAppWindow(IntToHandle(window)) != FALSE;
 }
 
 ClickTarget::ClickTarget(int32_t window) {
