@@ -18,6 +18,10 @@ BoardGame::Outcome BoardGame::Click(int32_t cell) {
     selected_ = 0;
     outcome.emptied = layout_.IsEmpty();
   } else {
+    if (selected_ != 0) {
+      outcome.refused =
+          layout_.kinds[static_cast<size_t>(selected_ - 1)] == kind ? Refusal::kNoPath : Refusal::kOtherKind;
+    }
     selected_ = cell;
   }
   outcome.changed = outcome.removed.has_value() || selected_ != before;

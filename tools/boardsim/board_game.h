@@ -19,10 +19,14 @@ class BoardGame {
  public:
   explicit BoardGame(const BoardLayout& layout) : layout_(layout) {}
 
+  // Why a second tile was not removed with the selected one; the selection
+  // moved to it instead.
+  enum class Refusal { kNone, kOtherKind, kNoPath };
   struct Outcome {
     std::optional<CellPair> removed;  // first = the tile selected before, second = the one clicked
     bool emptied = false;             // this click removed the last pair
     bool changed = false;             // the picture changed (selection or tiles)
+    Refusal refused = Refusal::kNone;
   };
   // `cell` is a CellIndex, or 0 for a point outside every cell.
   Outcome Click(int32_t cell);

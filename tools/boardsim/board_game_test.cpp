@@ -18,21 +18,31 @@ TEST(BoardGame, SelectsMovesAndDropsTheSelection) {
                                               {{10, 2}, 5},
                                               {{10, 4}, 5}});
   BoardGame game(layout);
-  EXPECT_TRUE(game.Click(CellIndex(1, 1)).changed);
+  using Refusal = BoardGame::Refusal;
+  BoardGame::Outcome first = game.Click(CellIndex(1, 1));
+  EXPECT_TRUE(first.changed);
+  EXPECT_EQ(first.refused, Refusal::kNone) << "a first tile is no refused second";
   EXPECT_EQ(game.Selected(), CellIndex(1, 1));
-  EXPECT_TRUE(game.Click(CellIndex(2, 1)).changed);  // another kind
+  BoardGame::Outcome other = game.Click(CellIndex(2, 1));  // another kind
+  EXPECT_TRUE(other.changed);
+  EXPECT_EQ(other.refused, Refusal::kOtherKind);
   EXPECT_EQ(game.Selected(), CellIndex(2, 1));
-  game.Click(CellIndex(10, 9));
+  EXPECT_EQ(game.Click(CellIndex(10, 9)).refused, Refusal::kOtherKind);
   BoardGame::Outcome blocked = game.Click(CellIndex(10, 3));  // same kind, no path
   EXPECT_FALSE(blocked.removed);
+  EXPECT_EQ(blocked.refused, Refusal::kNoPath);
   EXPECT_EQ(game.Selected(), CellIndex(10, 3));
-  EXPECT_TRUE(game.Click(CellIndex(10, 3)).changed);  // the selected tile again
+  BoardGame::Outcome again = game.Click(CellIndex(10, 3));  // the selected tile again
+  EXPECT_TRUE(again.changed);
+  EXPECT_EQ(again.refused, Refusal::kNone) << "dropping the selection refuses nothing";
   EXPECT_EQ(game.Selected(), 0);
 
   game.Click(CellIndex(1, 1));
   EXPECT_FALSE(game.Click(0).changed);  // outside every cell
   EXPECT_EQ(game.Selected(), CellIndex(1, 1));
-  EXPECT_TRUE(game.Click(CellIndex(3, 1)).changed);  // an empty cell
+  BoardGame::Outcome empty = game.Click(CellIndex(3, 1));  // an empty cell
+  EXPECT_TRUE(empty.changed);
+  EXPECT_EQ(empty.refused, Refusal::kNone);
   EXPECT_EQ(game.Selected(), 0);
   EXPECT_FALSE(game.Click(CellIndex(3, 1)).changed);
   EXPECT_EQ(game.Layout(), layout);
