@@ -1,6 +1,7 @@
 // The simulator's command line.
 #include "tools/boardsim/boardsim_options.h"
 
+#include <map>
 #include <set>
 
 namespace tavi::boardgen {
@@ -8,6 +9,9 @@ namespace tavi::boardgen {
 const char* const kBoardSimUsage =
     "usage: boardsim [--seed N] [--kinds K] [--fill F] [--clearable] | [--board FILE]\n"
     "                [--pos X Y] [--cover X Y W H] [--lobby] [--save-bmp FILE] [--log FILE]\n"
+    "                [--deal-after MS | --deal-every MS] [--boards N] [--min-click-gap MS]\n"
+    "                [--round-ms MS] [--dialog X Y W H AT FOR] [--deaf-ms MS] [--hang AT FOR]\n"
+    "                [--close-ms MS]\n"
     "  --seed N       board sequence seed (default 1); key N deals the next board\n"
     "  --kinds K      tile kinds, 1 to 104 (default 26)\n"
     "  --fill F       tile pairs, 0 to 104 (default 104: a full board, one empty cell)\n"
@@ -26,18 +30,51 @@ const char* const kBoardSimUsage =
     "  --boards N     the boards a session deals in all, the first included (default: no end)\n"
     "  --min-click-gap MS  ignore a button press that comes sooner than MS milliseconds\n"
     "                 after the last one taken, as a game that drops fast clicks\n"
+    "a game that changes under a clear, times in milliseconds from each deal (the first board\n"
+    "counts as dealt once the window is up, or at key N after a lobby); a press is late, else\n"
+    "swallowed, else ignored, else it plays by the rules and --min-click-gap:\n"
+    "  --round-ms MS  each board's round ends MS after its deal (unless emptied sooner): a\n"
+    "                 result screen like the lobby replaces the board, the tiles stay as they\n"
+    "                 were, and every press changes nothing until the next deal (--deal-after\n"
+    "                 then counts from the round's end as from an emptied board)\n"
+    "  --dialog X Y W H AT FOR  a plain grey W x H rectangle at X Y (window pixels) from AT\n"
+    "                 after each deal for FOR (1 or more); a press inside it while it is up\n"
+    "                 is swallowed, one elsewhere plays; when it goes the board is drawn again\n"
+    "  --deaf-ms MS   ignore a button press within MS after a deal (default 0: none)\n"
+    "  --hang AT FOR  AT after the first deal, take no message for FOR (1 to 60000); then\n"
+    "                 handle every message that waited, in order\n"
+    "  --close-ms MS  MS after the first deal, destroy the window and end with status 0\n"
     "log lines, TIME in microseconds of QueryPerformanceCounter:\n"
     "  TIME lobby                     the lobby is on screen\n"
     "  TIME board DEAL TILES          a dealt board is on screen (DEAL 0 first)\n"
     "  TIME mouse MESSAGE WPARAM LPARAM  every mouse message received, in decimal\n"
     "  TIME dropped X Y               a button press ignored as too soon (client point)\n"
+    "  TIME late X Y                  a button press after the round ended (client point)\n"
+    "  TIME swallowed X Y             a button press on the dialog while it is up\n"
+    "  TIME ignored X Y               a button press within --deaf-ms of the deal\n"
+    "  TIME mismatch C1 R1 C2 R2      a press on a tile of another kind than the selected\n"
+    "                                 one: the selection moves to it (cells, as for pair)\n"
+    "  TIME blocked C1 R1 C2 R2       a press on a tile of the selected one's kind that no\n"
+    "                                 path joins to it: the selection moves to it\n"
     "  TIME pair C1 R1 C2 R2          a removed pair: the selected tile, then the clicked one\n"
     "  TIME empty                     the last pair of the board was removed\n"
-    "  TIME result DEAL TILES         a board leaves the screen (next deal, or the end) with TILES left\n";
+    "  TIME result DEAL TILES         a board leaves the screen (next deal, its round's end, or\n"
+    "                                 the program's end) with TILES left\n"
+    "  TIME over DEAL                 the result screen of that board's round is on screen\n"
+    "  TIME dialog-up X Y W H         the dialog came up: presses on it are swallowed from here\n"
+    "  TIME dialog-down               the dialog went (or went with its board at a deal or the\n"
+    "                                 round's end)\n"
+    "  TIME hang FOR                  the window stops taking messages for FOR milliseconds\n"
+    "  TIME woke PRESSES MESSAGES     after the hang: the button presses and the mouse messages\n"
+    "                                 of every kind that waited; each is handled (and logged) next\n"
+    "  TIME closed                    the window is about to be destroyed at --close-ms\n";
 
 namespace {
 
 constexpr int64_t kMaxSessionMs = 3'600'000;  // an hour
+// A hang is a sleep of the window's thread: past a minute it would only look
+// like a simulator that never comes back.
+constexpr int64_t kMaxHangMs = 60'000;
 
 // Decimal digits with an optional leading minus, within [low, high].
 bool ParseNumber(const std::string& text, int64_t low, int64_t high, int64_t& value) {
@@ -74,23 +111,25 @@ std::optional<BoardSimOptions> ParseBoardSimArgs(const std::vector<std::string>&
   bool fromSeed = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& name = args[i];
-    static const std::set<std::string> kKnown = {
-        "--help", "--clearable", "--seed",  "--kinds",      "--fill",       "--board",  "--save-bmp",     "--log",
-        "--pos",  "--cover",     "--lobby", "--deal-after", "--deal-every", "--boards", "--min-click-gap"};
-    if (kKnown.count(name) == 0) {
+    // Each option and the number of values that follow it.
+    static const std::map<std::string, size_t> kKnown = {
+        {"--help", 0},     {"--clearable", 0},  {"--lobby", 0},      {"--seed", 1},     {"--kinds", 1},
+        {"--fill", 1},     {"--board", 1},      {"--save-bmp", 1},   {"--log", 1},      {"--pos", 2},
+        {"--cover", 4},    {"--deal-after", 1}, {"--deal-every", 1}, {"--boards", 1},   {"--min-click-gap", 1},
+        {"--round-ms", 1}, {"--dialog", 6},     {"--hang", 2},       {"--close-ms", 1}, {"--deaf-ms", 1}};
+    const auto known = kKnown.find(name);
+    if (known == kKnown.end()) {
       error = "unknown argument \"" + name + "\"";
       return std::nullopt;
     }
-    size_t wanted = 1;
-    if (name == "--clearable" || name == "--help" || name == "--lobby") wanted = 0;
-    if (name == "--pos") wanted = 2;
-    if (name == "--cover") wanted = 4;
+    const size_t wanted = known->second;
     if (!seen.insert(name).second) {
       error = name + " given twice";
       return std::nullopt;
     }
     if (i + wanted >= args.size()) {
-      error = name + " needs " + (wanted == 4 ? "four values" : wanted == 2 ? "two values" : "a value");
+      static const char* const kCounts[] = {"", "a value", "two values", "", "four values", "", "six values"};
+      error = name + " needs " + kCounts[wanted];
       return std::nullopt;
     }
     auto value = [&](size_t k) -> const std::string& { return args[i + k]; };
@@ -99,6 +138,32 @@ std::optional<BoardSimOptions> ParseBoardSimArgs(const std::vector<std::string>&
       return std::nullopt;
     };
     int64_t n = 0;
+    // Values k to k + count - 1 as one text, for a message about them together.
+    auto quoted = [&](size_t k, size_t count) {
+      std::string text;
+      for (size_t j = k; j < k + count; ++j) text += (j == k ? "" : " ") + value(j);
+      return "\"" + text + "\"";
+    };
+    auto milliseconds = [&](size_t k, int64_t low, int64_t high, int32_t& ms) {
+      if (!ParseNumber(value(k), low, high, n)) return false;
+      ms = static_cast<int32_t>(n);
+      return true;
+    };
+    auto notMilliseconds = [&](size_t k, int64_t low, int64_t high) {
+      return bad("\"" + value(k) + "\" is not a number of milliseconds from " + std::to_string(low) + " to " +
+                 std::to_string(high));
+    };
+    // Four values from k on: a rectangle whose corner lies in the window and
+    // whose size is at most the window's.
+    auto rectangle = [&](size_t k, PixelRect& rect) {
+      int64_t v[4] = {};
+      const int64_t high[4] = {kWindowWidth - 1, kWindowHeight - 1, kWindowWidth, kWindowHeight};
+      for (size_t j = 0; j < 4; ++j)
+        if (!ParseNumber(value(k + j), j < 2 ? 0 : 1, high[j], v[j])) return false;
+      rect = PixelRect{static_cast<int32_t>(v[0]), static_cast<int32_t>(v[1]), static_cast<int32_t>(v[2]),
+                       static_cast<int32_t>(v[3])};
+      return true;
+    };
     if (name == "--help") {
       options.help = true;
     } else if (name == "--lobby") {
@@ -122,10 +187,9 @@ std::optional<BoardSimOptions> ParseBoardSimArgs(const std::vector<std::string>&
       if (value(1).empty()) return bad("the file name is empty");
       (name == "--board" ? options.boardFile : name == "--save-bmp" ? options.saveBmpFile : options.logFile) = value(1);
     } else if (name == "--deal-after" || name == "--deal-every" || name == "--min-click-gap") {
-      if (!ParseNumber(value(1), name == "--min-click-gap" ? 0 : 1, kMaxSessionMs, n))
-        return bad("\"" + value(1) + "\" is not a number of milliseconds from " +
-                   (name == "--min-click-gap" ? "0" : "1") + " to 3600000");
-      const int32_t ms = static_cast<int32_t>(n);
+      const int64_t low = name == "--min-click-gap" ? 0 : 1;
+      int32_t ms = 0;
+      if (!milliseconds(1, low, kMaxSessionMs, ms)) return notMilliseconds(1, low, kMaxSessionMs);
       if (name == "--deal-after") {
         options.dealAfterMs = ms;
       } else if (name == "--deal-every") {
@@ -137,16 +201,26 @@ std::optional<BoardSimOptions> ParseBoardSimArgs(const std::vector<std::string>&
       if (!ParseNumber(value(1), 1, 1000000, n)) return bad("\"" + value(1) + "\" is not a number from 1 to 1000000");
       options.boards = static_cast<int32_t>(n);
     } else if (name == "--cover") {
-      int64_t v[4] = {};
-      const int64_t high[4] = {kWindowWidth - 1, kWindowHeight - 1, kWindowWidth, kWindowHeight};
-      for (size_t k = 0; k < 4; ++k) {
-        if (!ParseNumber(value(k + 1), k < 2 ? 0 : 1, high[k], v[k])) {
-          return bad("\"" + value(1) + " " + value(2) + " " + value(3) + " " + value(4) +
-                     "\" is not a rectangle in the 800 x 600 window");
-        }
-      }
-      options.cover = PixelRect{static_cast<int32_t>(v[0]), static_cast<int32_t>(v[1]), static_cast<int32_t>(v[2]),
-                                static_cast<int32_t>(v[3])};
+      PixelRect rect;
+      if (!rectangle(1, rect)) return bad(quoted(1, 4) + " is not a rectangle in the 800 x 600 window");
+      options.cover = rect;
+    } else if (name == "--round-ms" || name == "--close-ms") {
+      int32_t ms = 0;
+      if (!milliseconds(1, 1, kMaxSessionMs, ms)) return notMilliseconds(1, 1, kMaxSessionMs);
+      (name == "--round-ms" ? options.roundMs : options.closeMs) = ms;
+    } else if (name == "--deaf-ms") {
+      if (!milliseconds(1, 0, kMaxSessionMs, options.deafMs)) return notMilliseconds(1, 0, kMaxSessionMs);
+    } else if (name == "--dialog") {
+      BoardSimOptions::TimedDialog dialog;
+      if (!rectangle(1, dialog.rect)) return bad(quoted(1, 4) + " is not a rectangle in the 800 x 600 window");
+      if (!milliseconds(5, 0, kMaxSessionMs, dialog.atMs)) return notMilliseconds(5, 0, kMaxSessionMs);
+      if (!milliseconds(6, 1, kMaxSessionMs, dialog.forMs)) return notMilliseconds(6, 1, kMaxSessionMs);
+      options.dialog = dialog;
+    } else if (name == "--hang") {
+      BoardSimOptions::Hang hang;
+      if (!milliseconds(1, 0, kMaxSessionMs, hang.atMs)) return notMilliseconds(1, 0, kMaxSessionMs);
+      if (!milliseconds(2, 1, kMaxHangMs, hang.forMs)) return notMilliseconds(2, 1, kMaxHangMs);
+      options.hang = hang;
     } else {  // --pos
       int64_t y = 0;
       if (!ParseNumber(value(1), -32000, 32000, n) || !ParseNumber(value(2), -32000, 32000, y))
@@ -162,6 +236,12 @@ std::optional<BoardSimOptions> ParseBoardSimArgs(const std::vector<std::string>&
   }
   if (options.boards != 0 && !options.dealAfterMs && !options.dealEveryMs) {
     error = "--boards needs --deal-after or --deal-every";
+    return std::nullopt;
+  }
+  // A dialog due when its board's round has already ended would never show.
+  if (options.dialog && options.roundMs && options.dialog->atMs >= *options.roundMs) {
+    error = "--dialog: it would come up at " + std::to_string(options.dialog->atMs) +
+            " ms, when the round has ended (--round-ms " + std::to_string(*options.roundMs) + ")";
     return std::nullopt;
   }
   if (fromSeed && !options.boardFile.empty()) {

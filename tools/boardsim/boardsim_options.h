@@ -33,6 +33,38 @@ struct BoardSimOptions {
   // --lobby: a screen without a board (RenderLobbyBmp) until key N deals the
   // first board.
   bool lobby = false;
+
+  // A game that changes under a clear. Times in milliseconds; "after a deal"
+  // counts from the moment each board is dealt (the first one's once the
+  // window is up, or key N's behind a lobby), "after the first deal" from the
+  // first board only.
+  // --round-ms: each board's round ends this long after its deal, unless the
+  // board was emptied sooner; a result screen replaces it and every later
+  // press is late until the next deal.
+  std::optional<int32_t> roundMs;
+  // --dialog: a plain rectangle over the window from `atMs` after each deal
+  // for `forMs`; a press inside it is swallowed, one elsewhere plays.
+  struct TimedDialog {
+    PixelRect rect;
+    int32_t atMs = 0;
+    int32_t forMs = 0;
+    friend bool operator==(const TimedDialog&, const TimedDialog&) = default;
+  };
+  std::optional<TimedDialog> dialog;
+  // --hang: `atMs` after the first deal the window's thread takes no message
+  // for `forMs`, then handles what waited.
+  struct Hang {
+    int32_t atMs = 0;
+    int32_t forMs = 0;
+    friend bool operator==(const Hang&, const Hang&) = default;
+  };
+  std::optional<Hang> hang;
+  // --close-ms: the window is destroyed and the program ends this long after
+  // the first deal.
+  std::optional<int32_t> closeMs;
+  // --deaf-ms: a press within this long after a deal is ignored; 0 takes them.
+  int32_t deafMs = 0;
+
   bool help = false;  // --help: print the usage and end with status 0
 };
 

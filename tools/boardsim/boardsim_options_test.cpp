@@ -36,6 +36,8 @@ TEST(BoardSimArgs, ReadsEveryOption) {
   EXPECT_FALSE(o->dealAfterMs || o->dealEveryMs) << "no session unless asked for";
   EXPECT_EQ(o->boards, 0);
   EXPECT_EQ(o->minClickGapMs, 0);
+  EXPECT_FALSE(o->roundMs || o->dialog || o->hang || o->closeMs) << "a game that never changes by itself";
+  EXPECT_EQ(o->deafMs, 0);
 
   o = ParseBoardSimArgs({"--deal-after", "1", "--boards", "3", "--min-click-gap", "40"}, error);
   ASSERT_TRUE(o) << error;
@@ -47,6 +49,25 @@ TEST(BoardSimArgs, ReadsEveryOption) {
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->dealEveryMs, 3600000);
   EXPECT_EQ(o->boards, 0) << "no end";
+
+  // The game that changes under a clear, at the edges of each range.
+  o = ParseBoardSimArgs({"--round-ms", "3600000", "--dialog", "799", "0", "800", "600", "3599999", "1", "--hang", "0",
+                         "60000", "--close-ms", "1", "--deaf-ms", "3600000"},
+                        error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->roundMs, 3600000);
+  EXPECT_EQ(o->dialog, (BoardSimOptions::TimedDialog{{799, 0, 800, 600}, 3599999, 1}));
+  EXPECT_EQ(o->hang, (BoardSimOptions::Hang{0, 60000}));
+  EXPECT_EQ(o->closeMs, 1);
+  EXPECT_EQ(o->deafMs, 3600000);
+  o = ParseBoardSimArgs({"--dialog", "0", "1", "2", "3", "0", "3600000", "--hang", "3600000", "1", "--deaf-ms", "0",
+                         "--close-ms", "3600000", "--round-ms", "1"},
+                        error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->dialog, (BoardSimOptions::TimedDialog{{0, 1, 2, 3}, 0, 3600000}));
+  EXPECT_EQ(o->hang, (BoardSimOptions::Hang{3600000, 1}));
+  EXPECT_EQ(o->closeMs, 3600000);
+  EXPECT_EQ(o->roundMs, 1);
 
   o = ParseBoardSimArgs({"--board", "b.txt", "--help", "--lobby"}, error);
   ASSERT_TRUE(o);
@@ -90,6 +111,27 @@ TEST(BoardSimArgs, RejectsBadArgumentsWithAReason) {
       {{"--boards", "0", "--deal-after", "5"}, "--boards: \"0\" is not a number from 1 to 1000000"},
       {{"--boards", "2"}, "--boards needs --deal-after or --deal-every"},
       {{"--deal-after", "5", "--deal-every", "5"}, "--deal-after and --deal-every cannot be combined"},
+      {{"--round-ms", "0"}, "--round-ms: \"0\" is not a number of milliseconds from 1 to 3600000"},
+      {{"--round-ms", "3600001"}, "--round-ms: \"3600001\""},
+      {{"--round-ms"}, "--round-ms needs a value"},
+      {{"--close-ms", "0"}, "--close-ms: \"0\" is not a number of milliseconds from 1 to 3600000"},
+      {{"--close-ms", "soon"}, "--close-ms: \"soon\""},
+      {{"--deaf-ms", "-1"}, "--deaf-ms: \"-1\" is not a number of milliseconds from 0 to 3600000"},
+      {{"--deaf-ms", "1", "--deaf-ms", "2"}, "--deaf-ms given twice"},
+      {{"--hang", "100"}, "--hang needs two values"},
+      {{"--hang", "-1", "100"}, "--hang: \"-1\" is not a number of milliseconds from 0 to 3600000"},
+      {{"--hang", "0", "0"}, "--hang: \"0\" is not a number of milliseconds from 1 to 60000"},
+      {{"--hang", "0", "60001"}, "--hang: \"60001\" is not a number of milliseconds from 1 to 60000"},
+      {{"--dialog", "0", "0", "10", "10", "0"}, "--dialog needs six values"},
+      {{"--dialog", "0", "600", "10", "10", "0", "5"},
+       "--dialog: \"0 600 10 10\" is not a rectangle in the 800 x 600 window"},
+      {{"--dialog", "0", "0", "801", "10", "0", "5"}, "--dialog: \"0 0 801 10\" is not a rectangle"},
+      {{"--dialog", "0", "0", "10", "10", "-5", "5"},
+       "--dialog: \"-5\" is not a number of milliseconds from 0 to 3600000"},
+      {{"--dialog", "0", "0", "10", "10", "5", "0"},
+       "--dialog: \"0\" is not a number of milliseconds from 1 to 3600000"},
+      {{"--dialog", "0", "0", "10", "10", "100", "5", "--round-ms", "100"},
+       "--dialog: it would come up at 100 ms, when the round has ended (--round-ms 100)"},
   };
   for (const Case& c : cases) {
     std::string error;
