@@ -5,6 +5,7 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "services/bmp_format.h"
 #include "tools/boardsim/board_game.h"
 #include "tools/boardsim/boardsim_options.h"
+#include "tools/boardsim/game_clock.h"
 
 namespace tavi::boardgen {
 namespace {
@@ -28,6 +30,9 @@ constexpr wchar_t kClassName[] = L"TaviBoardSim";
 constexpr wchar_t kTitle[] = L"\u8FDE\u8FDE\u770B\u89D2\u8272 \u6A21\u62DF\u68CB\u76D8";
 constexpr int kExitBadArguments = 2;
 constexpr UINT_PTR kDealTimerId = 1;
+// Wakes the message loop when the clock's next change is due; the loop, not
+// the timer's handler, acts on it.
+constexpr UINT_PTR kClockTimerId = 2;
 constexpr DWORD kMaxBoardFileBytes = 1 << 20;
 
 std::vector<std::string> CommandLineArguments() {
@@ -116,23 +121,64 @@ class EventLog {
   UniqueFileHandle file_;
 };
 
-std::string PairText(const CellPair& pair) {
-  return "pair " + std::to_string(pair.first.x) + " " + std::to_string(pair.first.y) + " " +
+std::string CellsText(const char* word, const CellPair& pair) {
+  return std::string(word) + " " + std::to_string(pair.first.x) + " " + std::to_string(pair.first.y) + " " +
          std::to_string(pair.second.x) + " " + std::to_string(pair.second.y);
+}
+
+std::string PointText(const char* word, LPARAM lParam) {
+  return std::string(word) + " " + std::to_string(GET_X_LPARAM(lParam)) + " " + std::to_string(GET_Y_LPARAM(lParam));
+}
+
+bool IsButtonPress(UINT message) {
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+    case WM_XBUTTONDOWN:
+    case WM_XBUTTONDBLCLK: return true;
+    default: return false;
+  }
 }
 
 class BoardSimWindow {
  public:
   BoardSimWindow(const BoardSimOptions& options, std::optional<BoardLayout> fileBoard, EventLog& log)
-      : options_(options), fileBoard_(std::move(fileBoard)), log_(log), game_(BoardLayout{}) {}
+      : options_(options), fileBoard_(std::move(fileBoard)), log_(log), game_(BoardLayout{}), clock_(options) {}
 
   // Shows the lobby, or deals the first board, and saves the picture; false
   // when the picture cannot be written.
   bool DealFirst() { return options_.lobby ? ShowLobby() : Deal(); }
 
-  // A session on a schedule deals from the moment the window is up.
+  // A session on a schedule deals from the moment the window is up, and so
+  // do the times of the first board, which was dealt before the window was.
   void StartSession() {
     if (options_.dealEveryMs) SetTimer(hwnd, kDealTimerId, static_cast<UINT>(*options_.dealEveryMs), nullptr);
+    if (deal_ > 0) clock_.Dealt(QpcMicroseconds());
+    RunClock();
+  }
+
+  // Called by the message loop after every message, outside every handler:
+  // acts on what the clock has due (the hang and the close only here, as
+  // they take over the thread) and sets the timer for what comes next.
+  // Starved of WM_TIMER by a stream of posted clicks, the clock still runs.
+  void RunClock() {
+    if (destroyed_ || !clock_.NextDueUs()) return;
+    while (std::optional<ClockEvent> event = clock_.TakeDue(QpcMicroseconds())) {
+      if (*event == ClockEvent::kHang) {
+        Hang();
+      } else if (*event == ClockEvent::kClose) {
+        log_.Line("closed");
+        DestroyWindow(hwnd);
+      } else {
+        OnBoardEvent(*event);
+      }
+      if (destroyed_) return;
+    }
+    ArmClockTimer();
   }
 
   HWND hwnd = nullptr;  // set by the window procedure at WM_NCCREATE
@@ -175,7 +221,7 @@ class BoardSimWindow {
       case WM_PAINT: return OnPaint();
       case WM_ERASEBKGND: return 1;  // WM_PAINT covers every pixel
       case WM_KEYDOWN: return OnKeyDown(wParam);
-      case WM_TIMER: return OnDealTimer(wParam);
+      case WM_TIMER: return OnTimer(wParam);
       case WM_DESTROY: return OnDestroy();
       default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
@@ -185,16 +231,30 @@ class BoardSimWindow {
     log_.Line("mouse " + std::to_string(message) + " " + std::to_string(static_cast<unsigned long long>(wParam)) + " " +
               std::to_string(static_cast<long long>(lParam)));
     if (message != WM_LBUTTONDOWN) return 0;
-    if (TooSoon()) {
-      log_.Line("dropped " + std::to_string(GET_X_LPARAM(lParam)) + " " + std::to_string(GET_Y_LPARAM(lParam)));
+    const int64_t now = QpcMicroseconds();
+    // What the press meets agrees with what the window shows by now.
+    while (std::optional<ClockEvent> event = clock_.TakeDue(now, true)) OnBoardEvent(*event);
+    switch (clock_.Judge(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), now)) {
+      case PressFate::kLate: log_.Line(PointText("late", lParam)); return 0;
+      case PressFate::kSwallowed: log_.Line(PointText("swallowed", lParam)); return 0;
+      case PressFate::kIgnored: log_.Line(PointText("ignored", lParam)); return 0;
+      case PressFate::kPlay: break;
+    }
+    if (TooSoon(now)) {
+      log_.Line(PointText("dropped", lParam));
       return 0;
     }
     const int32_t selectedBefore = game_.Selected();
     BoardGame::Outcome outcome = game_.Click(CellAtClientPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
-    if (outcome.removed) log_.Line(PairText(*outcome.removed));
-    if (outcome.emptied) log_.Line("empty");
-    if (outcome.emptied && options_.dealAfterMs && MoreBoards()) {
-      SetTimer(hwnd, kDealTimerId, static_cast<UINT>(*options_.dealAfterMs), nullptr);
+    if (outcome.refused != BoardGame::Refusal::kNone) {
+      const CellPair cells{CellPoint(selectedBefore), CellPoint(game_.Selected())};
+      log_.Line(CellsText(outcome.refused == BoardGame::Refusal::kOtherKind ? "mismatch" : "blocked", cells));
+    }
+    if (outcome.removed) log_.Line(CellsText("pair", *outcome.removed));
+    if (outcome.emptied) {
+      log_.Line("empty");
+      clock_.Emptied();
+      DealAfter();
     }
     if (!outcome.changed) return 0;
     // Only the boxes that changed are drawn again: a whole picture per click
@@ -212,8 +272,8 @@ class BoardSimWindow {
       RECT box{origin.x, origin.y, origin.x + kCellBoxWidth, origin.y + kCellBoxHeight};
       InvalidateRect(hwnd, &box, FALSE);
     }
-    // A box next to the cover reaches under it: the cover stays on top.
-    if (options_.cover) PaintCover(picture_, *options_.cover);
+    // A box next to the cover or the dialog reaches under it: they stay on top.
+    PaintCovers();
     return 0;
   }
 
@@ -242,15 +302,25 @@ class BoardSimWindow {
     }
     EndPaint(hwnd, &ps);
     // "board" tells a reader of the log that the dealt board is on screen.
-    if (announce_) {
+    // A round so short that it ended before its board was painted still
+    // gets both lines, in their order.
+    if (announceScreen_) {
       log_.Line(deal_ == 0 ? std::string("lobby")
                            : "board " + std::to_string(deal_ - 1) + " " + std::to_string(game_.Layout().TileCount()));
     }
-    announce_ = false;
+    if (announceOver_) log_.Line("over " + std::to_string(deal_ - 1));
+    announceScreen_ = announceOver_ = false;
     return 0;
   }
 
-  LRESULT OnDealTimer(WPARAM id) {
+  LRESULT OnTimer(WPARAM id) {
+    if (id == kClockTimerId) {
+      // A timer may fire a little before the QueryPerformanceCounter moment
+      // it was set for: the loop sets it again for what is still to come.
+      KillTimer(hwnd, kClockTimerId);
+      armedForUs_.reset();
+      return 0;
+    }
     if (id != kDealTimerId) return 0;
     if (options_.dealAfterMs || !MoreBoards()) KillTimer(hwnd, kDealTimerId);
     if (MoreBoards() && Deal()) Invalidate();
@@ -258,15 +328,107 @@ class BoardSimWindow {
   }
 
   LRESULT OnDestroy() {
+    destroyed_ = true;
     LogResult();
     PostQuitMessage(0);
     return 0;
   }
 
-  // A press within the minimum gap after the last one taken is ignored.
-  bool TooSoon() {
-    if (options_.minClickGapMs <= 0) return false;
+  // The round's end and the dialog: what the window shows changes, and the
+  // log says so at the moment presses start to meet it.
+  void OnBoardEvent(ClockEvent event) {
+    switch (event) {
+      case ClockEvent::kRoundEnd:
+        // The board leaves the screen with its tiles as they were.
+        LogResult();
+        picture_ = RenderLobbyBmp();
+        if (options_.cover) PaintCover(picture_, *options_.cover);
+        announceOver_ = true;
+        Invalidate();
+        DealAfter();
+        break;
+      case ClockEvent::kDialogUp: {
+        const PixelRect& r = options_.dialog->rect;
+        log_.Line("dialog-up " + std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.width) +
+                  " " + std::to_string(r.height));
+        PaintCover(picture_, r);
+        RECT box{r.left, r.top, r.left + r.width, r.top + r.height};
+        if (hwnd != nullptr) InvalidateRect(hwnd, &box, FALSE);
+        break;
+      }
+      case ClockEvent::kDialogDown:
+        log_.Line("dialog-down");
+        picture_ = RenderBoardBmp(game_.Layout(), game_.Selected());
+        PaintCovers();
+        Invalidate();
+        break;
+      case ClockEvent::kHang:
+      case ClockEvent::kClose: break;  // the message loop's own
+    }
+  }
+
+  // The thread sleeps with the window's messages queueing up, as a game
+  // stuck in a long computation; a system that asks sees the window hung.
+  // Then the messages that waited are taken off the queue, counted, and
+  // handled in the order they came, as the game would on waking.
+  void Hang() {
+    log_.Line("hang " + std::to_string(options_.hang->forMs));
+    Sleep(static_cast<DWORD>(options_.hang->forMs));
+    // Posted and input messages only: WM_PAINT is never removed by a peek,
+    // so asking for it would return it for ever.
+    std::vector<MSG> waiting;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_INPUT | PM_QS_POSTMESSAGE)) {
+      waiting.push_back(msg);
+      if (msg.message == WM_QUIT) break;
+    }
+    size_t presses = 0, mouse = 0;
+    for (const MSG& m : waiting) {
+      presses += IsButtonPress(m.message);
+      mouse += m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST;
+    }
+    log_.Line("woke " + std::to_string(presses) + " " + std::to_string(mouse));
+    for (const MSG& m : waiting) {
+      if (m.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(m.wParam));
+        break;
+      }
+      TranslateMessage(&m);
+      DispatchMessageW(&m);
+    }
+  }
+
+  // One timer for the clock's next change, set again only when that moment
+  // moved or passed: a timer call per message would slow a burst of clicks.
+  void ArmClockTimer() {
+    const std::optional<int64_t> next = clock_.NextDueUs();
     const int64_t now = QpcMicroseconds();
+    if (next == armedForUs_ && (!next || *next > now)) return;
+    armedForUs_ = next;
+    if (!next) {
+      KillTimer(hwnd, kClockTimerId);
+      return;
+    }
+    const int64_t ms = std::max<int64_t>(1, (*next - now + 999) / 1000);
+    SetTimer(hwnd, kClockTimerId, static_cast<UINT>(std::min<int64_t>(ms, 0x7FFFFFFF)), nullptr);
+  }
+
+  // An emptied board, or one whose round ended, is followed by the next
+  // after --deal-after.
+  void DealAfter() {
+    if (options_.dealAfterMs && MoreBoards() && hwnd != nullptr) {
+      SetTimer(hwnd, kDealTimerId, static_cast<UINT>(*options_.dealAfterMs), nullptr);
+    }
+  }
+
+  void PaintCovers() {
+    if (options_.cover) PaintCover(picture_, *options_.cover);
+    if (clock_.DialogShown()) PaintCover(picture_, options_.dialog->rect);
+  }
+
+  // A press within the minimum gap after the last one taken is ignored.
+  bool TooSoon(int64_t now) {
+    if (options_.minClickGapMs <= 0) return false;
     if (lastTakenUs_ && now - *lastTakenUs_ < int64_t{options_.minClickGapMs} * 1000) return true;
     lastTakenUs_ = now;
     return false;
@@ -274,8 +436,12 @@ class BoardSimWindow {
 
   bool MoreBoards() const { return options_.boards == 0 || deal_ < options_.boards; }
 
+  // Once per board: at the next deal, its round's end or the program's end.
   void LogResult() {
-    if (deal_ > 0) log_.Line("result " + std::to_string(deal_ - 1) + " " + std::to_string(game_.Layout().TileCount()));
+    if (deal_ > 0 && !resultLogged_) {
+      log_.Line("result " + std::to_string(deal_ - 1) + " " + std::to_string(game_.Layout().TileCount()));
+    }
+    resultLogged_ = true;
   }
 
   void Invalidate() {
@@ -289,6 +455,8 @@ class BoardSimWindow {
     game_ = BoardGame(layout);
     picture_ = RenderBoardBmp(layout);
     ++deal_;
+    resultLogged_ = false;
+    if (hwnd != nullptr && clock_.Dealt(QpcMicroseconds())) log_.Line("dialog-down");
     return Show();
   }
 
@@ -303,7 +471,8 @@ class BoardSimWindow {
     if (options_.cover) PaintCover(picture_, *options_.cover);
     bool saved = options_.saveBmpFile.empty() || WriteWholeFile(options_.saveBmpFile, picture_);
     if (!saved) log_.Line("error cannot write " + options_.saveBmpFile);
-    announce_ = true;
+    announceScreen_ = true;
+    announceOver_ = false;
     return saved;
   }
 
@@ -313,8 +482,15 @@ class BoardSimWindow {
   BoardGame game_;
   int32_t deal_ = 0;
   ByteSet picture_;  // what the window shows, kept up to date cell by cell
-  bool announce_ = false;
+  // What the next paint tells the log is on screen: the lobby or the dealt
+  // board, then the result screen of a round that ended.
+  bool announceScreen_ = false;
+  bool announceOver_ = false;
   std::optional<int64_t> lastTakenUs_;  // the last button press the game took
+  GameClock clock_;
+  std::optional<int64_t> armedForUs_;  // the moment the clock's timer is set for
+  bool resultLogged_ = false;
+  bool destroyed_ = false;
 };
 
 int Run(HINSTANCE instance) {
@@ -355,6 +531,7 @@ int Run(HINSTANCE instance) {
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
+    window.RunClock();
   }
   return static_cast<int>(msg.wParam);
 }
