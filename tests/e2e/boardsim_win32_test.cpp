@@ -1,11 +1,14 @@
 // The board simulator as the tool meets it: its window, its picture, its
-// play under posted clicks, its log, its key N and its bad arguments.
+// play under posted clicks, its log, its key N, its game that changes under
+// a clear (round's end, dialog, deaf time, hang, close) and its bad arguments.
 // ctest: desktop
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "boardgen/board_generator.h"
 #include "host/unique_handle_win32.h"
 #include "tests/e2e/e2e_harness_win32.h"
-#include "boardgen/board_generator.h"
 
 namespace tavi::e2e {
 namespace {
@@ -64,11 +67,62 @@ class BoardSim : public ::testing::Test {
     return FindProcessWindow(sim_.Id());
   }
 
+  // Starts the simulator on `board` from a file.
+  HWND StartWithBoard(const BoardLayout& board, std::vector<std::wstring> args) {
+    const std::filesystem::path file = dir_.File("board.txt");
+    const std::string text = boardgen::FormatBoardText(board);
+    UniqueFileHandle out(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    DWORD written = 0;
+    if (!WriteFile(out.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) return nullptr;
+    out.reset();
+    args.insert(args.begin(), {L"--board", file.wstring()});
+    return Start(args);
+  }
+
+  bool WaitForWord(const std::string& word, size_t count = 1) {
+    return WaitUntil([&] { return CountWord(ReadLog(log_), word) >= count; }, Patience(20000));
+  }
+
+  // The outcomes of the presses logged so far, one word each ("-" for none).
+  std::string Outcomes() const {
+    std::string words;
+    for (const PressOutcome& press : PressOutcomes(ReadLog(log_)))
+      words += (words.empty() ? "" : " ") + (press.word.empty() ? std::string("-") : press.word);
+    return words;
+  }
+
+  // Waits until the simulator has logged `presses` button presses in all.
+  bool WaitForPresses(size_t presses) {
+    return WaitUntil([&] { return PressOutcomes(ReadLog(log_)).size() >= presses; }, Patience(20000));
+  }
+
   TempDir dir_;
   std::filesystem::path log_ = dir_.File("sim.log");
   std::filesystem::path bmp_ = dir_.File("board.bmp");
   Process sim_;
 };
+
+// The lines of the log with one of `words`, without their times.
+std::string Lines(const std::vector<LogLine>& log, std::initializer_list<const char*> words) {
+  std::string text;
+  for (const LogLine& line : log) {
+    if (std::find(words.begin(), words.end(), line.word) == words.end()) continue;
+    text += line.word;
+    for (int64_t n : line.numbers) text += " " + std::to_string(n);
+    text += "; ";
+  }
+  return text;
+}
+
+// Two pairs, each of two neighbours: kind 1 at the top left, kind 2 apart.
+BoardLayout TwoPairs() {
+  BoardLayout board;
+  board.At(1, 1) = 1;
+  board.At(2, 1) = 1;
+  board.At(5, 5) = 2;
+  board.At(6, 5) = 2;
+  return board;
+}
 
 TEST_F(BoardSim, ShowsAFramelessGameWindowThatSnapshotsAsItsBmp) {
   const boardgen::DealRequest request{.seed = 11, .kinds = 26, .pairs = 104};
@@ -107,7 +161,8 @@ TEST_F(BoardSim, PlaysPostedClicksByTheGamesRules) {
   board.At(8, 9) = 5;
   board.At(10, 3) = 6;  // walled in by kind 7: its partner cannot reach it
   board.At(15, 9) = 6;
-  for (BoardPoint wall : {BoardPoint{9, 3}, BoardPoint{11, 3}, BoardPoint{10, 2}, BoardPoint{10, 4}}) board.At(wall) = 7;
+  for (BoardPoint wall : {BoardPoint{9, 3}, BoardPoint{11, 3}, BoardPoint{10, 2}, BoardPoint{10, 4}})
+    board.At(wall) = 7;
   const std::filesystem::path file = dir_.File("board.txt");
   {
     std::string text = boardgen::FormatBoardText(board);
@@ -126,8 +181,8 @@ TEST_F(BoardSim, PlaysPostedClicksByTheGamesRules) {
   PostClick(window, {5, 5});
   // Then pairs in an order the game accepts (the ring joins the first), and
   // a tile clicked twice, which only drops the selection.
-  const std::vector<CellPair> pairs = {{{1, 1}, {3, 1}}, {{3, 2}, {1, 2}}, {{8, 9}, {8, 7}}, {{9, 7}, {7, 7}},
-                                       {{2, 1}, {2, 1}}};
+  const std::vector<CellPair> pairs = {
+      {{1, 1}, {3, 1}}, {{3, 2}, {1, 2}}, {{8, 9}, {8, 7}}, {{9, 7}, {7, 7}}, {{2, 1}, {2, 1}}};
   for (const CellPair& pair : pairs) {
     PostClick(window, pair.first);
     PostClick(window, pair.second);
@@ -137,17 +192,24 @@ TEST_F(BoardSim, PlaysPostedClicksByTheGamesRules) {
   EXPECT_EQ(Describe(LoggedPairs(log)), Describe({pairs.begin(), pairs.end() - 1}));
   EXPECT_EQ(CountWord(log, "empty"), 0u);
   EXPECT_EQ(CountWord(log, "mouse"), 45u);
+  // Each refused second tile is told apart by its reason, and only those.
+  EXPECT_EQ(Outcomes(), "- mismatch mismatch blocked - - pair - pair - pair - pair - -");
+  EXPECT_EQ(RefusedPresses(log), 3u);
+  // The selected tile, then the one pressed.
+  EXPECT_EQ(Lines(log, {"mismatch", "blocked"}), "mismatch 1 1 2 1; mismatch 2 1 15 9; blocked 15 9 10 3; ");
 
   BoardLayout rest = board;
   for (const CellPair& pair : pairs) rest.At(pair.first) = rest.At(pair.second) = 0;
   rest.At(2, 1) = 2;
   const ByteSet expected = boardgen::RenderBoardBmp(rest);
-  EXPECT_TRUE(WaitUntil([&] { return SnapshotBmp(window) == expected; }, 10000)) << "the window shows the cleared board";
+  EXPECT_TRUE(WaitUntil([&] { return SnapshotBmp(window) == expected; }, 10000))
+      << "the window shows the cleared board";
 }
 
 TEST_F(BoardSim, LogsTheEmptiedBoardAndDealsTheNextOnKeyN) {
   const boardgen::DealRequest request{.seed = 4, .kinds = 3, .pairs = 6, .clearable = true};
-  HWND window = Start({L"--seed", L"4", L"--kinds", L"3", L"--fill", L"6", L"--clearable", L"--save-bmp", bmp_.wstring()});
+  HWND window =
+      Start({L"--seed", L"4", L"--kinds", L"3", L"--fill", L"6", L"--clearable", L"--save-bmp", bmp_.wstring()});
   ASSERT_NE(window, nullptr);
   BoardLayout board = boardgen::GenerateBoard(request);
   EXPECT_TRUE(FileBytes(bmp_) == boardgen::RenderBoardBmp(board));
@@ -166,6 +228,98 @@ TEST_F(BoardSim, LogsTheEmptiedBoardAndDealsTheNextOnKeyN) {
   EXPECT_NE(boardgen::GenerateBoard(request, 1), boardgen::GenerateBoard(request, 0));
 }
 
+TEST_F(BoardSim, IgnoresPressesInTheDeafTimeThenEndsTheRoundOnAResultScreenWherePressesAreLate) {
+  const int32_t deafMs = static_cast<int32_t>(Patience(1500));
+  HWND window = StartWithBoard(TwoPairs(),
+                               {L"--deaf-ms", std::to_wstring(deafMs), L"--round-ms", std::to_wstring(Patience(4000))});
+  ASSERT_NE(window, nullptr);
+  const int64_t shown = *TimeOf(ReadLog(log_), "board");
+  PostClick(window, {1, 1});
+  ASSERT_TRUE(WaitForPresses(1));
+  // The board was dealt before it was shown: past this the deaf time is over.
+  ASSERT_TRUE(WaitUntil([&] { return NowMicroseconds() > shown + deafMs * int64_t{1000}; }, Patience(20000)));
+  PostClick(window, {5, 5});
+  PostClick(window, {6, 5});
+  ASSERT_TRUE(WaitForWord("over")) << ReadText(log_);
+  EXPECT_TRUE(WaitUntil([&] { return SnapshotBmp(window) == boardgen::RenderLobbyBmp(); }, 10000))
+      << "the result screen shows no board";
+  PostClick(window, {1, 1});
+  PostClick(window, {2, 1});
+  ASSERT_TRUE(WaitForPresses(5));
+  const std::vector<LogLine> log = ReadLog(log_);
+  EXPECT_EQ(Outcomes(), "ignored - pair late late") << ReadText(log_);
+  EXPECT_EQ(CountWord(log, "ignored"), 1u);
+  EXPECT_EQ(CountWord(log, "late"), 2u);
+  EXPECT_EQ(CountWord(log, "empty"), 0u) << "the late pair was not taken";
+  EXPECT_EQ(Lines(log, {"result"}), "result 0 2; ") << "once, with the tiles as they were";
+  EXPECT_LT(*TimeOf(log, "result"), *TimeOf(log, "late")) << "a press is late only once the round has ended";
+}
+
+TEST_F(BoardSim, SwallowsPressesOnItsDialogAndDrawsTheBoardAsItStandsWhenTheDialogGoes) {
+  // The dialog lies over the click point of (1,1) only.
+  const PixelPoint under = CellClickPoint(1, 1);
+  const boardgen::PixelRect rect{under.x - 8, under.y - 8, 16, 16};
+  HWND window = StartWithBoard(
+      TwoPairs(), {L"--dialog", std::to_wstring(rect.left), std::to_wstring(rect.top), std::to_wstring(rect.width),
+                   std::to_wstring(rect.height), L"300", std::to_wstring(Patience(2500))});
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitForWord("dialog-up")) << ReadText(log_);
+  ByteSet withDialog = boardgen::RenderBoardBmp(TwoPairs());
+  boardgen::PaintCover(withDialog, rect);
+  EXPECT_TRUE(WaitUntil([&] { return SnapshotBmp(window) == withDialog; }, 10000)) << "the dialog is on screen";
+  PostClick(window, {1, 1});
+  PostClick(window, {5, 5});
+  PostClick(window, {6, 5});
+  ASSERT_TRUE(WaitForWord("dialog-down")) << ReadText(log_);
+  BoardLayout rest = TwoPairs();
+  rest.At(5, 5) = rest.At(6, 5) = 0;
+  EXPECT_TRUE(WaitUntil([&] { return SnapshotBmp(window) == boardgen::RenderBoardBmp(rest); }, 10000))
+      << "the board as it stands, without the dialog";
+  PostClick(window, {1, 1});
+  PostClick(window, {2, 1});
+  ASSERT_TRUE(WaitForWord("empty"));
+  EXPECT_EQ(Outcomes(), "swallowed - pair - pair") << ReadText(log_);
+  const std::vector<LogLine> log = ReadLog(log_);
+  EXPECT_EQ(CountWord(log, "swallowed"), 1u);
+  const std::vector<PressOutcome> presses = PressOutcomes(log);
+  EXPECT_LT(*TimeOf(log, "dialog-up"), presses.front().time);
+  EXPECT_LT(presses[2].time, *TimeOf(log, "dialog-down")) << "the pair beside the dialog played while it was up";
+}
+
+TEST_F(BoardSim, HangsSeenAsHungThenHandlesEveryPressThatWaitedThenClosesAsScheduled) {
+  // The close falls due during the hang and comes once what waited is handled.
+  HWND window = StartWithBoard(TwoPairs(), {L"--hang", L"200", L"6000", L"--close-ms", L"1000"});
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitForWord("hang")) << ReadText(log_);
+  PostClick(window, {5, 5});
+  PostClick(window, {6, 5});
+  PostClick(window, {1, 1});
+  // Wine counts a window hung once its thread has taken no message for 5 s.
+  bool hung = false;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        hung = hung || IsHungAppWindow(window);
+        return WokeCounts(ReadLog(log_)).has_value();
+      },
+      Patience(30000)))
+      << ReadText(log_);
+  EXPECT_TRUE(hung) << "the window never counted as hung";
+  EXPECT_EQ(sim_.Wait(Patience(20000)), 0u) << "the program ended";
+  const std::vector<LogLine> log = ReadLog(log_);
+  const std::optional<Woke> woke = WokeCounts(log);
+  ASSERT_TRUE(woke);
+  EXPECT_EQ(woke->presses, 3);
+  EXPECT_EQ(woke->mouseMessages, 9);
+  EXPECT_EQ(Outcomes(), "- pair -") << ReadText(log_);
+  EXPECT_GT(PressOutcomes(log).front().time, woke->time) << "handled only after the hang";
+  ASSERT_TRUE(TimeOf(log, "closed")) << ReadText(log_);
+  EXPECT_GT(*TimeOf(log, "closed"), PressOutcomes(log).back().time);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back().word, "result");
+  EXPECT_EQ(log.back().numbers, (std::vector<int64_t>{0, 2}));
+  EXPECT_FALSE(IsWindow(window));
+}
+
 TEST_F(BoardSim, RefusesBadArgumentsWithUsageAndStatusTwo) {
   const std::filesystem::path badBoard = dir_.File("bad.txt");
   {
@@ -182,6 +336,8 @@ TEST_F(BoardSim, RefusesBadArgumentsWithUsageAndStatusTwo) {
       {{L"--pos", L"1"}, "--pos needs two values"},
       {{L"--board", dir_.File("missing.txt").wstring()}, "cannot open the file"},
       {{L"--board", badBoard.wstring()}, "has 1 lines, expected 11"},
+      {{L"--hang", L"0", L"60001"}, "--hang: \"60001\" is not a number of milliseconds from 1 to 60000"},
+      {{L"--dialog", L"0", L"0", L"10", L"10", L"5"}, "--dialog needs six values"},
   };
   for (const Case& c : cases) {
     const std::filesystem::path errors = dir_.File("errors.txt");

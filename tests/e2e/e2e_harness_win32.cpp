@@ -2,6 +2,7 @@
 // the judge of the clicks it received.
 #include "tests/e2e/e2e_harness_win32.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -268,6 +269,46 @@ int64_t LastClickTime(const std::vector<LogLine>& log) {
   for (const LogLine& line : log)
     if (line.word == "mouse" && !line.numbers.empty() && line.numbers[0] == WM_LBUTTONUP) last = line.time;
   return last;
+}
+
+std::vector<PressOutcome> PressOutcomes(const std::vector<LogLine>& log) {
+  static const char* const kOutcomes[] = {"pair", "mismatch", "blocked", "dropped", "late", "swallowed", "ignored"};
+  std::vector<PressOutcome> presses;
+  bool told = true;  // the last press has its outcome, or another message came after it
+  for (const LogLine& line : log) {
+    if (line.word == "mouse") {
+      told = true;
+      if (line.numbers.size() != 3 || line.numbers[0] != WM_LBUTTONDOWN) continue;
+      const auto lParam = static_cast<uint32_t>(line.numbers[2]);
+      presses.push_back({line.time, static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>(lParam >> 16), ""});
+      told = false;
+    } else if (!told && std::find(std::begin(kOutcomes), std::end(kOutcomes), line.word) != std::end(kOutcomes)) {
+      presses.back().word = line.word;
+      told = true;
+    }
+  }
+  return presses;
+}
+
+size_t CountOutcome(const std::vector<PressOutcome>& presses, const std::string& word) {
+  return static_cast<size_t>(
+      std::count_if(presses.begin(), presses.end(), [&](const PressOutcome& p) { return p.word == word; }));
+}
+
+size_t RefusedPresses(const std::vector<LogLine>& log) {
+  return CountWord(log, "mismatch") + CountWord(log, "blocked");
+}
+
+std::optional<Woke> WokeCounts(const std::vector<LogLine>& log) {
+  for (const LogLine& line : log)
+    if (line.word == "woke" && line.numbers.size() == 2) return Woke{line.time, line.numbers[0], line.numbers[1]};
+  return std::nullopt;
+}
+
+std::optional<int64_t> TimeOf(const std::vector<LogLine>& log, const std::string& word, size_t nth) {
+  for (const LogLine& line : log)
+    if (line.word == word && nth-- == 0) return line.time;
+  return std::nullopt;
 }
 
 std::string Describe(const std::vector<boardgen::CellPair>& pairs) {

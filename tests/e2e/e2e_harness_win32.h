@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,33 @@ std::vector<boardgen::CellPair> ClickedPairs(const std::vector<LogLine>& log);
 std::vector<boardgen::CellPair> LoggedPairs(const std::vector<LogLine>& log);
 // The time of the last button-up message received, or 0.
 int64_t LastClickTime(const std::vector<LogLine>& log);
+
+// What the simulator did with each left-button press, in order: the word of
+// the line its handler wrote after the press's mouse line ("pair",
+// "mismatch", "blocked", "dropped", "late", "swallowed" or "ignored"), or an
+// empty word when the press only selected a tile, dropped the selection or
+// met an empty cell or no cell.
+struct PressOutcome {
+  int64_t time = 0;  // of the mouse line
+  int32_t x = 0;     // client point
+  int32_t y = 0;
+  std::string word;
+};
+std::vector<PressOutcome> PressOutcomes(const std::vector<LogLine>& log);
+size_t CountOutcome(const std::vector<PressOutcome>& presses, const std::string& word);
+// Presses the rules refused: a second tile of another kind ("mismatch") or
+// of the selected one's kind with no path ("blocked").
+size_t RefusedPresses(const std::vector<LogLine>& log);
+// The "woke" line after --hang: the button presses and mouse messages of
+// every kind that had waited; nothing while the window has not woken.
+struct Woke {
+  int64_t time = 0;
+  int64_t presses = 0;
+  int64_t mouseMessages = 0;
+};
+std::optional<Woke> WokeCounts(const std::vector<LogLine>& log);
+// The time of the n-th line (from 0) with `word`, or nothing.
+std::optional<int64_t> TimeOf(const std::vector<LogLine>& log, const std::string& word, size_t nth = 0);
 
 // Our own judge: each pair must hold two tiles of one kind joined by a path
 // of at most two turns, the ring around the board allowed, as the game plays.
