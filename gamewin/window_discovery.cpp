@@ -41,10 +41,12 @@ bool Overlap(int64_t left, int64_t top, int64_t right, int64_t bottom, const Scr
          std::max<int64_t>(top, screen.top) < std::min<int64_t>(bottom, screen.bottom);
 }
 
-// Whether the window passes every non-empty criterion.
+// Whether the window passes every non-empty criterion. A stand-in carries
+// the hung game's title, but clicks posted to it never reach the game and its
+// picture is a faded copy: it passes no search.
 bool Matches(const WindowEntry& window, const std::vector<ProcessEntry>& processes, std::string_view processName,
              const TextValue& lowerProcessName, std::string_view className, std::string_view titleFragment) {
-  return (processName.empty() || OwnedByProcessNamed(window, processes, lowerProcessName)) &&
+  return !window.standIn && (processName.empty() || OwnedByProcessNamed(window, processes, lowerProcessName)) &&
          (className.empty() || window.className == className) &&
          (titleFragment.empty() || TitleContains(window, titleFragment));
 }
@@ -95,6 +97,9 @@ int32_t SearchTopLevelWindows(WindowLister& lister, std::string_view processName
         return Matches(window, processes, processName, lowerProcessName, className, titleFragment);
       },
       .last = [&](const WindowEntry& window) {
+        // `keep` saw the window before the lister read whether it is a
+        // stand-in: one must not end the listing above the game it stands for.
+        if (window.standIn) return false;
         if (!screensRead) {
           lister.ReadScreens(screens);
           screensRead = true;

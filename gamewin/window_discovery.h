@@ -31,7 +31,7 @@ struct ScreenRect {
 // (cut on a character boundary); a window without a title has the empty text.
 // A lister leaves out (empty, 0) what it was not asked to read. Whether it is
 // minimised, where it lies and whether it is cloaked are read for visible
-// windows only.
+// windows only; whether it is a stand-in, for every window listed.
 struct WindowEntry {
   int32_t handle = 0;
   uint32_t processId = 0;
@@ -43,6 +43,10 @@ struct WindowEntry {
   // Cloaked by the system (on another virtual desktop, or a suspended app's):
   // visible to the window calls, yet nothing of it is on the screen.
   bool cloaked = false;
+  // The system's stand-in for a window that stopped answering (class Ghost):
+  // it takes the hung window's place on the screen with the same title and a
+  // suffix, shows its faded picture and answers clicks itself. Never the game.
+  bool standIn = false;
 };
 
 // What a window list reads of each window besides its handle and
@@ -54,8 +58,9 @@ struct WindowFields {
   bool title = true;
   // When set, a window it answers false for, given what was read of it so
   // far (its handle and the fields above that were asked for), is left out
-  // before its visibility, place and cloak are read: a search passes its own
-  // criteria, so that a window that cannot match costs no more calls.
+  // before whether it is a stand-in, its visibility, place and cloak are
+  // read: a search passes its own criteria, so that a window that cannot
+  // match costs no more calls.
   std::function<bool(const WindowEntry&)> keep = nullptr;
   // When set, the list ends with the first window kept and read in full that
   // it answers true for: a search that has its answer reads nothing further
@@ -89,9 +94,11 @@ bool CanShowBoard(const WindowEntry& window, const std::vector<ScreenRect>& scre
 // passes, else of the first hidden or cloaked one, else -1. A window with the
 // game's title that cannot show the board (a hidden helper window of its
 // client, a second client minimised or on another virtual desktop, a window
-// of no size or off the screen) must not
-// win over the board behind it; a game whose only match is such a window is
-// still found. Without `screens` no window can show a board. The criteria:
+// of no size or off the screen) must not win over the board behind it; a
+// game whose only match is such a window is still found. A stand-in never
+// passes, whatever the criteria: the hung game behind it is found, and a
+// stand-in alone gives -1. Without `screens` no window can show a board. The
+// criteria:
 // - processName: some entry of `processes` with the window's process id has
 //   this executable name, ASCII letters compared without case;
 // - className: equal byte for byte;
@@ -104,9 +111,9 @@ int32_t FirstMatchingWindow(const std::vector<ProcessEntry>& processes, const st
 // -1 at once, listing nothing, when all three criteria are empty. Otherwise
 // the windows are listed afresh (hidden windows included, reading only the
 // fields the criteria test), from the top down to the first that passes the
-// criteria and can show a board: the windows below it cannot change the
-// answer. The screens are read afresh once a window passes, the processes
-// only when a process name is given, and all are searched by
+// criteria, is no stand-in and can show a board: the windows below it cannot
+// change the answer. The screens are read afresh once a window passes, the
+// processes only when a process name is given, and all are searched by
 // FirstMatchingWindow.
 int32_t SearchTopLevelWindows(WindowLister& lister, std::string_view processName, std::string_view className,
                            std::string_view titleFragment);

@@ -32,15 +32,18 @@ class FakeLister : public WindowLister {
     lastVisibleOnly = visibleOnly;
     lastFields = fields;
     // As the system's lister: what `keep` leaves out is not listed, and the
-    // list ends with the window `last` answers true for.
+    // list ends with the window `last` answers true for. Whether a window is
+    // a stand-in is read only once `keep` has kept it.
     out.clear();
     leftOut.clear();
     unread.clear();
     bool ended = false;
     for (const WindowEntry& window : windows) {
+      WindowEntry offered = window;
+      offered.standIn = false;
       if (ended) {
         unread.push_back(window.handle);
-      } else if (!fields.keep || fields.keep(window)) {
+      } else if (!fields.keep || fields.keep(offered)) {
         out.push_back(window);
         ended = fields.last && fields.last(window);
       } else {
@@ -245,6 +248,73 @@ TEST(FirstMatchingWindow, AWindowThatCanShowTheBoardWinsOverDecoysAboveIt) {
   for (const Case& c : cases) EXPECT_EQ(FirstMatchingWindow({}, c.windows, "", "", "game", screens), c.found) << c.what;
   // No screen known: no window can show a board.
   EXPECT_EQ(FirstMatchingWindow({}, {window(1, {5, 5, 6, 6}), game}, "", "", "game"), 1);
+}
+
+// A window that stops answering is replaced on the screen by the system's
+// stand-in: the same title with a suffix, visible, on top. It must never be
+// taken for the game, whatever else it looks like.
+TEST(FirstMatchingWindow, AStandInForAHungWindowIsNeverTaken) {
+  const std::vector<ScreenRect> screens = {{0, 0, 1920, 1080}};
+  const ScreenRect board = {100, 100, 900, 700};
+  auto window = [&](int32_t handle, const char* className, const char* title, bool visible = true) {
+    return WindowEntry{handle, 1, className, title, visible, false, board};
+  };
+  // As a search that does not test the class lists it: the class name
+  // unread, the flag alone tells.
+  auto standIn = [&](int32_t handle, bool visible = true, const char* className = "") {
+    WindowEntry entry = window(handle, className, "game (Not Responding)", visible);
+    entry.standIn = true;
+    return entry;
+  };
+  struct Case {
+    const char* what;
+    std::vector<WindowEntry> windows;
+    std::string className, fragment;
+    int32_t found;
+  };
+  const Case cases[] = {
+      {"above the hung game", {standIn(1), window(2, "Cls", "game")}, "", "game", 2},
+      {"above a game that cannot show the board: still the game",
+       {standIn(1), window(2, "Cls", "game", false)},
+       "",
+       "game",
+       2},
+      {"two above the game", {standIn(1), standIn(2), window(3, "Cls", "game")}, "", "game", 3},
+      {"alone", {standIn(1)}, "", "game", -1},
+      {"alone and hidden", {standIn(1, false)}, "", "game", -1},
+      {"alone, its suffix searched", {standIn(1)}, "", "(Not Responding)'", -1},
+      {"alone, its class searched", {standIn(1, true, "Ghost")}, "Ghost", "", -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FirstMatchingWindow({}, c.windows, "", c.className, c.fragment, screens), c.found) << c.what;
+  }
+}
+
+TEST(FindTopLevelWindow, AStandInNeitherEndsTheListingNorIsFound) {
+  FakeLister lister;
+  lister.screens = {{0, 0, 1024, 768}};
+  const ScreenRect board = {0, 0, 800, 600};
+  WindowEntry standIn{1, 1, "Ghost", "game (Not Responding)", true, false, board};
+  standIn.standIn = true;
+  const WindowEntry game{2, 1, "Cls", "game", true, false, board};
+  const WindowEntry second{3, 1, "Cls", "game", true, false, board};
+  WindowEntry hiddenGame = game;
+  hiddenGame.visible = false;
+
+  // The listing goes past the stand-in on top and ends at the hung game.
+  lister.windows = {standIn, game, second};
+  EXPECT_EQ(SearchTopLevelWindows(lister, "", "", "game"), 2);
+  EXPECT_EQ(lister.unread, std::vector<int32_t>{3});
+  lister.windows = {standIn, hiddenGame};
+  EXPECT_EQ(SearchTopLevelWindows(lister, "", "", "game"), 2);
+  EXPECT_TRUE(lister.unread.empty());
+  EXPECT_EQ(lister.screenCalls, 2);
+
+  // A stand-in alone is no game: nothing found, and no screen list read for it.
+  lister.windows = {standIn};
+  EXPECT_EQ(SearchTopLevelWindows(lister, "", "", "game"), -1);
+  EXPECT_EQ(SearchTopLevelWindows(lister, "", "Ghost", ""), -1);
+  EXPECT_EQ(lister.screenCalls, 2);
 }
 
 TEST(FindTopLevelWindow, ListsAfreshOnEveryCallReadingOnlyWhatTheCriteriaTest) {

@@ -6,6 +6,8 @@
 #include <tlhelp32.h>
 
 #include <cwchar>
+#include <iterator>
+#include <string_view>
 
 #include "host/dll_command_win32.h"
 #include "host/gbk_win32.h"
@@ -76,6 +78,21 @@ TextValue ReadWindowText(HWND window, Reader& read) {
   return WideToGbkLimited(std::wstring_view(buffer, static_cast<size_t>(length)), kMaxWindowTextBytes);
 }
 
+// The class of the stand-in the system shows in place of a window that
+// stopped answering, as the system spells it.
+constexpr wchar_t kStandInClass[] = L"Ghost";
+constexpr std::string_view kStandInClassGbk = "Ghost";
+
+// Whether the window is a stand-in, from its class name read into room for
+// one character more than kStandInClass: a longer name reads longer, and no
+// window costs a full class name read.
+bool IsStandIn(HWND window) {
+  constexpr int kLength = static_cast<int>(std::size(kStandInClass)) - 1;
+  wchar_t buffer[kLength + 2] = {};
+  return System().getClassName(window, buffer, kLength + 2) == kLength &&
+         std::wmemcmp(buffer, kStandInClass, kLength) == 0;
+}
+
 // One listing of the top-level windows: what to read of each, and the
 // windows read so far.
 struct Listing {
@@ -99,6 +116,9 @@ bool ReadWindow(HWND window, Listing& listing) {
   if (fields.className) entry.className = ReadWindowText(window, system.getClassName);
   if (fields.title) entry.title = ReadWindowText(window, ReadStoredTitle);
   if (fields.keep && !fields.keep(entry)) return true;
+  // Only here, past `keep`: of the windows whose title does not match, none
+  // pays for the class name a title-only search leaves unread.
+  entry.standIn = fields.className ? entry.className == kStandInClassGbk : IsStandIn(window);
   // A top-level window's parent is the desktop, so its own style says both
   // what IsWindowVisible and what IsIconic would: one call instead of three
   // round trips to the Wine server.

@@ -19,7 +19,9 @@ int32_t ListProcesses(std::vector<ProcessEntry>& processes);
 // Replaces `windows` with the desktop's top-level windows in z-order, the
 // topmost first, only the visible ones unless visibleOnly is false, and
 // returns their number. Only the fields asked for are read, and a window
-// that fields.keep leaves out costs no more than those.
+// that fields.keep leaves out costs no more than those; whether a kept one
+// is a stand-in costs a class name read into a few characters, none when the
+// class name was asked for.
 int32_t ListTopLevelWindows(std::vector<WindowEntry>& windows, bool visibleOnly = true, WindowFields fields = {});
 
 // Replaces `screens` with the rectangles of the desktop's monitors and
@@ -36,11 +38,11 @@ class SystemWindowLister final : public WindowLister {
 // The handle of the first top-level window in z-order that passes every
 // non-empty criterion and can show a board, else of the first visible one
 // that passes, else of the first hidden one, else -1 (see
-// FirstMatchingWindow):
-// the owning process's executable name without ASCII case, the exact class
-// name, a fragment of the title ("'abc" for a title beginning with abc,
-// "'abc'" for the title abc). All three empty: -1 without looking. Every
-// call reads the desktop afresh. The texts are GBK.
+// FirstMatchingWindow): the owning process's executable name without ASCII
+// case, the exact class name, a fragment of the title ("'abc" for a title
+// beginning with abc, "'abc'" for the title abc). The system's stand-in for
+// a hung window (class Ghost) is never taken. All three empty: -1 without
+// looking. Every call reads the desktop afresh. The texts are GBK.
 int32_t FindTopLevelWindow(std::string_view processName, std::string_view className, std::string_view titleFragment);
 
 }  // namespace tavi

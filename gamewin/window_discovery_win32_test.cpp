@@ -24,13 +24,15 @@ constexpr wchar_t kTestClass[] = L"TaviDiscoveryProbe";
 std::wstring Tag() { return L" [gamewin " + std::to_wstring(GetCurrentProcessId()) + L"]"; }
 std::string GbkTag() { return WideToGbk(Tag()); }
 
-void RegisterTestClass() {
+void RegisterWindowClass(const wchar_t* name) {
   WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = DefWindowProcW;
   windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.lpszClassName = kTestClass;
+  windowClass.lpszClassName = name;
   RegisterClassW(&windowClass);  // fails harmlessly when already registered
 }
+
+void RegisterTestClass() { RegisterWindowClass(kTestClass); }
 
 enum class Shown { kVisible, kHidden };
 
@@ -214,6 +216,53 @@ TEST(FindTopLevelWindowWin32, DecoysAboveTheGameLoseToIt) {
     }
     EXPECT_EQ(FindTopLevelWindow("", "", fragment), H(game)) << d.what;
   }
+}
+
+// Windows puts a stand-in of class Ghost in place of a window that stopped
+// answering, titled like it with a suffix; Wine makes none, so a class of
+// that name registered here plays it. Above the game and able to show a
+// board, it must neither be found nor end the search above the game.
+TEST(FindTopLevelWindowWin32, TheSystemsStandInAboveTheGameIsSkipped) {
+  const std::wstring title = L"\u8fde\u8fde\u770b\u89d2\u8272" + Tag();
+  const std::string fragment = texts::kGameTitleFragment + GbkTag();
+  auto make = [](const wchar_t* className, const std::wstring& text, DWORD shown) {
+    RegisterWindowClass(className);
+    return UniqueHwnd(CreateWindowExW(WS_EX_NOACTIVATE, className, text.c_str(), WS_POPUP | shown, 2300, 900, 120, 260,
+                                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
+  };
+  // A class whose name only begins like the stand-in's is no stand-in.
+  const UniqueHwnd lookalike = make(L"GhostProbe", title, 0);
+  const UniqueHwnd game = make(kTestClass, title, WS_VISIBLE);
+  const UniqueHwnd standIn = make(L"Ghost", title + L" (Not Responding)", WS_VISIBLE);
+  ASSERT_TRUE(lookalike && game && standIn);
+
+  // The lister tells it from its class name when that is asked for, and from
+  // a short read of it when only the titles are, as the tool searches.
+  struct Listing {
+    const char* what;
+    WindowFields fields;
+  };
+  const Listing listings[] = {
+      {"class names read", WindowFields{}},
+      {"titles only", WindowFields{.processId = false, .className = false, .title = true}},
+  };
+  for (const Listing& l : listings) {
+    std::vector<WindowEntry> all;
+    ListTopLevelWindows(all, false, l.fields);
+    const std::ptrdiff_t standInAt = IndexOf(all, standIn), gameAt = IndexOf(all, game);
+    const std::ptrdiff_t lookalikeAt = IndexOf(all, lookalike);
+    ASSERT_GE(standInAt, 0) << l.what;
+    ASSERT_LT(standInAt, gameAt) << l.what << ": the stand-in lies above the game";
+    ASSERT_GE(lookalikeAt, 0) << l.what;
+    EXPECT_TRUE(all[static_cast<size_t>(standInAt)].standIn) << l.what;
+    EXPECT_FALSE(all[static_cast<size_t>(gameAt)].standIn) << l.what;
+    EXPECT_FALSE(all[static_cast<size_t>(lookalikeAt)].standIn) << l.what;
+  }
+
+  EXPECT_EQ(FindTopLevelWindow("", "", fragment), H(game));
+  // Searched by its own class, the stand-in is still no game.
+  EXPECT_EQ(FindTopLevelWindow("", "Ghost", fragment), -1);
+  EXPECT_EQ(FindTopLevelWindow("", "GhostProbe", fragment), H(lookalike));
 }
 
 TEST(FindTopLevelWindowWin32, LongTitlesAreCutTo254BytesOnACharacterBoundaryBeforeTheTest) {
