@@ -3,6 +3,7 @@
 #include "app/application_win32.h"
 
 #include <memory>
+#include <vector>
 
 #include "app/app_texts.h"
 #include "forms/window_templates.h"
@@ -22,6 +23,12 @@ namespace {
 constexpr int32_t kNoModifier = 0;
 constexpr int32_t kHomeKey = 36;  // VK_HOME
 constexpr int32_t kInformationOk = 64;
+// How long a paced clear waits for the game to take a message before it
+// counts the game as not answering.
+constexpr int32_t kAnswerTimeoutMs = 250;
+
+// The core restates the system's smallest window-timer interval.
+static_assert(kFineTickBelowMs == USER_TIMER_MINIMUM);
 
 std::unique_ptr<Application>& ApplicationSlot() {
   static std::unique_ptr<Application> application;
@@ -51,11 +58,13 @@ constexpr UnitReference kAutoClearTimer{kMainWindowName, texts::kAutoClearTimerN
 
 double NowMs() { return static_cast<double>(QpcMicroseconds()) / 1000.0; }
 
-// The clear timer started on the board just captured, at the chosen pace: a
-// paced clear's first click goes at the first tick, as a full-speed clear's.
-void StartClear() {
-  App().pace.Start(NowMs());
-  App().WriteClearTimerInterval(1);
+// A clear of the session on the board just captured, at the chosen pace:
+// a paced clear's first click goes at the first tick, as a full-speed
+// clear's.
+void StartClear(ClearStarter starter) {
+  Application& app = App();
+  app.session.Start(starter, app.lastCapture ? *app.lastCapture : ByteSet{}, app.board, NowMs());
+  app.WriteClearTimerInterval(1);
   // The board is classified: its first tick runs now rather than a timer
   // period and a trip through the message queue later. The timer runs first,
   // so that a clear done in this tick stops it as any tick would.
@@ -63,51 +72,44 @@ void StartClear() {
 }
 
 void StopClear() {
-  App().pace.Stop();
+  App().session.Stop(NowMs());
   App().WriteClearTimerInterval(0);
 }
 
-void SetPace(ClearPace pace) { App().pace.Choose(pace); }
-
-// One tick of a paced clear: at most one click, then the timer waits until
-// the next is due.
-void PacedClearTick() {
-  Application& app = App();
-  if (app.pace.Due(NowMs())) {
-    if (const std::optional<BoardPoint> held = app.pace.TakeHeld()) {
-      app.ClickTile(*held);
-    } else {
-      app.board.ClearStep();
-    }
-  }
-  if (app.pace.Finished()) StopClear();
-  if (app.ClearRunning()) app.WriteClearTimerInterval(app.pace.WaitMs(NowMs()));
-}
+void SetPace(ClearPace pace) { App().session.ChoosePace(pace); }
 
 }  // namespace
 
 Application& App() { return *ApplicationSlot(); }
 
-Application::Application() : board(*this), pace(static_cast<uint64_t>(QpcMicroseconds())) {}
+Application::Application() : board(*this), session(static_cast<uint64_t>(QpcMicroseconds())) {}
 
 void Application::ClickTilePair(const BoardPoint& first, const BoardPoint& second) {
-  if (!pace.Paced()) {
-    clicks.PostTilePair(first, second);
-    return;
-  }
-  ClickTile(first);
-  pace.Hold(second);
+  session.ClickPair(first, second, *this, NowMs());
+}
+
+// The engine stops the timer when no pair is left: that ends the clear.
+void Application::WriteClearTimerInterval(int32_t interval) {
+  if (interval <= 0) session.NoPairLeft(NowMs());
+  WriteProperty(kClearTimer, UnitProperty::kInterval, interval);
+}
+
+bool Application::Answers() { return WindowAnswers(GameWindow, kAnswerTimeoutMs); }
+
+bool Application::ReadRows(std::span<const int32_t> rows, ByteSet& bands) {
+  std::vector<int32_t> tops;
+  tops.reserve(rows.size());
+  for (const int32_t row : rows) tops.push_back(SampleBandTop(row));
+  return checkReader.Read(GameWindow, kBoardImageWidth, kCellSampleHeight, tops, bands);
 }
 
 void Application::ClickTile(const BoardPoint& tile) {
   const PixelPoint at = CellClickPoint(tile.x, tile.y);
   clicks.PostLeftClick(at.x, at.y);
-  pace.Clicked(NowMs());
 }
 
-void Application::WriteClearTimerInterval(int32_t interval) {
-  clearInterval = interval > 0 ? interval : 0;
-  WriteProperty(kClearTimer, UnitProperty::kInterval, interval);
+void Application::ClickPair(const BoardPoint& first, const BoardPoint& second) {
+  clicks.PostTilePair(first, second);
 }
 
 void CreateApplication() {
@@ -170,11 +172,12 @@ void OnUsageButtonClicked() { ShowMessageBox(texts::kUsageHint, kInformationOk, 
 void OnHotKeyFeedback(int32_t hotKeyId, int32_t) {
   // A paced clear runs for many seconds: Home stops it (once the pair under
   // way is whole, so that the game keeps no tile selected), and keeps auto
-  // clear off the half-cleared board, new to it, until the next Home.
-  if (hotKeyId == App().HotKeyId && App().ClearRunning() && App().pace.Paced()) {
-    App().pace.FinishPair();
-    if (App().pace.Finished()) StopClear();
-    App().autoClear.Pause();
+  // clear off the half-cleared board, new to it, until the next Home. A
+  // second Home while that pair finishes is the same stop.
+  Application& app = App();
+  if (hotKeyId == app.HotKeyId && app.ClearRunning() && app.session.Paced()) {
+    if (app.session.StopAfterPair(NowMs())) app.autoClear.Pause();
+    if (!app.ClearRunning()) app.WriteClearTimerInterval(0);
     return;
   }
   App().GameWindow = FindTopLevelWindow("", "", texts::kGameTitleFragment);
@@ -188,25 +191,27 @@ void OnHotKeyFeedback(int32_t hotKeyId, int32_t) {
   CaptureGameWindow();
   if (hotKeyId == App().HotKeyId) {
     App().autoClear.Resume();
-    StartClear();
+    StartClear(ClearStarter::kHome);
   }
 }
 
 void OnClearTimerTick() {
-  // Home's own first tick must not run inside a timer's tick either (Home
-  // reaches the tool inside any modal loop a tick might open).
+  // One tick at a time: Home reaches the tool inside any modal loop a tick
+  // might open, and a clear's own first tick runs inside the Home press or
+  // the auto clear look (a tick of the other timer) that started it.
   static bool running = false;
   if (running) return;
   running = true;
   struct Done {
     ~Done() { running = false; }
   } done;
-  App().clicks = ClickTarget(App().GameWindow);
-  if (App().pace.Paced()) {
-    PacedClearTick();
-  } else {
-    App().board.OnClearTimerTick();
-  }
+  Application& app = App();
+  app.clicks = ClickTarget(app.GameWindow);
+  const int32_t interval = app.session.Tick(app.board, app, NowMs());
+  // At full speed the engine itself stops the timer when no pair is left,
+  // and the interval stays 1 until then. A paced clear waits for its next
+  // click, and may end by what it saw of the game.
+  if (app.session.Paced()) WriteProperty(kClearTimer, UnitProperty::kInterval, interval);
 }
 
 // Discovery as for Home, then only the rows of the window that hold the
@@ -226,14 +231,14 @@ void OnAutoClearLook() {
     app.autoClear.SawNothing();
     return;
   }
-  if (!app.autoClear.Look(app.lookBands)) return;
+  if (!app.autoClear.Look(app.lookBands, app.session, NowMs())) return;
   ByteSet snapshot = WindowCornerSnapshot(window, kBoardImageWidth, kBoardImageHeight);
-  if (!app.autoClear.Judge(snapshot)) return;
+  if (!app.autoClear.Judge(snapshot, app.session, NowMs())) return;
   // As a Home press does, on the very capture judged: the board classified
   // by the clear engine, then the clear.
   app.GameWindow = window;
   ClassifyCapture(std::move(snapshot));
-  StartClear();
+  StartClear(ClearStarter::kAutoClear);
 }
 
 void OnSystemMenuItem(int32_t commandId, int32_t ticked) {
@@ -241,6 +246,8 @@ void OnSystemMenuItem(int32_t commandId, int32_t ticked) {
     case kPlanModeCommand: App().board.SetPlanMode(ticked != 0); break;
     case kAutoClearCommand:
       App().autoClear.SetOn(ticked != 0);
+      // Hands-free, nobody checks the first board for a notice over a cell.
+      App().board.SetWaryLearning(ticked != 0);
       WriteProperty(kAutoClearTimer, UnitProperty::kInterval, ticked != 0 ? kAutoClearLookMs : 0);
       break;
     case kPaceFullSpeedCommand: SetPace(ClearPace::kFullSpeed); break;

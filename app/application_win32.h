@@ -10,7 +10,7 @@
 
 #include "board/auto_clear.h"
 #include "board/board_engine.h"
-#include "board/clear_pace.h"
+#include "board/clear_session.h"
 #include "forms/forms_win32.h"
 #include "gamewin/click_injection_win32.h"
 #include "services/capture_file.h"
@@ -38,14 +38,16 @@ inline constexpr uint32_t kPaceOnePairCommand = 0x0150;
 inline constexpr uint32_t kSaveCaptureCommand = 0x0160;
 
 // The program's state, on the user-interface thread only. The board engine
-// reaches the game through this object: clicks go to GameWindow, and the
-// timer's interval is the one of the clear timer on the main window.
-class Application final : public BoardOutput {
+// and the clear session reach the game through this object: clicks go to
+// GameWindow, a paced clear reads it, and the timer's interval is the one of
+// the clear timer on the main window.
+class Application final : public BoardOutput, public ClearGame {
  public:
   Application();
 
-  // The game's top-level window: 0 until the first Home press, -1 after a
-  // search that found nothing. Kept between presses.
+  // The game's top-level window: 0 until the first Home press or the first
+  // clear auto clear starts, -1 after a Home whose search found nothing.
+  // Kept between presses.
   int32_t GameWindow = 0;
   // The id the Home hot key was registered with; 0 when the system refused it.
   int32_t HotKeyId = 0;
@@ -58,13 +60,13 @@ class Application final : public BoardOutput {
   // read; both keep their memory from one look to the next.
   WindowBandsReader lookReader;
   ByteSet lookBands;
-  // The pace chosen in the menu and the clicks of a paced clear; seeded from
-  // the clock.
-  PacedClicks pace;
-  // The clear timer's interval as last written: a clear runs while it is
-  // above 0.
-  int32_t clearInterval = 0;
-  bool ClearRunning() const { return clearInterval > 0; }
+  // Every clear, Home's and auto clear's, with the pace chosen in the menu;
+  // its gaps seeded from the clock.
+  ClearSession session;
+  // What a paced clear reads of the game before each pair, kept from one
+  // read to the next.
+  WindowBandsReader checkReader;
+  bool ClearRunning() const { return session.Running(); }
   // The bytes the engine classified at the last capture and the local time
   // it was taken; null while no capture held a picture. Shared, so that a
   // save keeps its capture while a Home press takes the next one.
@@ -74,11 +76,16 @@ class Application final : public BoardOutput {
   std::wstring lastSaveFolder;
   bool saving = false;  // the Save As dialog or its error box is open
 
-  // At a pace only the first tile is clicked now; the second waits its gap.
+  // The engine's pair, handed to the session: at a pace only the first tile
+  // is clicked now; the second waits its gap.
   void ClickTilePair(const BoardPoint& first, const BoardPoint& second) override;
   void WriteClearTimerInterval(int32_t interval) override;
-  // One click of a paced clear, now.
-  void ClickTile(const BoardPoint& tile);
+
+  // What the session asks of the game window.
+  bool Answers() override;
+  bool ReadRows(std::span<const int32_t> rows, ByteSet& bands) override;
+  void ClickTile(const BoardPoint& tile) override;
+  void ClickPair(const BoardPoint& first, const BoardPoint& second) override;
 };
 
 // The one application object; created by CreateApplication.

@@ -41,7 +41,7 @@ TAVI_CHILD_ROLE(tavi_app) {
     state << "GameWindow " << App().GameWindow << "\nHotKeyId " << App().HotKeyId << "\nTileClassCount "
           << App().board.TileClassCount() << "\nTilesLeft " << App().board.TilesLeft() << "\nReleasesBoardAtExit "
           << (RegisteredExitRoutine() == &ReleaseApplication ? 1 : 0) << "\nPlanMode " << App().board.PlanMode()
-          << "\nAutoClear " << App().autoClear.On() << "\nPace " << static_cast<int>(App().pace.Chosen()) << "\n";
+          << "\nAutoClear " << App().autoClear.On() << "\nPace " << static_cast<int>(App().session.ChosenPace()) << "\n";
   }
   EndProgram(code);
 }

@@ -2,35 +2,20 @@
 // starts a clear by itself on each new board once it has settled. The app
 // takes the looks (discovery as for Home, then the rows of the window that
 // hold the cells' samples, and Home's capture once a new board has settled)
-// and starts the clears; what a look decides is here.
+// and starts the clears through the clear session; what a look decides is
+// here, next to what the session says became of the last clear.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "board/board_engine.h"
+#include "board/cell_samples.h"
+#include "board/clear_session.h"
 #include "host/values.h"
 
 namespace tavi {
 
 inline constexpr int32_t kAutoClearLookMs = 250;
-
-// What the engine reads of a snapshot (a BMP file): the pixels of the 209
-// sample rectangles, cell after cell in CellIndex order, each top row
-// first, 3 bytes a pixel, pixels outside the image 0. Two snapshots with
-// equal samples are the same board to the engine, whatever else of the
-// window changed. Empty for bytes that are no readable image.
-ByteSet CellSamples(const ByteSet& snapshot);
-
-// What a look reads of the game window: for each board row, from row 1 down,
-// the kCellSampleHeight rows its sample rectangles span, kBoardImageWidth
-// pixels from the left edge. These are the tops of the bands.
-std::array<int32_t, kBoardRows> SampleBandTops();
-// The samples of such bands as CellSamples gives them of a snapshot with the
-// same pixels. `bands`: 3 bytes a pixel, rows top first, band after band, no
-// padding, black beyond the window. `samples` keeps its memory from one call
-// to the next; it is left empty when `bands` is not of the bands' size.
-void CellSamplesOfBands(const ByteSet& bands, ByteSet& samples);
 
 class AutoClear {
  public:
@@ -53,20 +38,22 @@ class AutoClear {
   // A look found no game window, or one that does not answer: whatever is
   // read next must settle afresh.
   void SawNothing() { previous_.clear(); }
-  // A look's bands of the game window (SampleBandTops). True when the board
-  // they show has settled and is new, so that Home's capture is worth
-  // taking: its samples equal the previous look's (nothing moves: no dealing
-  // or animation under way), and it is neither the board the last clear
-  // started here began on nor one already found without a pair. A look costs
-  // only the bands while the board stays as it is.
-  bool Look(const ByteSet& bands);
+  // A look's bands of the game window (SampleBandTops) at `nowMs`. True when
+  // the board they show has settled and is worth Home's capture: its samples
+  // equal the previous look's (nothing moves: no dealing or animation under
+  // way), and next to the last clear (`session`, Home's or auto clear's) it
+  // is neither what that clear should leave nor what it started on (but
+  // once, kUnseenRetryMs after it ended, when none of its clicks showed), nor
+  // the last board found without a pair. A look costs only the bands while
+  // the board stays as it is.
+  bool Look(const ByteSet& bands, const ClearSession& session, double nowMs);
   // Home's capture, taken when Look asked for it. True when a clear is to
   // start on it now: it still shows the settled board (else it counts as the
   // latest look), and that board holds a pair. The pair is sought by an
   // engine of its own that learns the empty cell from this capture alone, so
   // a look never changes the board of the clear engine nor what it has
   // learned.
-  bool Judge(const ByteSet& snapshot);
+  bool Judge(const ByteSet& snapshot, const ClearSession& session, double nowMs);
 
  private:
   class NoOutput final : public BoardOutput {
@@ -75,15 +62,18 @@ class AutoClear {
     void WriteClearTimerInterval(int32_t) override {}
   };
   bool HoldsPair(const ByteSet& snapshot);
-  // Samples a clear was started on here, or found without a pair.
-  bool SeenBefore(const ByteSet& samples) const { return samples == judged_ || samples == started_; }
+  // Whether previous_ is worth a capture, next to the session as it is now.
+  void Assess(const ClearSession& session, double nowMs);
 
   bool on_ = false;
   bool paused_ = false;
-  ByteSet previous_;           // the samples of the last look
-  bool previousSeen_ = false;  // they are judged_ or started_
-  ByteSet judged_;    // the last settled samples judged, pair or none
-  ByteSet started_;   // the samples a clear was last started on
+  ByteSet previous_;            // the samples of the last look
+  bool previousWorth_ = false;  // as Assess found them
+  // What Assess saw: the session's generation, and whether its answer may
+  // change with time alone (a picture whose clear went unseen).
+  uint64_t assessedGeneration_ = 0;
+  bool assessAgain_ = true;
+  ByteSet withoutPair_;  // the last settled samples found without a pair
 };
 
 }  // namespace tavi

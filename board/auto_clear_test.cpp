@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "board/board_test_support.h"
+#include "board/session_test_support.h"
 #include "boardgen/board_generator.h"
 
 namespace tavi {
 namespace {
 
+using testing::BandsOf;
 using testing::NewWindowImage;
 using testing::PaintFlat;
 using testing::PaintTiles;
+using testing::PlayedGame;
 
 // A board of two joinable pairs, and the same board with one pair gone.
 ByteSet TwoPairs() {
@@ -23,196 +26,155 @@ ByteSet OnePair() {
   PaintTiles(image, {{3, 5, 2}, {9, 5, 2}});
   return image.GetData();
 }
-// Tiles left, none of one kind with another: nothing to click.
-ByteSet Stuck() {
-  DibImage image = NewWindowImage();
-  PaintTiles(image, {{3, 5, 2}, {9, 5, 3}});
-  return image.GetData();
+
+// A look as the app takes it at the game's time: the bands, then Home's
+// capture if they ask for it; a clear that starts runs to its end at once,
+// as a full-speed clear does. What the look did: 0 nothing, 1 captured, 2
+// started a clear.
+int LookAt(AutoClear& autoClear, PlayedGame& game) {
+  const ByteSet picture = game.Picture();
+  if (!autoClear.Look(BandsOf(picture), game.Session(), game.now)) return 0;
+  if (!autoClear.Judge(picture, game.Session(), game.now)) return 1;
+  game.StartClear(ClearStarter::kAutoClear);
+  game.RunClear();
+  return 2;
 }
 
-// The bands a look reads of a window showing `capture`, pixel by pixel as
-// the window's reader gives them (blue, green, red, as in a 24-bit BMP's
-// rows): black beyond the image, none for bytes that are no image.
-ByteSet BandsOf(const ByteSet& capture) {
-  DibImage image;
-  if (!image.LoadData(capture)) return {};
-  ByteSet bands;
-  for (const int32_t top : SampleBandTops()) {
-    for (int32_t y = top; y < top + kCellSampleHeight; ++y) {
-      for (int32_t x = 0; x < kBoardImageWidth; ++x) {
-        const bool inside = x < image.Width() && y < image.Height();
-        const int32_t colour = inside ? image.GetPixel(x, y) : 0;
-        for (const int shift : {16, 8, 0}) bands.push_back(static_cast<uint8_t>(colour >> shift));  // blue first
-      }
-    }
-  }
-  return bands;
+// A look at a picture, with no clear ever started.
+bool LookAt(AutoClear& autoClear, const ByteSet& picture, const ClearSession& session) {
+  return autoClear.Look(BandsOf(picture), session, 0) && autoClear.Judge(picture, session, 0);
 }
 
-// A look as the app takes it: the bands, then Home's capture if they ask
-// for it.
-bool LookAt(AutoClear& autoClear, const ByteSet& capture) {
-  return autoClear.Look(BandsOf(capture)) && autoClear.Judge(capture);
-}
-
-TEST(CellSamples, SeeOnlyTheSampleRectanglesOfAReadableImage) {
-  DibImage image = NewWindowImage();
-  PaintTiles(image, {{1, 1, 4}, {19, 11, 5}});
-  const ByteSet samples = CellSamples(image.GetData());
-  ASSERT_EQ(samples.size(), 209u * 26 * 30 * 3);
-
-  // A pixel between two cells and one below the board change nothing.
-  image.SetPixel(CellSampleOrigin(2, 1).x - 1, CellSampleOrigin(2, 1).y, 0x123456);
-  image.SetPixel(10, 590, 0x123456);
-  EXPECT_EQ(CellSamples(image.GetData()), samples);
-  // A pixel of a sample rectangle does: the bottom-right one of the last cell.
-  const PixelPoint last = CellSampleOrigin(19, 11);
-  image.SetPixel(last.x + 25, last.y + 29, 0x123456);
-  EXPECT_NE(CellSamples(image.GetData()), samples);
-
-  // The board corner that Home's snapshot takes samples as the whole window.
-  DibImage corner;
-  corner.Create(kBoardImageWidth, kBoardImageHeight, 24);
-  for (int32_t y = 0; y < kBoardImageHeight; ++y) {
-    for (int32_t x = 0; x < kBoardImageWidth; ++x) corner.SetPixel(x, y, image.GetPixel(x, y));
-  }
-  EXPECT_EQ(CellSamples(corner.GetData()), CellSamples(image.GetData()));
-
-  // A window too small for the board reads black beyond its edge.
-  DibImage small = NewWindowImage(30, 200);
-  const ByteSet smallSamples = CellSamples(small.GetData());
-  ASSERT_EQ(smallSamples.size(), samples.size());
-  EXPECT_NE(smallSamples[0], 0) << "the first cell lies inside";
-  EXPECT_EQ(smallSamples[3 * 26 * 30], 0) << "the second cell does not";
-
-  EXPECT_TRUE(CellSamples({}).empty());
-  EXPECT_TRUE(CellSamples({'B', 'M', 1, 2, 3}).empty());
-}
-
-TEST(CellSamples, OfALooksBandsAreThoseOfTheSnapshot) {
-  DibImage image = NewWindowImage();
-  PaintTiles(image, {{1, 1, 4}, {19, 11, 5}, {7, 6, 6}});
-  // Only a band's own rows and columns count: the pixel just below the last
-  // row of a band and one right of the last cell are left out.
-  image.SetPixel(CellSampleOrigin(7, 6).x + 3, CellSampleOrigin(7, 6).y + kCellSampleHeight, 0x123456);
-  image.SetPixel(kBoardImageWidth, CellSampleOrigin(19, 3).y + 4, 0x654321);
-  // A 32-bit image of the same pixels samples as the 24-bit one.
-  DibImage deep;
-  ASSERT_TRUE(deep.Create(image.Width(), image.Height(), 32));
-  for (int32_t y = 0; y < image.Height(); ++y) {
-    for (int32_t x = 0; x < image.Width(); ++x) deep.SetPixel(x, y, image.GetPixel(x, y));
-  }
-  EXPECT_EQ(CellSamples(deep.GetData()), CellSamples(image.GetData()));
-  ByteSet samples{9, 9};
-  for (const ByteSet& capture : {image.GetData(), NewWindowImage(300, 250).GetData()}) {
-    CellSamplesOfBands(BandsOf(capture), samples);
-    EXPECT_EQ(samples, CellSamples(capture));
-  }
-  ByteSet bands = BandsOf(image.GetData());
-  bands.pop_back();
-  CellSamplesOfBands(bands, samples);
-  EXPECT_TRUE(samples.empty()) << "bands one byte short";
-  CellSamplesOfBands({}, samples);
-  EXPECT_TRUE(samples.empty());
-}
-
-// Every look of a session as the app takes them, with what it must decide:
-// whether Home's capture is taken (only for a settled board new to it, so
-// that waiting costs only the bands), and whether a clear starts.
-TEST(AutoClear, StartsOnceOnEachSettledBoardWithAPair) {
+// Every look of a session as the app takes them, every kAutoClearLookMs,
+// with what it must decide: whether Home's capture is taken (only for a
+// settled board worth it, so that waiting costs only the bands), and
+// whether a clear starts.
+TEST(AutoClear, StartsOnEachSettledBoardWithAPairAndTriesAnUnseenClearOnceMore) {
+  PlayedGame game({{3, 2, 1}, {4, 2, 1}, {3, 5, 2}, {9, 5, 2}});
   AutoClear autoClear;
   EXPECT_FALSE(autoClear.WantsLook(false)) << "unticked at start";
   autoClear.SetOn(true);
   EXPECT_TRUE(autoClear.WantsLook(false));
   EXPECT_FALSE(autoClear.WantsLook(true)) << "never while a clear runs";
 
+  const auto deaf = [](double, double) { return true; };
   struct Step {
     const char* what;
-    ByteSet capture;
-    bool captures;
-    bool starts;
+    std::function<void(PlayedGame&)> change;  // before the look
+    double afterMs;                           // since the look before
+    int did;
   };
-  const ByteSet empty = NewWindowImage().GetData();
-  const Step session[] = {
-      {"the first look has nothing to compare with", TwoPairs(), false, false},
-      {"settled: a clear starts", TwoPairs(), true, true},
-      {"the game dropped every click: not again", TwoPairs(), false, false},
-      {"half cleared, moving", OnePair(), false, false},
-      {"half cleared, settled", OnePair(), true, true},
-      {"cleared", empty, false, false},
-      {"an empty board has no pair", empty, true, false},
-      {"a stuck board appears", Stuck(), false, false},
-      {"a stuck board has no pair", Stuck(), true, false},
-      {"nor later", Stuck(), false, false},
-      {"nor later still", Stuck(), false, false},
-      {"a new board is dealt", TwoPairs(), false, false},
-      {"and settles", TwoPairs(), true, true},
+  const Step steps[] = {
+      {"the first look has nothing to compare with", [&](PlayedGame& g) { g.drops = deaf; }, 0, 0},
+      {"settled: a clear starts, and the game takes none of its clicks", nullptr, 250, 2},
+      {"the very board it started on: wait", nullptr, 250, 0},
+      {"still within a second and a half", nullptr, 1000, 0},
+      {"then once more", nullptr, 500, 2},
+      {"unseen again: left until it changes", nullptr, 2000, 0},
+      {"and later", nullptr, 5000, 0},
+      {"the game takes clicks now; a player's move: moving", [](PlayedGame& g) { g.drops = nullptr; g.Remove(3, 2); g.Remove(4, 2); }, 250, 0},
+      {"settled, a board neither started on nor left by a clear: cleared", nullptr, 250, 2},
+      {"the board that clear should leave: done", nullptr, 250, 0},
+      {"and still", nullptr, 250, 0},
+      {"a stuck board is dealt", [](PlayedGame& g) { g.Deal({{3, 5, 2}, {9, 5, 3}}); }, 250, 0},
+      {"it holds no pair", nullptr, 250, 1},
+      {"nor later", nullptr, 250, 0},
+      {"a new board is dealt", [](PlayedGame& g) { g.Deal({{3, 2, 1}, {4, 2, 1}}); }, 250, 0},
+      {"and settles", nullptr, 250, 2},
+      {"cleared", nullptr, 250, 0},
   };
-  for (const Step& step : session) {
-    const bool captures = autoClear.Look(BandsOf(step.capture));
-    EXPECT_EQ(captures, step.captures) << step.what;
-    EXPECT_EQ(captures && autoClear.Judge(step.capture), step.starts) << step.what;
+  for (const Step& step : steps) {
+    if (step.change) step.change(game);
+    game.now += step.afterMs;
+    EXPECT_EQ(LookAt(autoClear, game), step.did) << step.what;
   }
+  EXPECT_EQ(game.TilesLeft(), 0);
 }
 
-TEST(AutoClear, NeitherASettledBoardThatWasStartedOnNorAScreenWithoutBoard) {
+// Home's clear is the session's too: a look that saw a board just before
+// Home, and sees it again while the game still works through Home's
+// clicks, takes it for the board Home started on, not for a new one.
+TEST(AutoClear, ABoardHomeJustClearedIsNoNewBoard) {
+  PlayedGame game({{3, 2, 1}, {4, 2, 1}, {3, 5, 2}, {9, 5, 2}});
   AutoClear autoClear;
   autoClear.SetOn(true);
-  EXPECT_FALSE(LookAt(autoClear, TwoPairs()));
-  EXPECT_TRUE(LookAt(autoClear, TwoPairs()));
-  // Dialogs come and go over every tile: the board under them is the one
-  // started on.
-  DibImage covered;
-  covered.LoadData(TwoPairs());
-  for (const BoardPoint tile : {BoardPoint{3, 2}, BoardPoint{4, 2}, BoardPoint{3, 5}, BoardPoint{9, 5}}) {
-    PaintFlat(covered, tile.x, tile.y, 0x808080);
+  EXPECT_EQ(LookAt(autoClear, game), 0);
+  // Home: the clicks are posted; the game has not taken them yet.
+  const ByteSet before = game.Picture();
+  game.drops = [](double, double) { return true; };
+  game.StartClear(ClearStarter::kHome);
+  game.RunClear();
+  game.drops = nullptr;
+  ASSERT_FALSE(game.Session().Running());
+  game.now += 250;
+  EXPECT_EQ(LookAt(autoClear, game), 0) << "the board Home started on";
+  // The game catches up.
+  game.Deal({});
+  for (int look = 0; look < 8; ++look) {
+    game.now += 250;
+    EXPECT_EQ(LookAt(autoClear, game), 0) << "the board Home left";
   }
-  EXPECT_FALSE(LookAt(autoClear, covered.GetData()));
-  EXPECT_FALSE(LookAt(autoClear, covered.GetData())) << "plain cells are never paired";
-  EXPECT_FALSE(LookAt(autoClear, TwoPairs()));
-  EXPECT_FALSE(LookAt(autoClear, TwoPairs()));
+  EXPECT_TRUE(CellSamples(before) != CellSamples(game.Picture()));
+}
+
+TEST(AutoClear, NeitherADialogOverTheBoardNorAScreenWithoutBoard) {
+  PlayedGame game({{3, 2, 1}, {4, 2, 1}, {3, 5, 2}, {9, 5, 2}});
+  AutoClear autoClear;
+  autoClear.SetOn(true);
+  game.Deal({});
+  // A dialog over cells of an empty board: plain cells are never paired.
+  for (const BoardPoint cell : {BoardPoint{3, 2}, BoardPoint{4, 2}, BoardPoint{3, 5}, BoardPoint{9, 5}}) {
+    game.Cover(cell.x, cell.y);
+  }
+  const int expected[] = {0, 1, 0, 0};
+  for (const int did : expected) {
+    EXPECT_EQ(LookAt(autoClear, game), did);
+    game.now += 250;
+  }
 
   // A screen of the game without a board, a plain one, and unreadable bytes.
+  ClearSession session(1);
   boardgen::BoardLayout none;
   ByteSet lobby = boardgen::RenderBoardBmp(none);
   boardgen::PaintCover(lobby, {0, 0, boardgen::kWindowWidth, boardgen::kWindowHeight});
   for (const ByteSet& screen : {lobby, ByteSet{1, 2, 3}}) {
-    for (int look = 0; look < 3; ++look) EXPECT_FALSE(LookAt(autoClear, screen));
+    for (int look = 0; look < 3; ++look) EXPECT_FALSE(LookAt(autoClear, screen, session));
   }
 }
 
 // The board may change between the look that found it settled and Home's
 // capture: the capture is then one more look, and no clear starts on it.
 TEST(AutoClear, ACaptureThatNoLongerShowsTheSettledBoardStartsNothing) {
+  ClearSession session(1);
   AutoClear autoClear;
   autoClear.SetOn(true);
-  EXPECT_FALSE(autoClear.Look(BandsOf(TwoPairs())));
-  ASSERT_TRUE(autoClear.Look(BandsOf(TwoPairs())));
-  EXPECT_FALSE(autoClear.Judge(OnePair())) << "the capture shows another board";
-  ASSERT_TRUE(autoClear.Look(BandsOf(OnePair()))) << "the look after it finds that board settled";
-  EXPECT_TRUE(autoClear.Judge(OnePair()));
-  EXPECT_FALSE(autoClear.Look(BandsOf(OnePair()))) << "started on";
+  EXPECT_FALSE(autoClear.Look(BandsOf(TwoPairs()), session, 0));
+  ASSERT_TRUE(autoClear.Look(BandsOf(TwoPairs()), session, 0));
+  EXPECT_FALSE(autoClear.Judge(OnePair(), session, 0)) << "the capture shows another board";
+  ASSERT_TRUE(autoClear.Look(BandsOf(OnePair()), session, 0)) << "the look after it finds that board settled";
+  EXPECT_TRUE(autoClear.Judge(OnePair(), session, 0));
 
-  EXPECT_FALSE(autoClear.Look(BandsOf(TwoPairs())));
-  ASSERT_TRUE(autoClear.Look(BandsOf(TwoPairs())));
-  EXPECT_FALSE(autoClear.Judge(ByteSet{1, 2, 3})) << "a capture that is no image";
-  EXPECT_FALSE(autoClear.Look(BandsOf(TwoPairs()))) << "settles afresh";
-  EXPECT_TRUE(autoClear.Look(BandsOf(TwoPairs())));
+  EXPECT_FALSE(autoClear.Look(BandsOf(TwoPairs()), session, 0));
+  ASSERT_TRUE(autoClear.Look(BandsOf(TwoPairs()), session, 0));
+  EXPECT_FALSE(autoClear.Judge(ByteSet{1, 2, 3}, session, 0)) << "a capture that is no image";
+  EXPECT_FALSE(autoClear.Look(BandsOf(TwoPairs()), session, 0)) << "settles afresh";
+  EXPECT_TRUE(autoClear.Look(BandsOf(TwoPairs()), session, 0));
 }
 
 TEST(AutoClear, ALostWindowSettlesAfreshUntickingForgetsAndHomePauses) {
+  ClearSession session(1);
   AutoClear autoClear;
   autoClear.SetOn(true);
-  EXPECT_FALSE(LookAt(autoClear, TwoPairs()));
+  EXPECT_FALSE(LookAt(autoClear, TwoPairs(), session));
   autoClear.SawNothing();
-  EXPECT_FALSE(LookAt(autoClear, TwoPairs())) << "the look before found no window";
-  EXPECT_TRUE(LookAt(autoClear, TwoPairs()));
+  EXPECT_FALSE(LookAt(autoClear, TwoPairs(), session)) << "the look before found no window";
+  EXPECT_TRUE(LookAt(autoClear, TwoPairs(), session));
 
   autoClear.SetOn(false);
   EXPECT_FALSE(autoClear.WantsLook(false));
   autoClear.SetOn(true);
-  EXPECT_FALSE(LookAt(autoClear, TwoPairs()));
-  EXPECT_TRUE(LookAt(autoClear, TwoPairs())) << "ticked again, it starts afresh";
+  EXPECT_FALSE(LookAt(autoClear, TwoPairs(), session));
+  EXPECT_TRUE(LookAt(autoClear, TwoPairs(), session)) << "ticked again, it starts afresh";
 
   autoClear.Pause();
   EXPECT_TRUE(autoClear.Paused());

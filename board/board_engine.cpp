@@ -177,6 +177,10 @@ void BoardEngine::ClassifyBoard() {
   const bool learning = emptyCellImage_.empty();
   const int32_t classesBefore = tileClassCount_;
   ClassifyBoardWith(learning);
+  if (learning && waryLearning_ && PreferRepeatedEmptyCell()) {
+    tileClassCount_ = classesBefore;
+    ClassifyBoardWith(false);
+  }
   // A screen that is no board (a lobby, a menu, a result with one plain patch
   // among many pictures) must not set the empty cell for the rest of the run:
   // only a capture that leaves a pair to clear with the new image as its empty
@@ -211,6 +215,26 @@ ByteSet BoardEngine::SampleCellPixels(int32_t column, int32_t row, bool* flat) {
 void BoardEngine::LearnEmptyCellImage(const ByteSet& image) {
   if (!emptyCellImage_.empty()) return;
   if (ByteSetLength(CompressData(image)) < kNearUniformCompressedLength) emptyCellImage_ = image;
+}
+
+bool BoardEngine::PreferRepeatedEmptyCell() {
+  if (emptyCellImage_.empty()) return false;
+  const int32_t cells = grid_.ElementCount();
+  const auto standsInMoreThanOne = [&](const ByteSet& image) {
+    int32_t count = 0;
+    for (int32_t k = 1; k <= cells && count < 2; ++k) count += grid_.At(k).image == image ? 1 : 0;
+    return count >= 2;
+  };
+  if (standsInMoreThanOne(emptyCellImage_)) return false;
+  for (int32_t k = 1; k <= cells; ++k) {
+    const ByteSet& image = grid_.At(k).image;
+    if (image.empty() || image == emptyCellImage_) continue;
+    if (ByteSetLength(CompressData(image)) >= kNearUniformCompressedLength) continue;
+    if (!standsInMoreThanOne(image)) continue;
+    emptyCellImage_ = image;
+    return true;
+  }
+  return false;
 }
 
 ByteSet BoardEngine::SampleCell(int32_t column, int32_t row) { return SampleCellPixels(column, row, nullptr); }

@@ -128,6 +128,16 @@ class BoardEngine {
   // The pair the next clear step would take, without taking it.
   std::optional<TilePair> NextPair();
 
+  // Wary learning (off at start; the app turns it on while auto clear is
+  // ticked, when no one watches the first board): a capture teaches as
+  // empty cell the first near-uniform image, in reading order, that stands
+  // in more than one of its cells, rather than the first one at all, so
+  // that a plain notice over one cell of the first board is not taken for
+  // the empty cell of the whole run. A capture whose near-uniform images
+  // all stand in one cell each teaches the first, as always.
+  void SetWaryLearning(bool on) { waryLearning_ = on; }
+  bool WaryLearning() const { return waryLearning_; }
+
   // Switches plan mode. Switching it on takes effect at the next capture;
   // switching it off drops a plan being followed, so the scan order takes
   // over at the next step.
@@ -179,6 +189,9 @@ class BoardEngine {
   // whether it holds an image constant along a whole axis.
   ByteSet SampleCellPixels(int32_t column, int32_t row, bool* flat);
   void LearnEmptyCellImage(const ByteSet& image);
+  // Wary learning's choice once the walk has learned an image standing in
+  // one cell only: true when it chose another and the cells need a new walk.
+  bool PreferRepeatedEmptyCell();
   std::optional<TilePair> SelectPairOn(const BoardCells& grid);
   bool ScanOrderClears();
   void DropPlan();  // the plan and the record of its search
@@ -198,6 +211,7 @@ class BoardEngine {
     TilePair pair;
     int32_t tileClass;  // both cells' class at the capture
   };
+  bool waryLearning_ = false;
   bool planMode_ = false;
   int64_t planNodes_ = kHomePlanNodes;
   std::optional<Plan> lastPlanSearch_;

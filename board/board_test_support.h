@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "board/board_engine.h"
+#include "board/cell_samples.h"
 #include "board/class_grid.h"
 #include "services/dib_image.h"
 
@@ -111,6 +113,32 @@ inline void PaintFlat(DibImage& image, int32_t column, int32_t row, int32_t colo
   for (int32_t v = 0; v < kCellSampleHeight; ++v) {
     for (int32_t u = 0; u < kCellSampleWidth; ++u) image.SetPixel(origin.x + u, origin.y + v, colour);
   }
+}
+
+// The bands a read of the window showing `capture` gives of these board
+// rows (all of them when none are given), pixel by pixel as the window's
+// reader gives them (blue, green, red, as in a 24-bit BMP's rows): black
+// beyond the image, none for bytes that are no image.
+inline ByteSet BandsOf(const ByteSet& capture, std::span<const int32_t> rows = {}) {
+  DibImage image;
+  if (!image.LoadData(capture)) return {};
+  std::vector<int32_t> all;
+  if (rows.empty()) {
+    for (int32_t row = 1; row <= kBoardRows; ++row) all.push_back(row);
+    rows = all;
+  }
+  ByteSet bands;
+  for (const int32_t row : rows) {
+    const int32_t top = SampleBandTop(row);
+    for (int32_t y = top; y < top + kCellSampleHeight; ++y) {
+      for (int32_t x = 0; x < kBoardImageWidth; ++x) {
+        const bool inside = x < image.Width() && y < image.Height();
+        const int32_t colour = inside ? image.GetPixel(x, y) : 0;
+        for (const int shift : {16, 8, 0}) bands.push_back(static_cast<uint8_t>(colour >> shift));  // blue first
+      }
+    }
+  }
+  return bands;
 }
 
 // Small, portable and the same everywhere: the standard's engines fix their

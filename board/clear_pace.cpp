@@ -17,19 +17,43 @@ double MeanClickGapMs(ClearPace pace) {
   return 0;
 }
 
+void PacedClicks::Choose(ClearPace pace) {
+  chosen_ = pace;
+  if (!active_ || running_ == pace) return;
+  running_ = pace;
+  meanScale_ = 1;
+  gapMs_ = DrawGapMs();
+  dueMs_ = lastClickMs_ + gapMs_;
+}
+
 void PacedClicks::Start(double nowMs) {
+  active_ = true;
   running_ = chosen_;
   held_.reset();
   finishing_ = false;
-  dueMs_ = nowMs;
+  meanScale_ = 1;
+  dueMs_ = std::max(nowMs, lastClickMs_ + 0.5 * MeanClickGapMs(running_));
   gapMs_ = DrawGapMs();
 }
+
+double PacedClicks::MeanGapMs() const { return MeanClickGapMs(running_) * meanScale_; }
+
+bool PacedClicks::Lengthen() {
+  const double slowest = MeanClickGapMs(ClearPace::kOnePair);
+  const double mean = MeanClickGapMs(running_);
+  if (mean <= 0 || mean * meanScale_ >= slowest) return false;
+  meanScale_ = std::min(2 * meanScale_, slowest / mean);
+  gapMs_ = DrawGapMs();
+  return true;
+}
+
+void PacedClicks::Defer(double nowMs, double ms) { dueMs_ = std::max(dueMs_, nowMs + ms); }
 
 double PacedClicks::DrawGapMs() {
   // 53 random bits make a double in [0, 1) without the rounding up to 1 that
   // a division of the whole 64 bits could give.
   const double unit = static_cast<double>(random_() >> 11) * 0x1.0p-53;
-  return MeanClickGapMs(running_) * (0.5 + unit);
+  return MeanGapMs() * (0.5 + unit);
 }
 
 int32_t PacedClicks::WaitMs(double nowMs) const {
@@ -41,6 +65,7 @@ int32_t PacedClicks::WaitMs(double nowMs) const {
 }
 
 void PacedClicks::Clicked(double nowMs) {
+  lastClickMs_ = nowMs;
   dueMs_ = nowMs + gapMs_;
   gapMs_ = DrawGapMs();
 }

@@ -15,9 +15,12 @@ namespace tavi {
 
 enum class ClearPace { kFullSpeed, kFivePairs, kTwoPairs, kOnePair };
 
-// The timers behind the clear timer (forms/forms_win32.h): intervals from
-// kFineTickBelowMs up tick from the window timer, which the system fires up
-// to one tick of its clock late (15.6 ms by default).
+// How the clear timer ticks: intervals from kFineTickBelowMs up come from the
+// window timer, which the system fires up to one tick of its clock late
+// (15.6 ms by default); shorter ones from the forms layer's 1 ms timer. The
+// threshold is the system's smallest window-timer interval
+// (USER_TIMER_MINIMUM), which the core cannot name; the app asserts the two
+// equal.
 inline constexpr int32_t kFineTickBelowMs = 10;
 inline constexpr int32_t kWindowTimerSlackMs = 16;
 
@@ -39,13 +42,18 @@ class PacedClicks {
  public:
   explicit PacedClicks(uint64_t seed) : random_(seed) {}
 
-  // The pace the next clear runs at; a running clear keeps its own.
-  void Choose(ClearPace pace) { chosen_ = pace; }
+  // The pace of the next clear, and of the running one from its next click:
+  // that click is due one gap of the new pace after the last click.
+  void Choose(ClearPace pace);
   ClearPace Chosen() const { return chosen_; }
-  // A clear starts at `nowMs` at the chosen pace, its first click due now.
+  // A clear starts at `nowMs` at the chosen pace. Its first click is due now,
+  // but no sooner than half the pace's mean gap after the last click of an
+  // earlier clear, so that a clear stopped and started again never sends two
+  // clicks closer than any two of one clear.
   void Start(double nowMs);
   // The clear ends: a held tile is dropped.
   void Stop() {
+    active_ = false;
     held_.reset();
     finishing_ = false;
   }
@@ -70,12 +78,22 @@ class PacedClicks {
   void Clicked(double nowMs);
   // The gap the next click waits after the last one.
   double NextGapMs() const { return gapMs_; }
+  // When the last click of this or an earlier clear went out.
+  double LastClickMs() const { return lastClickMs_; }
 
   void Hold(const BoardPoint& second) { held_ = second; }
   std::optional<BoardPoint> TakeHeld() { return std::exchange(held_, std::nullopt); }
 
   // A gap for the running pace, uniform in [0.5, 1.5] x its mean.
   double DrawGapMs();
+  // The mean gap of the running clear: its pace's, unless lengthened.
+  double MeanGapMs() const;
+  // The game drops clicks at this pace: the mean gap of the rest of the clear
+  // doubles, up to the slowest pace's. False when it was that already.
+  bool Lengthen();
+  // The next click waits at least until `nowMs` + `ms` (a second look at the
+  // game before it).
+  void Defer(double nowMs, double ms);
 
  private:
   std::mt19937_64 random_;  // specified bit for bit by the standard: a seed repeats its gaps everywhere
@@ -83,8 +101,11 @@ class PacedClicks {
   ClearPace running_ = ClearPace::kFullSpeed;
   double dueMs_ = 0;
   double gapMs_ = 0;
+  double lastClickMs_ = -1e300;  // none yet
+  double meanScale_ = 1;         // 2^n once lengthened n times
   std::optional<BoardPoint> held_;
   bool finishing_ = false;
+  bool active_ = false;  // a clear runs: a pace chosen now applies to it
 };
 
 }  // namespace tavi

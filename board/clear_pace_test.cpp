@@ -60,8 +60,6 @@ TEST(ClearPace, ClicksKeepTheirGapsToAMillisecondHoweverTheTimersFallAndPairsGoO
   pace.Start(now);
   EXPECT_TRUE(pace.Paced());
   EXPECT_TRUE(pace.Due(now)) << "the first click goes at once";
-  pace.Choose(ClearPace::kFullSpeed);
-  EXPECT_TRUE(pace.Paced()) << "a running clear keeps its pace";
 
   testing::TestRandom random(3);
   const std::vector<TilePair> pairs = {{{1, 1}, {2, 1}}, {{5, 5}, {5, 6}}, {{19, 11}, {18, 11}}};

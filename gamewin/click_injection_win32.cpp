@@ -13,6 +13,7 @@ namespace {
 DllCommand<decltype(&::IsWindow)> isWindow{"IsWindow"};
 DllCommand<decltype(&::PostMessageA)> postMessage{"PostMessageA"};
 DllCommand<decltype(&::IsHungAppWindow)> isHungAppWindow{"IsHungAppWindow"};
+DllCommand<decltype(&::SendMessageTimeoutW)> sendMessageTimeout{"SendMessageTimeoutW"};
 
 // -1 is HWND_TOPMOST and 0 no handle: neither names a window of its own.
 bool NamesNoWindow(int32_t window) { return window == -1 || window == 0; }
@@ -27,6 +28,16 @@ bool IsExistingWindow(int32_t window) { return !NamesNoWindow(window) && isWindo
 // call fewer each.
 bool IsWindowHung(int32_t window) {
   return !NamesNoWindow(window) && isHungAppWindow(IntToHandle(window)) != FALSE;
+}
+
+bool WindowAnswers(int32_t window, int32_t timeoutMs) {
+  if (NamesNoWindow(window)) return false;
+  DWORD_PTR result = 0;
+  // WM_NULL does nothing in any window procedure. SMTO_BLOCK: no timer tick
+  // of ours may run inside the wait; SMTO_ABORTIFHUNG: a hung window fails
+  // at once.
+  return sendMessageTimeout(IntToHandle(window), WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG,
+                            static_cast<UINT>(timeoutMs > 0 ? timeoutMs : 1), &result) != 0;
 }
 
 ClickTarget::ClickTarget(int32_t window) {

@@ -36,4 +36,11 @@ class ClickTarget {
 // -1, 0 and a handle that is no window are not hung.
 bool IsWindowHung(int32_t window);
 
+// Whether the window exists and its thread takes a message within
+// `timeoutMs`: a paced clear asks before each pair, so that a game that has
+// just stopped answering gets no more clicks to pile up than it already has
+// (the system calls a window hung only after seconds). The calling thread
+// handles nothing else meanwhile.
+bool WindowAnswers(int32_t window, int32_t timeoutMs);
+
 }  // namespace tavi

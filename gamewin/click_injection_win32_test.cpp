@@ -199,5 +199,43 @@ TEST(IsWindowHungWin32, OnlyAWindowWhoseThreadStoppedTakingMessages) {
   EXPECT_FALSE(IsWindowHung(stalled)) << "gone with its thread";
 }
 
+// A window answers while its thread takes messages, and not the moment it
+// stops, long before the system would call it hung; no window never does.
+TEST(WindowAnswersWin32, WhileItsThreadTakesMessages) {
+  EXPECT_FALSE(WindowAnswers(-1, 100));
+  EXPECT_FALSE(WindowAnswers(0, 100));
+  UniqueHandle ready(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  UniqueHandle stall(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  UniqueHandle resume(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  std::atomic<int32_t> window{0};
+  std::atomic<bool> done{false};
+  std::thread thread([&] {
+    ClickRecorder recorder(L"answering", 2300, 950, false);
+    window = recorder.Handle32();
+    SetEvent(ready.get());
+    const HANDLE stallEvent = stall.get();
+    while (WaitForSingleObject(stallEvent, 0) != WAIT_OBJECT_0) {
+      MsgWaitForMultipleObjects(1, &stallEvent, FALSE, 50, QS_ALLINPUT);
+      DispatchPending();
+    }
+    WaitForSingleObject(resume.get(), INFINITE);
+    while (!done) {
+      DispatchPending();
+      Sleep(5);
+    }
+  });
+  WaitForSingleObject(ready.get(), 10000);
+  ASSERT_NE(window.load(), 0);
+  EXPECT_TRUE(WindowAnswers(window, 2000));
+  SetEvent(stall.get());
+  Sleep(100);
+  EXPECT_FALSE(WindowAnswers(window, 200)) << "its thread takes no message";
+  SetEvent(resume.get());
+  EXPECT_TRUE(WindowAnswers(window, 2000)) << "and again once it does";
+  done = true;
+  thread.join();
+  EXPECT_FALSE(WindowAnswers(window, 100)) << "gone with its thread";
+}
+
 }  // namespace
 }  // namespace tavi

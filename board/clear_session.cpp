@@ -1,0 +1,203 @@
+// The clear session: starts, ends, the paced clear's looks at the game, and
+// the pictures each clear should leave.
+#include "board/clear_session.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "board/cell_samples.h"
+
+namespace tavi {
+
+void ClearSession::Start(ClearStarter starter, const ByteSet& snapshot, const BoardEngine& engine, double nowMs) {
+  // Home during a full-speed clear starts it afresh on the new capture.
+  if (running_) End(ClearEnd::kStopped, nowMs);
+  ByteSet samples = CellSamples(snapshot);
+  lastUnseenRetried_ = lastEnd_.has_value() && !samples.empty() && samples == start_ && expected_ != start_;
+  start_ = std::move(samples);
+  expected_ = start_;
+  emptySample_ = SampleOfCellImage(engine.EmptyCellImage());
+  gone_.assign(static_cast<size_t>(kBoardCells) + 1, false);
+  running_ = true;
+  starter_ = starter;
+  stopping_ = false;
+  unconfirmed_.reset();
+  pairRetries_ = 0;
+  retries_ = 0;
+  pace_.Start(nowMs);
+  ++generation_;
+}
+
+void ClearSession::End(ClearEnd why, double nowMs) {
+  if (!running_) return;
+  running_ = false;
+  stopping_ = false;
+  pace_.Stop();
+  unconfirmed_.reset();
+  lastEnd_ = why;
+  endedMs_ = nowMs;
+  ++generation_;
+}
+
+bool ClearSession::StopAfterPair(double nowMs) {
+  if (!running_ || stopping_) return false;
+  stopping_ = true;
+  pace_.FinishPair();
+  if (pace_.Finished()) End(ClearEnd::kStopped, nowMs);
+  return true;
+}
+
+void ClearSession::MarkGone(const BoardPoint& cell) {
+  gone_[static_cast<size_t>(CellIndex(cell.x, cell.y))] = true;
+  if (expected_.empty()) return;
+  // Without a known empty cell nobody can say what a removed tile leaves.
+  if (emptySample_.size() != kCellSampleBytes || expected_.size() != kBoardSampleBytes) {
+    expected_.clear();
+    return;
+  }
+  std::memcpy(expected_.data() + CellSampleOffset(cell), emptySample_.data(), kCellSampleBytes);
+}
+
+void ClearSession::ClickPair(const BoardPoint& first, const BoardPoint& second, ClearGame& game, double nowMs) {
+  MarkGone(first);
+  MarkGone(second);
+  if (!pace_.Paced()) {
+    game.ClickPair(first, second);
+    return;
+  }
+  game.ClickTile(first);
+  pace_.Clicked(nowMs);
+  pace_.Hold(second);
+  unconfirmed_ = TilePair{first, second};
+  pairRetries_ = 0;
+}
+
+int32_t ClearSession::Tick(BoardEngine& engine, ClearGame& game, double nowMs) {
+  if (!running_) return 0;
+  if (pace_.Paced()) return PacedTick(engine, game, nowMs);
+  // A pace given up during the clear: its held tile goes first.
+  if (const std::optional<BoardPoint> held = pace_.TakeHeld()) game.ClickTile(*held);
+  unconfirmed_.reset();
+  engine.OnClearTimerTick();
+  return running_ ? 1 : 0;
+}
+
+int32_t ClearSession::PacedTick(BoardEngine& engine, ClearGame& game, double nowMs) {
+  if (!pace_.Due(nowMs)) return Wait(nowMs);
+  if (const std::optional<BoardPoint> held = pace_.TakeHeld()) {
+    game.ClickTile(*held);
+    pace_.Clicked(nowMs);
+    if (stopping_) {
+      End(ClearEnd::kStopped, nowMs);
+      return 0;
+    }
+    return Wait(nowMs);
+  }
+  if (stopping_) {
+    End(ClearEnd::kStopped, nowMs);
+    return 0;
+  }
+  return LookThenClick(engine, game, engine.NextPair(), nowMs);
+}
+
+int32_t ClearSession::LookThenClick(BoardEngine& engine, ClearGame& game, const std::optional<TilePair>& next,
+                                    double nowMs) {
+  rows_.clear();
+  for (const std::optional<TilePair>* pair : {&std::as_const(unconfirmed_), &next}) {
+    if (*pair) rows_.insert(rows_.end(), {(*pair)->first.y, (*pair)->second.y});
+  }
+  std::sort(rows_.begin(), rows_.end());
+  rows_.erase(std::unique(rows_.begin(), rows_.end()), rows_.end());
+  if (rows_.empty()) {
+    End(ClearEnd::kDone, nowMs);
+    return 0;
+  }
+  if (!game.Answers() || !game.ReadRows(rows_, bands_)) {
+    End(ClearEnd::kNoAnswer, nowMs);
+    return 0;
+  }
+  if (unconfirmed_) {
+    switch (SeenOf(*unconfirmed_, bands_, rows_)) {
+      case PairSeen::kGone:
+        unconfirmed_.reset();
+        break;
+      case PairSeen::kOther:
+        End(ClearEnd::kBoardChanged, nowMs);
+        return 0;
+      case PairSeen::kShown: {
+        // Not dropped before the game has had its moment to repaint.
+        if (nowMs < pace_.LastClickMs() + kRepaintAllowanceMs) {
+          pace_.Defer(nowMs, pace_.LastClickMs() + kRepaintAllowanceMs - nowMs);
+          return Wait(nowMs);
+        }
+        // The first dropped pair of a clear is clicked again as it was; a
+        // game that keeps dropping gets slower clicks for the rest of the
+        // clear, and a pair it drops even at the slowest is given up.
+        if (retries_ > 0 && !pace_.Lengthen() && pairRetries_ > 0) {
+          End(ClearEnd::kClicksUnseen, nowMs);
+          return 0;
+        }
+        ++retries_;
+        ++pairRetries_;
+        game.ClickTile(unconfirmed_->first);
+        pace_.Clicked(nowMs);
+        pace_.Hold(unconfirmed_->second);
+        return Wait(nowMs);
+      }
+    }
+  }
+  if (!RowsShowExpected(bands_, rows_, next ? &*next : nullptr)) {
+    End(ClearEnd::kBoardChanged, nowMs);
+    return 0;
+  }
+  if (!next) {
+    End(ClearEnd::kDone, nowMs);
+    return 0;
+  }
+  engine.ClearStep();  // clicks `next` through ClickPair
+  return running_ ? Wait(nowMs) : 0;
+}
+
+ClearSession::PairSeen ClearSession::SeenOf(const TilePair& pair, const ByteSet& bands,
+                                            std::span<const int32_t> rows) const {
+  int shown = 0, gone = 0;
+  for (const BoardPoint& cell : {pair.first, pair.second}) {
+    const size_t band = static_cast<size_t>(std::find(rows.begin(), rows.end(), cell.y) - rows.begin());
+    const bool tile = BandCellShows(bands, band, cell, start_.data() + CellSampleOffset(cell));
+    const bool empty = emptySample_.empty() ? !tile : BandCellShows(bands, band, cell, emptySample_.data());
+    shown += tile ? 1 : 0;
+    gone += empty ? 1 : 0;
+  }
+  if (shown == 2) return PairSeen::kShown;
+  if (gone == 2) return PairSeen::kGone;
+  return PairSeen::kOther;
+}
+
+bool ClearSession::RowsShowExpected(const ByteSet& bands, std::span<const int32_t> rows, const TilePair* next) const {
+  if (start_.size() != kBoardSampleBytes) return false;
+  for (size_t band = 0; band < rows.size(); ++band) {
+    for (int32_t column = 1; column <= kBoardColumns; ++column) {
+      const BoardPoint cell{column, rows[band]};
+      const uint8_t* tile = start_.data() + CellSampleOffset(cell);
+      if (gone_[static_cast<size_t>(CellIndex(column, cell.y))]) {
+        const bool empty = emptySample_.empty() ? !BandCellShows(bands, band, cell, tile)
+                                                : BandCellShows(bands, band, cell, emptySample_.data());
+        if (!empty) return false;
+      } else if (next && (cell == next->first || cell == next->second)) {
+        if (!BandCellShows(bands, band, cell, tile)) return false;
+      }
+    }
+  }
+  return true;
+}
+
+AfterClear ClearSession::Compare(const ByteSet& samples, double nowMs) const {
+  if (!lastEnd_ || samples.empty()) return AfterClear::kUnrelated;
+  if (samples == expected_) return AfterClear::kExpected;
+  if (samples != start_) return AfterClear::kUnrelated;
+  if (lastUnseenRetried_ || nowMs - endedMs_ < kUnseenRetryMs) return AfterClear::kUnseen;
+  return AfterClear::kRetryDue;
+}
+
+}  // namespace tavi

@@ -1,0 +1,150 @@
+// One clear at a time, whoever starts it (Home or auto clear): whether it
+// runs, its pace, the picture of the game it started on and the picture the
+// game should show after each pair. A paced clear looks at the cells it is
+// about to click, and at the pair before, before each pair: it stops when the
+// game shows anything else than it should, and clicks a pair the game
+// dropped once more. A full-speed clear stays blind between its clicks; the
+// pictures it started on and should leave tell auto clear what became of it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "board/board_engine.h"
+#include "board/clear_pace.h"
+#include "host/values.h"
+
+namespace tavi {
+
+enum class ClearStarter { kHome, kAutoClear };
+
+// Why a clear ended.
+enum class ClearEnd {
+  kDone,          // no pair left on its board
+  kStopped,       // Home, or the app ending the clear
+  kBoardChanged,  // a cell showed something else than it should: a round over, a dialog, a reshuffle
+  kNoAnswer,      // the game window is gone or does not answer
+  kClicksUnseen,  // a pair stayed on the board however slowly it was clicked
+};
+
+// A paced clear waits this long after a click for the game to show what it
+// did before it takes a pair as dropped.
+inline constexpr double kRepaintAllowanceMs = 60;
+// The picture a clear started on, still on the game after it (every click
+// went unseen, as when a game ignores clicks while it deals), is tried once
+// more this long after that clear ended.
+inline constexpr double kUnseenRetryMs = 1500;
+
+// What a paced clear needs of the game: the app reads and clicks the game
+// window; tests play a game of their own.
+class ClearGame {
+ public:
+  // Whether the game window exists and answers now.
+  virtual bool Answers() = 0;
+  // The bands of these board rows (1-based, ascending), band after band as
+  // BandCellShows reads them. False when they cannot be read.
+  virtual bool ReadRows(std::span<const int32_t> rows, ByteSet& bands) = 0;
+  // One left click on the tile, now.
+  virtual void ClickTile(const BoardPoint& tile) = 0;
+  // Both clicks of a pair at once (full speed).
+  virtual void ClickPair(const BoardPoint& first, const BoardPoint& second) = 0;
+
+ protected:
+  ~ClearGame() = default;
+};
+
+// What a settled picture of the game means, next to the last clear.
+enum class AfterClear {
+  kUnrelated,  // neither what it started on nor what it should leave
+  kExpected,   // what the last clear should leave: it is done
+  kUnseen,     // what it started on: no click was seen, wait
+  kRetryDue,   // what it started on, long enough: try it once more
+};
+
+class ClearSession {
+ public:
+  explicit ClearSession(uint64_t seed) : pace_(seed) {}
+  ClearSession(const ClearSession&) = delete;
+  ClearSession& operator=(const ClearSession&) = delete;
+
+  // The pace of the next clear, and of the running one from its next click.
+  void ChoosePace(ClearPace pace) { pace_.Choose(pace); }
+  ClearPace ChosenPace() const { return pace_.Chosen(); }
+
+  // A clear starts at `nowMs` on the board `engine` has just classified from
+  // `snapshot`.
+  void Start(ClearStarter starter, const ByteSet& snapshot, const BoardEngine& engine, double nowMs);
+  bool Running() const { return running_; }
+  ClearStarter Starter() const { return starter_; }
+  // Whether the running (or last) clear goes at a pace rather than at full
+  // speed.
+  bool Paced() const { return pace_.Paced(); }
+  // A pair of the engine's clear step: clicked now, both tiles at full
+  // speed, the first at a pace, its second held for the next click.
+  void ClickPair(const BoardPoint& first, const BoardPoint& second, ClearGame& game, double nowMs);
+  // One tick of the clear timer: at full speed the engine's tick; at a pace
+  // at most one click, after a look at the game when a pair is due. Returns
+  // the timer's next interval; 0 when the clear has ended.
+  int32_t Tick(BoardEngine& engine, ClearGame& game, double nowMs);
+  // The engine found no pair (its clear step stopped the timer).
+  void NoPairLeft(double nowMs) { End(ClearEnd::kDone, nowMs); }
+  // Home during a paced clear: it ends once the pair under way is whole, so
+  // that the game keeps no tile selected. True when this press is the one
+  // that stops it; a second press while the pair finishes changes nothing.
+  bool StopAfterPair(double nowMs);
+  // Ends a running clear at once (a held tile is dropped).
+  void Stop(double nowMs) { End(ClearEnd::kStopped, nowMs); }
+
+  // The last clear's pictures as samples (CellSamples): what it started on
+  // and what the game should show now, each pair it clicked gone.
+  const ByteSet& StartPicture() const { return start_; }
+  const ByteSet& ExpectedPicture() const { return expected_; }
+  std::optional<ClearEnd> LastEnd() const { return lastEnd_; }
+  // What a settled picture means after the last clear ended.
+  AfterClear Compare(const ByteSet& samples, double nowMs) const;
+  // Changes whenever a clear starts or ends, so that whoever judged a
+  // picture against the last clear knows when to judge it again.
+  uint64_t Generation() const { return generation_; }
+  // Pairs of the running (or last) clear that the game took only when
+  // clicked again.
+  int32_t Retries() const { return retries_; }
+  double MeanGapMs() const { return pace_.MeanGapMs(); }
+
+ private:
+  enum class PairSeen { kGone, kShown, kOther };
+  void End(ClearEnd why, double nowMs);
+  int32_t PacedTick(BoardEngine& engine, ClearGame& game, double nowMs);
+  // Looks at the game before `next` (none: the clear is at its end) and
+  // says what to do.
+  int32_t LookThenClick(BoardEngine& engine, ClearGame& game, const std::optional<TilePair>& next, double nowMs);
+  PairSeen SeenOf(const TilePair& pair, const ByteSet& bands, std::span<const int32_t> rows) const;
+  bool RowsShowExpected(const ByteSet& bands, std::span<const int32_t> rows, const TilePair* skip) const;
+  void MarkGone(const BoardPoint& cell);
+  int32_t Wait(double nowMs) const { return pace_.WaitMs(nowMs); }
+
+  PacedClicks pace_;
+  bool running_ = false;
+  ClearStarter starter_ = ClearStarter::kHome;
+  bool stopping_ = false;  // Home asked it to end after the pair under way
+  ByteSet start_;
+  ByteSet expected_;  // empty when no empty cell is known to show removed cells
+  ByteSet emptySample_;
+  std::vector<bool> gone_;  // cells whose pair this clear clicked
+  bool startedOnUnseen_ = false;  // started on the last clear's unseen start picture
+  std::optional<ClearEnd> lastEnd_;
+  bool lastUnseenRetried_ = false;
+  double endedMs_ = 0;
+  uint64_t generation_ = 0;
+
+  // The paced clear's last pair, until the game is seen to have taken it.
+  std::optional<TilePair> unconfirmed_;
+  bool lookedAgain_ = false;  // it was seen on the board once, after the repaint allowance
+  int32_t pairRetries_ = 0;   // how often that pair was clicked again
+  int32_t retries_ = 0;
+  ByteSet bands_;
+  std::vector<int32_t> rows_;
+};
+
+}  // namespace tavi

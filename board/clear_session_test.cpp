@@ -1,0 +1,246 @@
+#include "board/clear_session.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "board/cell_samples.h"
+#include "board/session_test_support.h"
+
+namespace tavi {
+namespace {
+
+using testing::PlayedGame;
+using Did = PlayedGame::Did;
+
+// Six pairs, each of two neighbours in a row of its own.
+PlayedGame SixPairs(uint64_t seed = 1) {
+  return PlayedGame({{2, 2, 1}, {3, 2, 1}, {5, 3, 2}, {6, 3, 2}, {2, 4, 3}, {3, 4, 3},
+                     {8, 6, 4}, {9, 6, 4}, {2, 8, 5}, {3, 8, 5}, {10, 10, 6}, {11, 10, 6}},
+                    seed);
+}
+
+bool Covers(const PlayedGame::Press& press, std::initializer_list<BoardPoint> cells) {
+  return std::find(cells.begin(), cells.end(), press.cell) != cells.end();
+}
+
+TEST(ClearSession, APacedClearLooksBeforeEachPairAndLeavesTheExpectedPicture) {
+  PlayedGame game = SixPairs();
+  game.Session().ChoosePace(ClearPace::kFivePairs);
+  game.StartClear();
+  EXPECT_TRUE(game.Session().Running());
+  EXPECT_TRUE(game.Session().Paced());
+  game.RunClear();
+  EXPECT_EQ(game.Session().LastEnd(), ClearEnd::kDone);
+  EXPECT_EQ(game.TilesLeft(), 0);
+  ASSERT_EQ(game.presses.size(), 12u);
+  EXPECT_EQ(game.Count(Did::kRemoved), 6u);
+  EXPECT_GE(game.reads, 6) << "a look before every pair";
+  for (size_t i = 1; i < game.presses.size(); ++i) EXPECT_GE(game.presses[i].atMs - game.presses[i - 1].atMs, 50);
+  EXPECT_EQ(game.Session().ExpectedPicture(), CellSamples(game.Picture()));
+  EXPECT_EQ(game.Session().Compare(CellSamples(game.Picture()), game.now), AfterClear::kExpected);
+  EXPECT_EQ(game.Session().Retries(), 0);
+}
+
+TEST(ClearSession, FullSpeedStaysBlindAndClearsInOneTick) {
+  PlayedGame game = SixPairs();
+  game.StartClear(ClearStarter::kAutoClear);
+  EXPECT_FALSE(game.Session().Paced());
+  EXPECT_EQ(game.Session().Starter(), ClearStarter::kAutoClear);
+  game.RunClear();
+  EXPECT_EQ(game.reads, 0) << "nothing read between the clicks";
+  EXPECT_EQ(game.TilesLeft(), 0);
+  EXPECT_EQ(game.presses.back().atMs, game.presses.front().atMs);
+  EXPECT_EQ(game.Session().Compare(CellSamples(game.Picture()), game.now), AfterClear::kExpected);
+}
+
+// The game changes under a paced clear: it stops at its next look, and no
+// click reaches a cell that no longer shows what the clear expects. A change
+// while the second tile of a pair waits lets that tile go, so that the game
+// is not left with a tile selected by us: at most one press after it.
+TEST(ClearSession, AChangedCellStopsAPacedClearWithNoFurtherPair) {
+  struct Case {
+    const char* what;
+    size_t afterPresses;
+    std::function<void(PlayedGame&)> change;
+    std::initializer_list<BoardPoint> changed;
+    size_t pressesAtMost;
+  };
+  const auto everything = [](PlayedGame& g) {
+    for (int32_t row = 1; row <= kBoardRows; ++row)
+      for (int32_t column = 1; column <= kBoardColumns; ++column) g.Cover(column, row);
+  };
+  const Case cases[] = {
+      {"the round ends between two pairs", 4, everything, {}, 4},
+      {"the round ends while a tile waits", 5, everything, {}, 6},
+      {"a dialog over the next pair's first tile", 4, [](PlayedGame& g) { g.Cover(2, 4); }, {{2, 4}}, 4},
+      {"a dialog over a later pair: stopped when the clear gets there", 2, [](PlayedGame& g) { g.Cover(9, 6); },
+       {{9, 6}}, 6},
+      {"the player clears the next pair", 4, [](PlayedGame& g) { g.Remove(2, 4); g.Remove(3, 4); },
+       {{2, 4}, {3, 4}}, 4},
+      {"a reshuffle puts a tile where a pair went", 4, [](PlayedGame& g) { g.Put(5, 3, 9); }, {}, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayedGame game = SixPairs();
+    game.Session().ChoosePace(ClearPace::kFivePairs);
+    bool changed = false;
+    game.beforeTick = [&](PlayedGame& g) {
+      if (!changed && g.presses.size() == c.afterPresses) {
+        c.change(g);
+        changed = true;
+      }
+    };
+    game.StartClear();
+    game.RunClear();
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(game.Session().LastEnd(), ClearEnd::kBoardChanged);
+    EXPECT_EQ(game.presses.size(), c.pressesAtMost);
+    for (const PlayedGame::Press& press : game.presses) EXPECT_FALSE(Covers(press, c.changed));
+  }
+}
+
+// A game that drops clicks: a pair still on the board after its gap (and a
+// moment for the repaint) is clicked once more; a game that keeps dropping
+// gets longer gaps; a pair that stays whatever the pace ends the clear. No
+// tile of another kind is ever clicked as a pair's second, whatever the
+// game selected of a half-dropped pair.
+TEST(ClearSession, ADroppedPairIsClickedAgainAndAGameThatKeepsDroppingGetsSlowerClicks) {
+  struct Case {
+    const char* what;
+    std::function<bool(int press, double now, double lastTaken)> drops;
+    ClearEnd end;
+    bool slower;
+  };
+  const Case cases[] = {
+      {"both clicks of one pair", [](int press, double, double) { return press == 3 || press == 4; },
+       ClearEnd::kDone, false},
+      {"its first click only", [](int press, double, double) { return press == 3; }, ClearEnd::kDone, false},
+      {"its second click only, the first tile left selected", [](int press, double, double) { return press == 4; },
+       ClearEnd::kDone, true},
+      {"every press sooner than 80 ms after the last one taken",
+       [](int, double now, double lastTaken) { return now - lastTaken < 80; }, ClearEnd::kDone, true},
+      {"every press", [](int, double, double) { return true; }, ClearEnd::kClicksUnseen, true},
+  };
+  for (uint64_t seed = 1; seed <= 5; ++seed) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      SCOPED_TRACE(seed);
+      PlayedGame game = SixPairs(seed);
+      int press = 0;
+      game.drops = [&](double now, double lastTaken) { return c.drops(++press, now, lastTaken); };
+      game.Session().ChoosePace(ClearPace::kFivePairs);
+      game.StartClear();
+      game.RunClear();
+      EXPECT_EQ(game.Session().LastEnd(), c.end);
+      EXPECT_EQ(game.Count(Did::kRefused), 0u);
+      EXPECT_EQ(game.TilesLeft() == 0, c.end == ClearEnd::kDone);
+      EXPECT_EQ(game.Session().MeanGapMs() > 100, c.slower);
+      EXPECT_LE(game.Session().MeanGapMs(), 500) << "never slower than a pair a second";
+      EXPECT_LE(game.presses.size(), 12u + 12u) << "a few pairs again, not a flood";
+      for (size_t i = 1; i < game.presses.size(); ++i)
+        EXPECT_GE(game.presses[i].atMs - game.presses[i - 1].atMs, 50);
+    }
+  }
+}
+
+TEST(ClearSession, AGameThatStopsAnsweringEndsAPacedClearAtOnce) {
+  PlayedGame game = SixPairs();
+  game.Session().ChoosePace(ClearPace::kTwoPairs);
+  game.beforeTick = [](PlayedGame& g) {
+    if (g.presses.size() == 2) g.answers = false;
+  };
+  game.StartClear();
+  game.RunClear();
+  EXPECT_EQ(game.Session().LastEnd(), ClearEnd::kNoAnswer);
+  EXPECT_EQ(game.presses.size(), 2u);
+  EXPECT_FALSE(game.Session().Running());
+}
+
+TEST(ClearSession, APaceChosenDuringAClearAppliesToItsRest) {
+  PlayedGame game = SixPairs();
+  game.Session().ChoosePace(ClearPace::kFivePairs);
+  game.beforeTick = [](PlayedGame& g) {
+    if (g.presses.size() == 4 && g.Session().ChosenPace() == ClearPace::kFivePairs)
+      g.Session().ChoosePace(ClearPace::kOnePair);
+    if (g.presses.size() == 7 && g.Session().ChosenPace() == ClearPace::kOnePair)
+      g.Session().ChoosePace(ClearPace::kFullSpeed);
+  };
+  game.StartClear();
+  game.RunClear();
+  EXPECT_EQ(game.Session().LastEnd(), ClearEnd::kDone);
+  EXPECT_EQ(game.TilesLeft(), 0);
+  ASSERT_EQ(game.presses.size(), 12u);
+  for (size_t i = 4; i < 7; ++i) EXPECT_GE(game.presses[i].atMs - game.presses[i - 1].atMs, 250) << i;
+  EXPECT_EQ(game.presses[7].atMs, game.presses[11].atMs) << "the rest at full speed, in one tick";
+}
+
+TEST(ClearSession, HomeWhileASecondTileWaitsStopsOnceAndTheNextClearKeepsItsDistance) {
+  PlayedGame game = SixPairs();
+  game.Session().ChoosePace(ClearPace::kFivePairs);
+  game.StartClear();
+  bool pressed = false;
+  game.beforeTick = [&](PlayedGame& g) {
+    if (g.presses.size() == 3 && !pressed) {
+      pressed = true;
+      const uint64_t generation = g.Session().Generation();
+      EXPECT_TRUE(g.Session().StopAfterPair(g.now));
+      EXPECT_FALSE(g.Session().StopAfterPair(g.now)) << "a second Home changes nothing";
+      EXPECT_TRUE(g.Session().Running()) << "its second tile still waits";
+      EXPECT_EQ(g.Session().Generation(), generation);
+    }
+  };
+  game.RunClear();
+  EXPECT_EQ(game.Session().LastEnd(), ClearEnd::kStopped);
+  ASSERT_EQ(game.presses.size(), 4u) << "the pair under way, and nothing after it";
+  EXPECT_FALSE(game.Session().StopAfterPair(game.now)) << "nothing runs";
+
+  // Started again at once: its first click keeps half the mean gap from the
+  // last one.
+  game.beforeTick = nullptr;
+  game.StartClear();
+  game.RunClear();
+  ASSERT_GT(game.presses.size(), 4u);
+  EXPECT_GE(game.presses[4].atMs - game.presses[3].atMs, 50);
+  EXPECT_EQ(game.TilesLeft(), 0);
+}
+
+// What a picture of the game means once a clear has ended: the picture it
+// should leave, the very picture it started on (tried once more a second
+// and a half later, then left), or another one.
+TEST(ClearSession, APictureNextToTheLastClear) {
+  PlayedGame game = SixPairs();
+  const ByteSet start = CellSamples(game.Picture());
+  EXPECT_EQ(game.Session().Compare(start, game.now), AfterClear::kUnrelated) << "no clear yet";
+  game.drops = [](double, double) { return true; };
+  game.StartClear();
+  game.RunClear();
+  EXPECT_EQ(game.Session().LastEnd(), ClearEnd::kDone) << "at full speed the engine knows nothing better";
+  const double ended = game.now;
+  struct Case {
+    double afterMs;
+    AfterClear after;
+  };
+  for (const Case c : {Case{0, AfterClear::kUnseen}, Case{1499, AfterClear::kUnseen}, Case{1500, AfterClear::kRetryDue}})
+    EXPECT_EQ(game.Session().Compare(start, ended + c.afterMs), c.after) << c.afterMs;
+
+  game.now = ended + 1500;
+  game.StartClear();
+  game.RunClear();
+  EXPECT_EQ(game.Session().Compare(start, game.now + 60000), AfterClear::kUnseen) << "tried once more: left";
+
+  // Some clicks dropped: neither picture.
+  game.now += 60000;
+  int press = 0;
+  game.drops = [&](double, double) { return ++press <= 2; };
+  game.StartClear();
+  game.RunClear();
+  const ByteSet left = CellSamples(game.Picture());
+  EXPECT_EQ(game.TilesLeft(), 2);
+  EXPECT_EQ(game.Session().Compare(left, game.now), AfterClear::kUnrelated);
+  EXPECT_EQ(game.Session().Compare({}, game.now), AfterClear::kUnrelated);
+}
+
+}  // namespace
+}  // namespace tavi

@@ -1,0 +1,161 @@
+// A game for the clear session's and auto clear's tests: a window picture
+// whose tiles go when a pair of one kind is clicked, a clock, and the tool's
+// side (the clear engine and the session) wired to it as the app wires them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <limits>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "board/board_engine.h"
+#include "board/board_test_support.h"
+#include "board/clear_session.h"
+
+namespace tavi::testing {
+
+class PlayedGame final : public BoardOutput, public ClearGame {
+ public:
+  // What the game did with one click.
+  enum class Did { kSelected, kRemoved, kRefused, kOnEmpty, kDropped };
+  struct Press {
+    BoardPoint cell;
+    double atMs;
+    Did did;
+  };
+
+  explicit PlayedGame(std::initializer_list<PlacedTile> tiles, uint64_t seed = 1)
+      : picture_(NewWindowImage()), engine_(*this), session_(seed) {
+    engine_.InitBoardState();
+    Deal(tiles);
+  }
+
+  void Deal(std::initializer_list<PlacedTile> tiles) {
+    picture_ = NewWindowImage();
+    kinds_.clear();
+    selected_ = 0;
+    for (const PlacedTile& t : tiles) {
+      PaintTile(picture_, t.column, t.row, t.kind);
+      kinds_[CellIndex(t.column, t.row)] = t.kind;
+    }
+  }
+
+  // The game's own rule for clicks it drops, asked with the press's time and
+  // the time of the last press it took; none drops nothing.
+  std::function<bool(double nowMs, double lastTakenMs)> drops;
+  bool answers = true;
+  // Runs before every tick of the clear timer, so that a test can change the
+  // game at a given moment.
+  std::function<void(PlayedGame&)> beforeTick;
+
+  double now = 1000;
+  std::vector<Press> presses;
+  int32_t reads = 0;
+
+  BoardEngine& Engine() { return engine_; }
+  ClearSession& Session() { return session_; }
+  ByteSet Picture() { return picture_.GetData(); }
+  int32_t TilesLeft() const { return static_cast<int32_t>(kinds_.size()); }
+  // A plain patch over a cell, as a dialog or a result screen shows there.
+  void Cover(int32_t column, int32_t row) {
+    PaintFlat(picture_, column, row, 0x808080);
+    kinds_.erase(CellIndex(column, row));
+  }
+  // The player's own move: the tile is gone.
+  void Remove(int32_t column, int32_t row) {
+    PaintFlat(picture_, column, row, kFlatEmptyColour);
+    kinds_.erase(CellIndex(column, row));
+  }
+  // A tile appears (a reshuffle, a new deal).
+  void Put(int32_t column, int32_t row, int32_t kind) {
+    PaintTile(picture_, column, row, kind);
+    kinds_[CellIndex(column, row)] = kind;
+  }
+  size_t Count(Did did) const {
+    size_t n = 0;
+    for (const Press& p : presses) n += p.did == did ? 1 : 0;
+    return n;
+  }
+
+  // Captures the game's picture and starts a clear on it, as Home does.
+  void StartClear(ClearStarter starter = ClearStarter::kHome) {
+    const ByteSet snapshot = Picture();
+    engine_.CaptureBoard(snapshot);
+    session_.Start(starter, snapshot, engine_, now);
+  }
+  // Ticks the clear timer, each tick when the interval asks, until the clear
+  // ends or `untilMs`.
+  void RunClear(double untilMs = std::numeric_limits<double>::infinity()) {
+    while (session_.Running() && now < untilMs) {
+      if (beforeTick) beforeTick(*this);
+      const int32_t wait = session_.Tick(engine_, *this, now);
+      if (wait <= 0) break;
+      now += wait;
+    }
+  }
+
+  // BoardOutput: the engine's clear steps.
+  void ClickTilePair(const BoardPoint& first, const BoardPoint& second) override {
+    session_.ClickPair(first, second, *this, now);
+  }
+  void WriteClearTimerInterval(int32_t interval) override {
+    if (interval == 0) session_.NoPairLeft(now);
+  }
+
+  // ClearGame: what the session reads and clicks.
+  bool Answers() override { return answers; }
+  bool ReadRows(std::span<const int32_t> rows, ByteSet& bands) override {
+    ++reads;
+    bands = BandsOf(picture_.GetData(), rows);
+    return true;
+  }
+  void ClickTile(const BoardPoint& tile) override { Play(tile); }
+  void ClickPair(const BoardPoint& first, const BoardPoint& second) override {
+    Play(first);
+    Play(second);
+  }
+
+ private:
+  void Play(const BoardPoint& cell) {
+    if (drops && drops(now, lastTakenMs_)) {
+      presses.push_back({cell, now, Did::kDropped});
+      return;
+    }
+    lastTakenMs_ = now;
+    const int32_t k = CellIndex(cell.x, cell.y);
+    const auto tile = kinds_.find(k);
+    Did did = Did::kSelected;
+    if (tile == kinds_.end()) {
+      did = Did::kOnEmpty;
+      selected_ = 0;
+    } else if (selected_ == k) {
+      selected_ = 0;
+    } else if (selected_ != 0 && kinds_.at(selected_) == tile->second) {
+      // The engine only pairs tiles a path joins, so the kind decides here.
+      for (const int32_t gone : {selected_, k}) {
+        const int32_t row = (gone - 1) / kBoardColumns + 1;
+        PaintFlat(picture_, gone - (row - 1) * kBoardColumns, row, kFlatEmptyColour);
+        kinds_.erase(gone);
+      }
+      selected_ = 0;
+      did = Did::kRemoved;
+    } else {
+      did = selected_ != 0 ? Did::kRefused : Did::kSelected;
+      selected_ = k;
+    }
+    presses.push_back({cell, now, did});
+  }
+
+  DibImage picture_;
+  std::map<int32_t, int32_t> kinds_;  // CellIndex -> kind
+  int32_t selected_ = 0;
+  double lastTakenMs_ = -1e9;
+  BoardEngine engine_;
+  ClearSession session_;
+};
+
+}  // namespace tavi::testing
