@@ -232,6 +232,12 @@ void OnAutoClearLook() {
     return;
   }
   if (!app.autoClear.Look(app.lookBands, app.session, NowMs())) return;
+  // A game that has just stopped answering is not called hung for seconds:
+  // a clear started now would only queue its clicks.
+  if (!WindowAnswers(window, kAnswerTimeoutMs)) {
+    app.autoClear.SawNothing();
+    return;
+  }
   ByteSet snapshot = WindowCornerSnapshot(window, kBoardImageWidth, kBoardImageHeight);
   if (!app.autoClear.Judge(snapshot, app.session, NowMs())) return;
   // As a Home press does, on the very capture judged: the board classified

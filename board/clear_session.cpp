@@ -14,11 +14,12 @@ void ClearSession::Start(ClearStarter starter, const ByteSet& snapshot, const Bo
   // Home during a full-speed clear starts it afresh on the new capture.
   if (running_) End(ClearEnd::kStopped, nowMs);
   ByteSet samples = CellSamples(snapshot);
-  lastUnseenRetried_ = lastEnd_.has_value() && !samples.empty() && samples == start_ && expected_ != start_;
+  lastUnseenRetried_ = lastEnd_.has_value() && clicked_ && !samples.empty() && samples == start_;
   start_ = std::move(samples);
   expected_ = start_;
   emptySample_ = SampleOfCellImage(engine.EmptyCellImage());
   gone_.assign(static_cast<size_t>(kBoardCells) + 1, false);
+  clicked_ = false;
   running_ = true;
   starter_ = starter;
   stopping_ = false;
@@ -62,6 +63,7 @@ void ClearSession::MarkGone(const BoardPoint& cell) {
 void ClearSession::ClickPair(const BoardPoint& first, const BoardPoint& second, ClearGame& game, double nowMs) {
   MarkGone(first);
   MarkGone(second);
+  clicked_ = true;
   if (!pace_.Paced()) {
     game.ClickPair(first, second);
     return;
@@ -194,10 +196,16 @@ bool ClearSession::RowsShowExpected(const ByteSet& bands, std::span<const int32_
 
 AfterClear ClearSession::Compare(const ByteSet& samples, double nowMs) const {
   if (!lastEnd_ || samples.empty()) return AfterClear::kUnrelated;
-  if (samples == expected_) return AfterClear::kExpected;
-  if (samples != start_) return AfterClear::kUnrelated;
-  if (lastUnseenRetried_ || nowMs - endedMs_ < kUnseenRetryMs) return AfterClear::kUnseen;
-  return AfterClear::kRetryDue;
+  // A clear that clicked nothing (it stopped before its first click) tried
+  // nothing: its picture is as new as any.
+  if (samples == start_ && clicked_) {
+    if (lastUnseenRetried_ || nowMs - endedMs_ < kUnseenRetryMs) return AfterClear::kUnseen;
+    return AfterClear::kRetryDue;
+  }
+  // What a clear that ran to its end should leave is done; where a stopped
+  // clear got to still holds its pairs.
+  if (samples == expected_ && *lastEnd_ == ClearEnd::kDone) return AfterClear::kExpected;
+  return AfterClear::kUnrelated;
 }
 
 }  // namespace tavi

@@ -57,10 +57,10 @@ class ClearGame {
 
 // What a settled picture of the game means, next to the last clear.
 enum class AfterClear {
-  kUnrelated,  // neither what it started on nor what it should leave
-  kExpected,   // what the last clear should leave: it is done
-  kUnseen,     // what it started on: no click was seen, wait
-  kRetryDue,   // what it started on, long enough: try it once more
+  kUnrelated,  // neither what it started on nor what it left when done
+  kExpected,   // what the last clear, run to its end, should leave: done
+  kUnseen,     // what it started on, though it clicked: no click was seen, wait
+  kRetryDue,   // that, long enough after: try it once more
 };
 
 class ClearSession {
@@ -132,6 +132,7 @@ class ClearSession {
   ByteSet expected_;  // empty when no empty cell is known to show removed cells
   ByteSet emptySample_;
   std::vector<bool> gone_;  // cells whose pair this clear clicked
+  bool clicked_ = false;    // it sent a click
   bool startedOnUnseen_ = false;  // started on the last clear's unseen start picture
   std::optional<ClearEnd> lastEnd_;
   bool lastUnseenRetried_ = false;

@@ -242,5 +242,35 @@ TEST(ClearSession, APictureNextToTheLastClear) {
   EXPECT_EQ(game.Session().Compare({}, game.now), AfterClear::kUnrelated);
 }
 
+// A paced clear that stops early leaves no board done: one that clicked
+// nothing (the game did not answer) tried nothing, and where one stopped
+// part-way its pairs are still there.
+TEST(ClearSession, APictureAfterAClearThatStopped) {
+  PlayedGame game = SixPairs();
+  game.Session().ChoosePace(ClearPace::kFivePairs);
+  const ByteSet start = CellSamples(game.Picture());
+  game.answers = false;
+  game.StartClear();
+  game.RunClear();
+  EXPECT_EQ(game.Session().LastEnd(), ClearEnd::kNoAnswer);
+  EXPECT_TRUE(game.presses.empty());
+  EXPECT_EQ(game.Session().Compare(start, game.now), AfterClear::kUnrelated);
+
+  game.answers = true;
+  game.StartClear();
+  EXPECT_TRUE(game.Session().StopAfterPair(game.now)) << "Home before the first click";
+  game.RunClear();
+  game.StartClear();
+  game.beforeTick = [](PlayedGame& g) {
+    if (g.presses.size() == 4) g.answers = false;
+  };
+  game.RunClear();
+  EXPECT_EQ(game.Session().LastEnd(), ClearEnd::kNoAnswer);
+  ASSERT_EQ(game.presses.size(), 4u);
+  EXPECT_EQ(game.Session().ExpectedPicture(), CellSamples(game.Picture()));
+  EXPECT_EQ(game.Session().Compare(CellSamples(game.Picture()), game.now), AfterClear::kUnrelated)
+      << "where it stopped is no board done";
+}
+
 }  // namespace
 }  // namespace tavi

@@ -140,9 +140,10 @@ tavi_windows_ctest() {
 # the Win32 suites that reach the late-bound system functions, handles and
 # the desktop most directly (the snapshot, its board corner and the capture
 # built on it, the timer among them), and the real tavi.exe clearing a board
-# (in its own order, by plan with its plan-mode item ticked, and three dealt
-# boards with its auto-clear item ticked and no key pressed) for the
-# x86_64 end-to-end harness. TAVI_E2E_TAVI_OVERRIDE names another tavi.exe
+# (in its own order, by plan with its plan-mode item ticked, three dealt
+# boards with its auto-clear item ticked and no key pressed, and a paced
+# clear hands-free that watches a round end, a dialog and dropped presses,
+# and Home's clear known to auto clear) for the x86_64 end-to-end harness. TAVI_E2E_TAVI_OVERRIDE names another tavi.exe
 # (a packaged one) to play instead of the tree's own.
 #
 # Kept out: anything that makes the Wine server read a 32-bit process's
@@ -161,11 +162,11 @@ TAVI_EMULATED_WIN32_SUITES='DllCommand.*:FindTopLevelWindowWin32.*:PostLeftClick
 # pthread_exit unwinds through Wine's thread exit and goes astray, or a
 # thread finds its Wine thread data null while the next one is created, and
 # Wine's fault handler faults in turn; no frame of the test program is on
-# that thread. tests/emulator/ shows it with no code of the tool (README,
+# that thread. tests/emulator/ shows it with no code of the tool (docs/testing.md,
 # Tests and Wine). The x86_64 tree runs the test under Wine every time, and
 # the other timer tests, fine ticks included, run here.
 TAVI_EMULATED_WIN32_EXCLUDED='FormsTimer.OneMillisecondTicksOutrunTheWindowTimerInAnyLoopNeverOverlapAndStopAt0'
-TAVI_EMULATED_E2E='TaviE2e.FullBoardTimeFromHomeToTheLastClickThenCloseWithCodeZero:TaviE2e.PlanModeTickedClearsABoardThatTheScanOrderLeaves:TaviSessionE2e.AutoClearTickedClearsThreeDealtBoardsWithoutAKeyAndUntickedNothing'
+TAVI_EMULATED_E2E='TaviE2e.FullBoardTimeFromHomeToTheLastClickThenCloseWithCodeZero:TaviE2e.PlanModeTickedClearsABoardThatTheScanOrderLeaves:TaviSessionE2e.AutoClearTickedClearsThreeDealtBoardsWithoutAKeyAndUntickedNothing:TaviWatchE2e.TheRoundEndsMidClearAndAtMostTwoPressesComeAfter:TaviWatchE2e.ADialogOverThePartBeingClearedStopsItAndTheBoardIsEmptiedOnceItGoes:TaviWatchE2e.DroppedPressesAreSeenAndTheBoardIsEmptied:TaviWatchE2e.HomeWithAutoClearTickedClicksAFreshBoardOnce'
 
 # The suites of a filter of whole test names, as SUITE.* joined by ':', so
 # that the run's check finds every one of them in its log.
@@ -209,7 +210,7 @@ tavi_emulated_32bit_runs() {
   tavi_emulated_run "32-bit Win32 suites" 1500 "$logdir/win32-emulated-suites.log" "$filter" \
     "$win32/tavi_win32_tests.exe" "--gtest_filter=$filter"
   TAVI_E2E_TAVI_OVERRIDE=${TAVI_E2E_TAVI_OVERRIDE:-$win32/app/tavi.exe} TAVI_E2E_SLOWDOWN=10 \
-    tavi_emulated_run "32-bit tavi.exe end to end" 1200 "$logdir/win32-emulated-e2e.log" "$(tavi_suites_of "$TAVI_EMULATED_E2E")" \
+    tavi_emulated_run "32-bit tavi.exe end to end" 1800 "$logdir/win32-emulated-e2e.log" "$(tavi_suites_of "$TAVI_EMULATED_E2E")" \
     "$win64/tests/e2e/tavi_e2e_tests.exe" "--gtest_filter=$TAVI_EMULATED_E2E"
   wineserver_kill
 }

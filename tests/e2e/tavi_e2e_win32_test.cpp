@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -664,7 +665,7 @@ TEST_F(TaviSessionE2e, AutoClearClicksNeitherAScreenWithoutBoardNorAStuckBoardAg
   const std::vector<Prediction> predicted = Predict({DealtBmp(0)});
   ASSERT_EQ(predicted.size(), 1u);
   EXPECT_EQ(CheckClear(boardgen::GenerateBoard(request), predicted[0], 0), rest);
-  EXPECT_EQ(Presses(), 2 * cleared) << "the stuck board was clicked once";
+  EXPECT_EQ(Presses(), 2 * cleared) << "the stuck board was clicked once\n" << ReadText(log_);
   EXPECT_EQ(CountWord(ReadLog(screenLog), "mouse"), 0u) << "nor the plain screen later";
 }
 
@@ -740,6 +741,137 @@ TEST_F(TaviSessionE2e, AFortyMillisecondGameDropsFullSpeedClicksAndTakesEveryPac
               static_cast<double>(times.back() - times.front()) / 23000.0);
   EXPECT_GE(shortest, 50000 - 1000);
   EXPECT_LE(late, 1u);
+}
+
+// A game that changes under a clear, played hands-free: auto clear and five
+// pairs a second ticked, no key pressed. Each press is judged by what the
+// simulator did with it.
+class TaviWatchE2e : public TaviSessionE2e {
+ protected:
+  // The tool with auto clear at five pairs a second (or at full speed),
+  // then the simulator with `more`, so that the game's times after its deal
+  // find the tool looking.
+  void StartHandsFree(const DealRequest& request, const std::vector<std::wstring>& more, bool paced = true) {
+    StartTavi();
+    DismissNotice();
+    if (paced) Choose(kPaceFivePairsCommand);
+    Choose(kAutoClearCommand);
+    StartSim(request, more);
+  }
+  bool WaitForEmpty(DWORD milliseconds) {
+    return WaitUntil([&] { return CountWord(ReadLog(log_), "empty") == 1; }, Patience(milliseconds));
+  }
+  // Presses logged after the first line with `word`.
+  size_t PressesAfter(const std::string& word) const {
+    const std::vector<LogLine> log = ReadLog(log_);
+    const std::optional<int64_t> from = TimeOf(log, word);
+    if (!from) return 0;
+    size_t presses = 0;
+    for (const int64_t time : PressTimes(log)) presses += time > *from ? 1 : 0;
+    return presses;
+  }
+};
+
+// The round ends 2.5 s after the deal, mid-clear: the clear sees the result
+// screen at its next look and stops.
+TEST_F(TaviWatchE2e, TheRoundEndsMidClearAndAtMostTwoPressesComeAfter) {
+  StartHandsFree({.seed = 41, .kinds = 12, .pairs = 40, .clearable = true}, {L"--round-ms", L"2500"});
+  ASSERT_TRUE(WaitUntil([&] { return CountWord(ReadLog(log_), "over") == 1; }, kWait)) << ReadText(log_);
+  SettleTool();
+  SettleTool();
+  const std::vector<LogLine> log = ReadLog(log_);
+  EXPECT_GT(LoggedPairs(log).size(), 0u) << "the clear had started";
+  std::printf("round over: %zu presses after it, %zu late, %zu pairs before it\n", PressesAfter("over"),
+              CountWord(log, "late"), LoggedPairs(log).size());
+  EXPECT_LE(PressesAfter("over"), 2u) << ReadText(log_);
+  EXPECT_LE(CountWord(log, "late"), 2u);
+  EXPECT_EQ(RefusedPresses(log), 0u);
+  EXPECT_TRUE(tavi_.Running());
+}
+
+// A dialog over the top half of the board from 1.5 s after the deal for
+// 4 s: at most one press meets it, the rule refuses at most two, and once
+// it goes the board is emptied.
+TEST_F(TaviWatchE2e, ADialogOverThePartBeingClearedStopsItAndTheBoardIsEmptiedOnceItGoes) {
+  const PixelPoint corner = CellSampleOrigin(kBoardColumns, 6);
+  StartHandsFree({.seed = 42, .kinds = 12, .pairs = 30, .clearable = true},
+                 {L"--dialog", L"0", L"0", std::to_wstring(corner.x + kCellSampleWidth + 10),
+                  std::to_wstring(corner.y + kCellSampleHeight), L"1500", L"4000"});
+  ASSERT_TRUE(WaitForEmpty(40000)) << ReadText(log_);
+  const std::vector<LogLine> log = ReadLog(log_);
+  std::printf("dialog: %zu presses swallowed, %zu refused, %zu presses in all\n", CountWord(log, "swallowed"),
+              RefusedPresses(log), PressTimes(log).size());
+  EXPECT_LE(CountWord(log, "swallowed"), 1u) << ReadText(log_);
+  EXPECT_LE(RefusedPresses(log), 2u) << ReadText(log_);
+  EXPECT_EQ(CountWord(log, "dialog-down"), 1u);
+}
+
+// A game that drops a press coming sooner than 80 ms after the last one it
+// took: dropped pairs are seen and clicked again, and the board is emptied.
+TEST_F(TaviWatchE2e, DroppedPressesAreSeenAndTheBoardIsEmptied) {
+  StartHandsFree({.seed = 43, .kinds = 12, .pairs = 30, .clearable = true}, {L"--min-click-gap", L"80"});
+  ASSERT_TRUE(WaitForEmpty(60000)) << ReadText(log_);
+  const std::vector<LogLine> log = ReadLog(log_);
+  std::printf("dropping game: %zu dropped, %zu refused, %zu presses for 30 pairs\n", CountWord(log, "dropped"),
+              RefusedPresses(log), PressTimes(log).size());
+  EXPECT_GT(CountWord(log, "dropped"), 0u) << "the game dropped presses";
+  EXPECT_LE(RefusedPresses(log), 10u) << ReadText(log_);
+}
+
+// The game stops answering for 8 s, 2 s into the clear: at most a pair and
+// its one retry wait in its queue when it wakes, and the board is emptied.
+TEST_F(TaviWatchE2e, AGameThatStopsAnsweringGetsAtMostAPairAndItsRetryQueued) {
+  StartHandsFree({.seed = 44, .kinds = 12, .pairs = 30, .clearable = true}, {L"--hang", L"2000", L"8000"});
+  ASSERT_TRUE(WaitForEmpty(60000)) << ReadText(log_);
+  const std::vector<LogLine> log = ReadLog(log_);
+  const std::optional<Woke> woke = WokeCounts(log);
+  ASSERT_TRUE(woke) << ReadText(log_);
+  std::printf("hang: %lld presses and %lld mouse messages waited\n", static_cast<long long>(woke->presses),
+              static_cast<long long>(woke->mouseMessages));
+  EXPECT_LE(woke->mouseMessages, 12) << ReadText(log_);
+  EXPECT_EQ(RefusedPresses(log), 0u);
+}
+
+// The game closes mid-clear and opens again with a new board: that board is
+// emptied too.
+TEST_F(TaviWatchE2e, AGameClosedMidClearAndOpenedAgainHasItsNewBoardEmptied) {
+  StartHandsFree({.seed = 45, .kinds = 12, .pairs = 30, .clearable = true}, {L"--close-ms", L"2500"});
+  ASSERT_EQ(sim_.Wait(kWait), 0u) << ReadText(log_);
+  EXPECT_GT(LoggedPairs(ReadLog(log_)).size(), 0u) << "the clear had started";
+  const std::filesystem::path first = dir_.File("first.log");
+  std::filesystem::rename(log_, first);
+  StartSim({.seed = 46, .kinds = 12, .pairs = 20, .clearable = true});
+  ASSERT_TRUE(WaitForEmpty(40000)) << ReadText(log_);
+  EXPECT_EQ(RefusedPresses(ReadLog(log_)), 0u);
+  EXPECT_TRUE(tavi_.Running());
+}
+
+// At full speed a game that ignores every press for 1.5 s after its deal
+// (it plays its deal): the clear went unseen, is tried once more, and the
+// board is emptied.
+TEST_F(TaviWatchE2e, AtFullSpeedAClearTheGameIgnoredIsTriedAgain) {
+  StartHandsFree({.seed = 47, .kinds = 12, .pairs = 24, .clearable = true}, {L"--deaf-ms", L"1500"}, false);
+  ASSERT_TRUE(WaitForEmpty(30000)) << ReadText(log_);
+  EXPECT_GT(CountWord(ReadLog(log_), "ignored"), 0u) << "the first clear came while the game ignored presses";
+}
+
+// Home on a fresh board with auto clear ticked: its clicks go out exactly
+// once; the looks that saw the board before Home take it for Home's.
+TEST_F(TaviWatchE2e, HomeWithAutoClearTickedClicksAFreshBoardOnce) {
+  const DealRequest request{.seed = 48, .kinds = 12, .pairs = 24, .clearable = true};
+  StartSim(request, {L"--lobby"});
+  StartTavi();
+  DismissNotice();
+  Choose(kAutoClearCommand);
+  PostMessageW(simWindow_, WM_KEYDOWN, 'N', 0);
+  ASSERT_TRUE(WaitForBoards(1));
+  PressKey(VK_HOME);
+  ASSERT_TRUE(WaitForEmpty(30000)) << ReadText(log_);
+  SettleTool();
+  SettleTool();
+  const std::vector<LogLine> log = ReadLog(log_);
+  EXPECT_EQ(LoggedPairs(log).size(), 24u);
+  EXPECT_EQ(PressTimes(log).size(), 48u) << "every pair clicked once, by Home or by a look, not both";
 }
 
 }  // namespace
