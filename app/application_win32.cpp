@@ -63,7 +63,7 @@ double NowMs() { return static_cast<double>(QpcMicroseconds()) / 1000.0; }
 // clear's.
 void StartClear(ClearStarter starter) {
   Application& app = App();
-  app.session.Start(starter, app.lastCapture ? *app.lastCapture : ByteSet{}, app.board, NowMs());
+  app.session.Start(starter, app.lastCapture, app.board, NowMs());
   app.WriteClearTimerInterval(1);
   // The board is classified: its first tick runs now rather than a timer
   // period and a trip through the message queue later. The timer runs first,

@@ -4,20 +4,27 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "board/cell_samples.h"
 
 namespace tavi {
 
-void ClearSession::Start(ClearStarter starter, const ByteSet& snapshot, const BoardEngine& engine, double nowMs) {
+void ClearSession::Start(ClearStarter starter, std::shared_ptr<const ByteSet> snapshot, const BoardEngine& engine,
+                         double nowMs) {
   // Home during a full-speed clear starts it afresh on the new capture.
   if (running_) End(ClearEnd::kStopped, nowMs);
-  ByteSet samples = CellSamples(snapshot);
-  lastUnseenRetried_ = lastEnd_.has_value() && clicked_ && !samples.empty() && samples == start_;
-  start_ = std::move(samples);
-  expected_ = start_;
-  emptySample_ = SampleOfCellImage(engine.EmptyCellImage());
+  // The pictures are made from the snapshot only when first needed: before a
+  // paced clear's first look, or once a full-speed clear has posted its
+  // clicks, never between Home and the first click.
+  snapshot_ = std::move(snapshot);
+  emptyImage_ = engine.EmptyCellImage();
+  previousStart_ = std::move(start_);
+  previousTried_ = lastEnd_.has_value() && clicked_;
+  start_.clear();
+  expected_.clear();
+  picturesMade_ = false;
   gone_.assign(static_cast<size_t>(kBoardCells) + 1, false);
   clicked_ = false;
   running_ = true;
@@ -30,12 +37,34 @@ void ClearSession::Start(ClearStarter starter, const ByteSet& snapshot, const Bo
   ++generation_;
 }
 
+void ClearSession::MakePictures() {
+  if (picturesMade_) return;
+  picturesMade_ = true;
+  start_ = snapshot_ ? CellSamples(*snapshot_) : ByteSet{};
+  snapshot_.reset();
+  emptySample_ = SampleOfCellImage(emptyImage_);
+  lastUnseenRetried_ = previousTried_ && !start_.empty() && start_ == previousStart_;
+  ByteSet().swap(previousStart_);
+}
+
 void ClearSession::End(ClearEnd why, double nowMs) {
   if (!running_) return;
   running_ = false;
   stopping_ = false;
   pace_.Stop();
   unconfirmed_.reset();
+  MakePictures();
+  // What the game should show now: each cell of a pair clicked as the empty
+  // cell; unknown without a known empty cell.
+  expected_.clear();
+  if (start_.size() == kBoardSampleBytes && (emptySample_.size() == kCellSampleBytes || !clicked_)) {
+    expected_ = start_;
+    for (int32_t k = 1; k <= kBoardCells; ++k) {
+      if (!gone_[static_cast<size_t>(k)]) continue;
+      std::memcpy(expected_.data() + kCellSampleBytes * static_cast<size_t>(k - 1), emptySample_.data(),
+                  kCellSampleBytes);
+    }
+  }
   lastEnd_ = why;
   endedMs_ = nowMs;
   ++generation_;
@@ -49,20 +78,9 @@ bool ClearSession::StopAfterPair(double nowMs) {
   return true;
 }
 
-void ClearSession::MarkGone(const BoardPoint& cell) {
-  gone_[static_cast<size_t>(CellIndex(cell.x, cell.y))] = true;
-  if (expected_.empty()) return;
-  // Without a known empty cell nobody can say what a removed tile leaves.
-  if (emptySample_.size() != kCellSampleBytes || expected_.size() != kBoardSampleBytes) {
-    expected_.clear();
-    return;
-  }
-  std::memcpy(expected_.data() + CellSampleOffset(cell), emptySample_.data(), kCellSampleBytes);
-}
-
 void ClearSession::ClickPair(const BoardPoint& first, const BoardPoint& second, ClearGame& game, double nowMs) {
-  MarkGone(first);
-  MarkGone(second);
+  gone_[static_cast<size_t>(CellIndex(first.x, first.y))] = true;
+  gone_[static_cast<size_t>(CellIndex(second.x, second.y))] = true;
   clicked_ = true;
   if (!pace_.Paced()) {
     game.ClickPair(first, second);
@@ -115,6 +133,7 @@ int32_t ClearSession::LookThenClick(BoardEngine& engine, ClearGame& game, const 
     End(ClearEnd::kDone, nowMs);
     return 0;
   }
+  MakePictures();
   if (!game.Answers() || !game.ReadRows(rows_, bands_)) {
     End(ClearEnd::kNoAnswer, nowMs);
     return 0;

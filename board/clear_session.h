@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -74,8 +75,8 @@ class ClearSession {
   ClearPace ChosenPace() const { return pace_.Chosen(); }
 
   // A clear starts at `nowMs` on the board `engine` has just classified from
-  // `snapshot`.
-  void Start(ClearStarter starter, const ByteSet& snapshot, const BoardEngine& engine, double nowMs);
+  // `snapshot` (kept, not copied, until the clear's pictures are made).
+  void Start(ClearStarter starter, std::shared_ptr<const ByteSet> snapshot, const BoardEngine& engine, double nowMs);
   bool Running() const { return running_; }
   ClearStarter Starter() const { return starter_; }
   // Whether the running (or last) clear goes at a pace rather than at full
@@ -97,8 +98,9 @@ class ClearSession {
   // Ends a running clear at once (a held tile is dropped).
   void Stop(double nowMs) { End(ClearEnd::kStopped, nowMs); }
 
-  // The last clear's pictures as samples (CellSamples): what it started on
-  // and what the game should show now, each pair it clicked gone.
+  // The last clear's pictures as samples (CellSamples), once it has ended:
+  // what it started on and what the game should show now, each pair it
+  // clicked gone.
   const ByteSet& StartPicture() const { return start_; }
   const ByteSet& ExpectedPicture() const { return expected_; }
   std::optional<ClearEnd> LastEnd() const { return lastEnd_; }
@@ -121,16 +123,21 @@ class ClearSession {
   int32_t LookThenClick(BoardEngine& engine, ClearGame& game, const std::optional<TilePair>& next, double nowMs);
   PairSeen SeenOf(const TilePair& pair, const ByteSet& bands, std::span<const int32_t> rows) const;
   bool RowsShowExpected(const ByteSet& bands, std::span<const int32_t> rows, const TilePair* skip) const;
-  void MarkGone(const BoardPoint& cell);
+  void MakePictures();
   int32_t Wait(double nowMs) const { return pace_.WaitMs(nowMs); }
 
   PacedClicks pace_;
   bool running_ = false;
   ClearStarter starter_ = ClearStarter::kHome;
   bool stopping_ = false;  // Home asked it to end after the pair under way
+  std::shared_ptr<const ByteSet> snapshot_;  // until the pictures are made
+  ByteSet emptyImage_;                       // the engine's empty cell at the start
+  bool picturesMade_ = false;
   ByteSet start_;
   ByteSet expected_;  // empty when no empty cell is known to show removed cells
   ByteSet emptySample_;
+  ByteSet previousStart_;  // the clear before's, until this one's pictures are made
+  bool previousTried_ = false;  // that clear sent a click
   std::vector<bool> gone_;  // cells whose pair this clear clicked
   bool clicked_ = false;    // it sent a click
   bool startedOnUnseen_ = false;  // started on the last clear's unseen start picture

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <limits>
 #include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -83,9 +84,9 @@ class PlayedGame final : public BoardOutput, public ClearGame {
 
   // Captures the game's picture and starts a clear on it, as Home does.
   void StartClear(ClearStarter starter = ClearStarter::kHome) {
-    const ByteSet snapshot = Picture();
-    engine_.CaptureBoard(snapshot);
-    session_.Start(starter, snapshot, engine_, now);
+    auto snapshot = std::make_shared<const ByteSet>(Picture());
+    engine_.CaptureBoard(*snapshot);
+    session_.Start(starter, std::move(snapshot), engine_, now);
   }
   // Ticks the clear timer, each tick when the interval asks, until the clear
   // ends or `untilMs`.
