@@ -201,7 +201,9 @@ bool WindowBandsReader::Copy(int32_t window, int32_t width, int32_t height, std:
   if (!source || !source->dc) return false;
 
   const auto rows = static_cast<int32_t>(rowCount);
-  if (!bitmap_ || bitmap_->width != width || bitmap_->height != rows) {
+  // A section tall enough is kept: a paced clear reads two to four bands
+  // before each pair, and making a section anew costs more than the read.
+  if (!bitmap_ || bitmap_->width != width || bitmap_->height < rows) {
     bitmap_.reset();
     auto bitmap = std::make_unique<Bitmap>();
     BITMAPINFO info = RowsInfo(width, -rows);  // top-down: band after band

@@ -248,7 +248,8 @@ TEST(WindowCornerSnapshot, IsTheWholeSnapshotCutAtTheLimits) {
 }
 
 // The bands are the snapshot's own pixels, black beyond the window, read
-// after read through the same kept bitmap or a new one for a new size.
+// after read through the same kept bitmap (also when fewer rows are read),
+// or a new one for a new width or more rows.
 TEST(WindowBandsReader, GivesTheSnapshotsPixelsOfEachBandAndBlackBeyondTheWindow) {
   UniqueHwnd window = ShowPatternWindow(40, 340, 90, 70, WS_BORDER);
   const int32_t handle = HandleToInt(window.get());
@@ -264,6 +265,8 @@ TEST(WindowBandsReader, GivesTheSnapshotsPixelsOfEachBandAndBlackBeyondTheWindow
       {37, 5, {64, 1, 1}},         // the same bitmap: a band beyond the bottom, one read twice
       {100, 8, {-3, 30, 66, 90}},  // wider than the window, above it and below it
       {90, 70, {0}},               // the whole window
+      {90, 5, {10, 60}},           // fewer rows: the taller bitmap kept, its first rows read
+      {90, 1, {3}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " from " + std::to_string(c.tops[0]));
