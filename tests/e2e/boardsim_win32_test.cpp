@@ -108,7 +108,12 @@ std::string Lines(const std::vector<LogLine>& log, std::initializer_list<const c
   for (const LogLine& line : log) {
     if (std::find(words.begin(), words.end(), line.word) == words.end()) continue;
     text += line.word;
-    for (int64_t n : line.numbers) text += " " + std::to_string(n);
+    // Appended piece by piece: GCC 12's -Wrestrict misreads a
+    // `const char* + std::string&&` in an optimised 32-bit build.
+    for (int64_t n : line.numbers) {
+      text += ' ';
+      text += std::to_string(n);
+    }
     text += "; ";
   }
   return text;

@@ -25,8 +25,12 @@ std::string Name(PressFate fate) {
 // Every event due by `now`, as the window takes them: names joined by spaces.
 std::string TakeAll(GameClock& clock, int64_t now, bool boardOnly = false) {
   std::string taken;
-  while (std::optional<ClockEvent> event = clock.TakeDue(now, boardOnly))
-    taken += (taken.empty() ? "" : " ") + Name(*event);
+  while (std::optional<ClockEvent> event = clock.TakeDue(now, boardOnly)) {
+    // Appended piece by piece: GCC 12's -Wrestrict misreads a
+    // `const char* + std::string&&` here in an optimised build.
+    if (!taken.empty()) taken += ' ';
+    taken += Name(*event);
+  }
   return taken;
 }
 
