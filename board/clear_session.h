@@ -140,7 +140,6 @@ class ClearSession {
   bool previousTried_ = false;  // that clear sent a click
   std::vector<bool> gone_;  // cells whose pair this clear clicked
   bool clicked_ = false;    // it sent a click
-  bool startedOnUnseen_ = false;  // started on the last clear's unseen start picture
   std::optional<ClearEnd> lastEnd_;
   bool lastUnseenRetried_ = false;
   double endedMs_ = 0;
@@ -148,7 +147,6 @@ class ClearSession {
 
   // The paced clear's last pair, until the game is seen to have taken it.
   std::optional<TilePair> unconfirmed_;
-  bool lookedAgain_ = false;  // it was seen on the board once, after the repaint allowance
   int32_t pairRetries_ = 0;   // how often that pair was clicked again
   int32_t retries_ = 0;
   ByteSet bands_;
