@@ -133,5 +133,21 @@ else
   note_failure "fuzz build"
 fi
 
+# What each failed test asserted, gathered from every log just above the
+# summary: whoever reads only the tail of this run still sees why.
+failure_details() {
+  local log shown=0
+  for log in "$logdir"/*ctest.log "$logdir"/win32-emulated-*.log; do
+    [ -f "$log" ] || continue
+    if tr -d '\r' <"$log" | grep -qE '(: Failure$|^\[  FAILED  \] [A-Za-z])'; then
+      echo "== why, from $(basename "$log")"
+      tr -d '\r' <"$log" | grep -E -A 8 '(: Failure$|: error: )' | head -n 60
+      shown=1
+    fi
+  done
+  return $((1 - shown))
+}
+[ "$failed" -eq 0 ] || failure_details || true
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
