@@ -11,6 +11,7 @@
 #include "gamewin/window_discovery_win32.h"
 #include "host/host_win32.h"
 #include "host/qpc_clock_win32.h"
+#include "host/unique_handle_win32.h"
 #include "services/capture_file_win32.h"
 #include "services/hot_key_win32.h"
 #include "services/message_box_win32.h"
@@ -214,16 +215,18 @@ void OnClearTimerTick() {
   if (app.session.Paced()) WriteProperty(kClearTimer, UnitProperty::kInterval, interval);
 }
 
+namespace {
+
 // Discovery as for Home, then only the rows of the window that hold the
-// cells' samples: under Wine, Home's whole capture every 250 ms would cost
+// cells' samples: under Wine, Home's whole capture at every look would cost
 // several per cent of a core while the board waits. Home's capture is taken
 // once the board has settled and is new. A look that finds nothing to clear
 // posts and shows nothing.
-void OnAutoClearLook() {
-  Application& app = App();
-  if (!app.autoClear.WantsLook(app.ClearRunning())) return;
+void LookAtGame(Application& app) {
   const int32_t window = FindTopLevelWindow("", "", texts::kGameTitleFragment);
-  if (window == -1 || IsWindowHung(window)) {
+  const bool readable = window != -1 && !IsWindowHung(window);
+  if (app.probe) app.probe->Watch(readable ? window : 0);
+  if (!readable) {
     app.autoClear.SawNothing();
     return;
   }
@@ -247,15 +250,35 @@ void OnAutoClearLook() {
   StartClear(ClearStarter::kAutoClear);
 }
 
+// Ticked, the probe starts with the looks; its change asks the timer for a
+// tick at once. Unticked, both stop.
+void SetAutoClear(bool on) {
+  Application& app = App();
+  app.autoClear.SetOn(on);
+  // Hands-free, nobody checks the first board for a notice over a cell.
+  app.board.SetWaryLearning(on);
+  app.probe.reset();
+  if (on) {
+    const HWND timer = IntToHandle(GetUnitHandle(kAutoClearTimer));
+    app.probe = WindowRowsProbe::Start(kProbePeriodMs, ProbeRowTops(), kBoardImageWidth,
+                                       [timer] { PostMessageW(timer, kTimerNudgeMessage, 0, 0); });
+  }
+  WriteProperty(kAutoClearTimer, UnitProperty::kInterval, on ? kSeekGameMs : 0);
+}
+
+}  // namespace
+
+void OnAutoClearLook() {
+  Application& app = App();
+  if (!app.autoClear.WantsLook(app.ClearRunning())) return;
+  LookAtGame(app);
+  WriteProperty(kAutoClearTimer, UnitProperty::kInterval, app.autoClear.NextLookMs(NowMs()));
+}
+
 void OnSystemMenuItem(int32_t commandId, int32_t ticked) {
   switch (static_cast<uint32_t>(commandId)) {
     case kPlanModeCommand: App().board.SetPlanMode(ticked != 0); break;
-    case kAutoClearCommand:
-      App().autoClear.SetOn(ticked != 0);
-      // Hands-free, nobody checks the first board for a notice over a cell.
-      App().board.SetWaryLearning(ticked != 0);
-      WriteProperty(kAutoClearTimer, UnitProperty::kInterval, ticked != 0 ? kAutoClearLookMs : 0);
-      break;
+    case kAutoClearCommand: SetAutoClear(ticked != 0); break;
     case kPaceFullSpeedCommand: SetPace(ClearPace::kFullSpeed); break;
     case kPaceFivePairsCommand: SetPace(ClearPace::kFivePairs); break;
     case kPaceTwoPairsCommand: SetPace(ClearPace::kTwoPairs); break;

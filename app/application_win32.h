@@ -14,6 +14,7 @@
 #include "forms/forms_win32.h"
 #include "gamewin/click_injection_win32.h"
 #include "services/capture_file.h"
+#include "services/window_probe_win32.h"
 #include "services/window_snapshot_win32.h"
 
 namespace tavi {
@@ -24,8 +25,8 @@ inline constexpr std::string_view kMainWindowName = "MainWindow";
 // unticks plan mode (按计划清空整盘). A script ticks it by posting
 // WM_SYSCOMMAND with this wParam to the main window; README names it.
 inline constexpr uint32_t kPlanModeCommand = 0x0100;
-// Auto clear (自动清空新盘): ticked, the tool looks at the game every
-// kAutoClearLookMs and clears each new board once it has settled.
+// Auto clear (自动清空新盘): ticked, the tool watches the game and clears
+// each new board once it has settled.
 inline constexpr uint32_t kAutoClearCommand = 0x0110;
 // The pace (节奏) submenu's choices: full speed (全速, chosen at start),
 // 5, 2 and 1 pairs a second (每秒5对, 每秒2对, 每秒1对).
@@ -60,6 +61,10 @@ class Application final : public BoardOutput, public ClearGame {
   // read; both keep their memory from one look to the next.
   WindowBandsReader lookReader;
   ByteSet lookBands;
+  // While auto clear is ticked: a few rows of the game window read on a
+  // thread of its own, and a tick of auto clear's timer as soon as they
+  // change; it reads the window the last look found.
+  std::unique_ptr<WindowRowsProbe> probe;
   // Every clear, Home's and auto clear's, with the pace chosen in the menu;
   // its gaps seeded from the clock.
   ClearSession session;
@@ -110,7 +115,9 @@ void OnMainWindowCreated();
 void OnUsageButtonClicked();
 void OnHotKeyFeedback(int32_t hotKeyId, int32_t unused);
 void OnClearTimerTick();
-// One look of auto clear, each tick of its timer while its item is ticked.
+// One look of auto clear, each tick of its timer while its item is ticked
+// (the tick the probe asks for included); the timer's interval is then when
+// the next look is due.
 void OnAutoClearLook();
 // The main window's system-menu items: plan mode and auto clear on when
 // their items are ticked, the pace chosen; the save item saves the last

@@ -2,6 +2,9 @@
 // pair.
 #include "board/auto_clear.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace tavi {
 
 void AutoClear::SetOn(bool on) {
@@ -36,16 +39,26 @@ bool AutoClear::Look(const ByteSet& bands, const ClearSession& session, double n
   // again only when a clear started or ended since, or when the answer
   // waits on the clock.
   if (BandsHoldSamples(bands, previous_)) {
+    if (nowMs - previousSinceMs_ < kSettleMs) return false;
     if (assessAgain_ || assessedGeneration_ != session.Generation()) Assess(session, nowMs);
     return previousWorth_;
   }
   CellSamplesOfBands(bands, previous_);
+  previousSinceMs_ = nowMs;
   if (previous_.empty()) {
     SawNothing();
     return false;
   }
   Assess(session, nowMs);
   return false;
+}
+
+int32_t AutoClear::NextLookMs(double nowMs) const {
+  if (previous_.empty()) return kSeekGameMs;
+  const double settlesInMs = previousSinceMs_ + kSettleMs - nowMs;
+  if (settlesInMs <= 0) return kBackstopLookMs;
+  // A millisecond more, so that a tick a little early still finds it settled.
+  return std::max(kShortestLookGapMs, static_cast<int32_t>(std::ceil(settlesInMs)) + 1);
 }
 
 bool AutoClear::Judge(const ByteSet& snapshot, const ClearSession& session, double nowMs) {
@@ -58,6 +71,7 @@ bool AutoClear::Judge(const ByteSet& snapshot, const ClearSession& session, doub
   // latest look, and the next one tells whether it has settled.
   if (samples != previous_) {
     previous_ = std::move(samples);
+    previousSinceMs_ = nowMs;
     Assess(session, nowMs);
     return false;
   }

@@ -1,9 +1,11 @@
-// Auto clear: the tool looks at the game window every kAutoClearLookMs and
-// starts a clear by itself on each new board once it has settled. The app
-// takes the looks (discovery as for Home, then the rows of the window that
-// hold the cells' samples, and Home's capture once a new board has settled)
-// and starts the clears through the clear session; what a look decides is
-// here, next to what the session says became of the last clear.
+// Auto clear: the tool watches the game window and starts a clear by itself
+// on each new board once it has settled. The app takes the looks (discovery
+// as for Home, then the rows of the window that hold the cells' samples, and
+// Home's capture once a new board has settled) when NextLookMs says, and at
+// once whenever its probe (a few pixel rows read every kProbePeriodMs, on a
+// thread of its own) sees them change; it starts the clears through the
+// clear session. What a look decides is here, next to what the session says
+// became of the last clear.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +17,21 @@
 
 namespace tavi {
 
-inline constexpr int32_t kAutoClearLookMs = 250;
+// How often the probe reads its rows (ProbeRowTops). Its reads are what a
+// new board waits on, and, with a window DC kept, cost about a tenth of a
+// look's.
+inline constexpr int32_t kProbePeriodMs = 50;
+// A game deals a board in a few strokes: a picture is still being drawn as
+// long as it changed less than this long ago. It has settled once a look
+// sees it this long after the look that first saw it.
+inline constexpr int32_t kSettleMs = 100;
+// A full look comes at least this often, whatever the probe reads: a change
+// that crosses none of its rows is still judged within a second.
+inline constexpr int32_t kBackstopLookMs = 900;
+// While no game window is found, discovery alone is tried this often.
+inline constexpr int32_t kSeekGameMs = 250;
+// Below this the window timer ticks no sooner.
+inline constexpr int32_t kShortestLookGapMs = 10;
 
 class AutoClear {
  public:
@@ -40,13 +56,17 @@ class AutoClear {
   void SawNothing() { previous_.clear(); }
   // A look's bands of the game window (SampleBandTops) at `nowMs`. True when
   // the board they show has settled and is worth Home's capture: its samples
-  // equal the previous look's (nothing moves: no dealing or animation under
-  // way), and next to the last clear (`session`, Home's or auto clear's) it
+  // equal those of the looks of the last kSettleMs (nothing moves: no dealing
+  // or animation under way), and next to the last clear (`session`, Home's or auto clear's) it
   // is neither what that clear should leave nor what it started on (but
   // once, kUnseenRetryMs after it ended, when none of its clicks showed), nor
   // the last board found without a pair. A look costs only the bands while
   // the board stays as it is.
   bool Look(const ByteSet& bands, const ClearSession& session, double nowMs);
+  // How long after `nowMs` the next look is due, unless the probe asks for
+  // one sooner: the moment the picture last seen will have settled, or the
+  // backstop once it has; the search's period while nothing was seen.
+  int32_t NextLookMs(double nowMs) const;
   // Home's capture, taken when Look asked for it. True when a clear is to
   // start on it now: it still shows the settled board (else it counts as the
   // latest look), and that board holds a pair. The pair is sought by an
@@ -68,6 +88,7 @@ class AutoClear {
   bool on_ = false;
   bool paused_ = false;
   ByteSet previous_;            // the samples of the last look
+  double previousSinceMs_ = 0;  // when a look first saw them
   bool previousWorth_ = false;  // as Assess found them
   // What Assess saw: the session's generation, and whether its answer may
   // change with time alone (a picture whose clear went unseen).

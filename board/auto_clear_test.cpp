@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "board/board_test_support.h"
 #include "board/session_test_support.h"
 #include "boardgen/board_generator.h"
@@ -12,6 +16,7 @@ namespace {
 using testing::BandsOf;
 using testing::NewWindowImage;
 using testing::PaintFlat;
+using testing::PaintTile;
 using testing::PaintTiles;
 using testing::PlayedGame;
 
@@ -40,9 +45,12 @@ int LookAt(AutoClear& autoClear, PlayedGame& game) {
   return 2;
 }
 
-// A look at a picture, with no clear ever started.
+// A look at a picture, with no clear ever started, a settling time after
+// the look before.
 bool LookAt(AutoClear& autoClear, const ByteSet& picture, const ClearSession& session) {
-  return autoClear.Look(BandsOf(picture), session, 0) && autoClear.Judge(picture, session, 0);
+  static double now = 0;
+  now += kSettleMs;
+  return autoClear.Look(BandsOf(picture), session, now) && autoClear.Judge(picture, session, now);
 }
 
 // Every look of a session as the app takes them, every kAutoClearLookMs,
@@ -148,17 +156,126 @@ TEST(AutoClear, ACaptureThatNoLongerShowsTheSettledBoardStartsNothing) {
   ClearSession session(1);
   AutoClear autoClear;
   autoClear.SetOn(true);
-  EXPECT_FALSE(autoClear.Look(BandsOf(TwoPairs()), session, 0));
-  ASSERT_TRUE(autoClear.Look(BandsOf(TwoPairs()), session, 0));
-  EXPECT_FALSE(autoClear.Judge(OnePair(), session, 0)) << "the capture shows another board";
-  ASSERT_TRUE(autoClear.Look(BandsOf(OnePair()), session, 0)) << "the look after it finds that board settled";
-  EXPECT_TRUE(autoClear.Judge(OnePair(), session, 0));
+  double now = 0;
+  const auto look = [&](const ByteSet& picture) { return autoClear.Look(BandsOf(picture), session, now += kSettleMs); };
+  EXPECT_FALSE(look(TwoPairs()));
+  ASSERT_TRUE(look(TwoPairs()));
+  EXPECT_FALSE(autoClear.Judge(OnePair(), session, now)) << "the capture shows another board";
+  ASSERT_TRUE(look(OnePair())) << "the look after it finds that board settled";
+  EXPECT_TRUE(autoClear.Judge(OnePair(), session, now));
 
-  EXPECT_FALSE(autoClear.Look(BandsOf(TwoPairs()), session, 0));
-  ASSERT_TRUE(autoClear.Look(BandsOf(TwoPairs()), session, 0));
-  EXPECT_FALSE(autoClear.Judge(ByteSet{1, 2, 3}, session, 0)) << "a capture that is no image";
-  EXPECT_FALSE(autoClear.Look(BandsOf(TwoPairs()), session, 0)) << "settles afresh";
-  EXPECT_TRUE(autoClear.Look(BandsOf(TwoPairs()), session, 0));
+  EXPECT_FALSE(look(TwoPairs()));
+  ASSERT_TRUE(look(TwoPairs()));
+  EXPECT_FALSE(autoClear.Judge(ByteSet{1, 2, 3}, session, now)) << "a capture that is no image";
+  EXPECT_FALSE(look(TwoPairs())) << "settles afresh";
+  EXPECT_TRUE(look(TwoPairs()));
+}
+
+// The pixel rows the app's probe reads of a picture.
+ByteSet ProbeOf(const ByteSet& picture) {
+  DibImage image;
+  if (!image.LoadData(picture)) return {};
+  ByteSet rows;
+  for (const int32_t y : ProbeRowTops()) {
+    for (int32_t x = 0; x < kBoardImageWidth; ++x) rows.push_back(static_cast<uint8_t>(image.GetPixel(x, y)));
+  }
+  return rows;
+}
+
+// The app's looks over time, millisecond by millisecond: one at each
+// window-timer tick (its interval what NextLookMs said after the last look,
+// the period restarting only when that changes, as a timer's does) and one
+// as soon as the probe, every kProbePeriodMs, reads other rows than it read
+// before. `pictures` are what the game shows from their time on. Returns
+// when the first clear would start, or -1.
+double FirstClearAt(const std::vector<std::pair<double, ByteSet>>& pictures, double untilMs) {
+  ClearSession session(1);
+  AutoClear autoClear;
+  autoClear.SetOn(true);
+  size_t shown = 0;
+  ByteSet probed;
+  int32_t interval = kSeekGameMs;
+  double timerFrom = 0;
+  for (double now = 0; now <= untilMs; now += 1) {
+    while (shown + 1 < pictures.size() && pictures[shown + 1].first <= now) ++shown;
+    const ByteSet& picture = pictures[shown].second;
+    bool look = now == 0 || now >= timerFrom + interval;
+    if (look) timerFrom = now;
+    // The probe's phase is its own: it started with the tick of the menu item.
+    if (static_cast<int64_t>(now) % kProbePeriodMs == 17) {
+      ByteSet rows = ProbeOf(picture);
+      look = look || rows != probed;
+      probed = std::move(rows);
+    }
+    if (!look) continue;
+    if (autoClear.Look(BandsOf(picture), session, now) && autoClear.Judge(picture, session, now)) return now;
+    const int32_t next = autoClear.NextLookMs(now);
+    if (next != interval) {
+      interval = next;
+      timerFrom = now;
+    }
+  }
+  return -1;
+}
+
+// A new board is clicked soon after it comes to rest, and never while it is
+// still being drawn: the probe's change brings a look at once, the look a
+// settling time later decides. A change the probe's rows miss waits for the
+// backstop.
+TEST(AutoClear, ABoardIsTakenOnceItHasRestedASettlingTimeAndNoSooner) {
+  // A board with a pair in every row, and the same drawn down to row 6 and
+  // to row 9 over the empty board before it.
+  const auto drawnTo = [](int32_t lastRow) {
+    DibImage image = NewWindowImage();
+    for (int32_t row = 1; row <= std::min(lastRow, kBoardRows); ++row) {
+      PaintTile(image, 3, row, row);
+      PaintTile(image, 7, row, row);
+    }
+    return image.GetData();
+  };
+  const ByteSet empty = NewWindowImage().GetData();
+  DibImage offProbe = NewWindowImage();
+  PaintTiles(offProbe, {{3, 3, 1}, {9, 3, 1}});  // row 3: no probe row crosses it
+  ASSERT_EQ(std::count(kProbeRows.begin(), kProbeRows.end(), 3), 0);
+
+  struct Case {
+    const char* what;
+    std::vector<std::pair<double, ByteSet>> pictures;
+    double restsAt;    // the last change
+    double latestMs;   // the latest a clear may start, from restsAt
+  };
+  const double soon = kProbePeriodMs + kSettleMs + kShortestLookGapMs;
+  const Case cases[] = {
+      {"dealt whole", {{0, empty}, {1000, drawnTo(11)}}, 1000, soon},
+      {"dealt whole, as a look is due", {{0, empty}, {900, drawnTo(11)}}, 900, soon},
+      {"drawn in steps 80 ms apart", {{0, empty}, {1000, drawnTo(6)}, {1080, drawnTo(9)}, {1160, drawnTo(11)}}, 1160,
+       soon},
+      {"steps 99 ms apart", {{0, empty}, {1000, drawnTo(6)}, {1099, drawnTo(9)}, {1198, drawnTo(11)}}, 1198, soon},
+      {"a change no probe row crosses", {{0, empty}, {1000, offProbe.GetData()}}, 1000,
+       kBackstopLookMs + kSettleMs + kShortestLookGapMs},
+  };
+  for (const Case& c : cases) {
+    const double at = FirstClearAt(c.pictures, 5000);
+    EXPECT_GE(at, c.restsAt + kSettleMs) << c.what << ": a board still being drawn, or not yet at rest";
+    EXPECT_LE(at, c.restsAt + c.latestMs) << c.what;
+  }
+  EXPECT_LE(kBackstopLookMs + kSettleMs, 1000) << "any change judged within a second";
+}
+
+TEST(AutoClear, TheNextLookComesWhenThePictureWillHaveSettledThenAtTheBackstop) {
+  ClearSession session(1);
+  AutoClear autoClear;
+  autoClear.SetOn(true);
+  EXPECT_EQ(autoClear.NextLookMs(0), kSeekGameMs) << "nothing seen yet";
+  EXPECT_FALSE(autoClear.Look(BandsOf(TwoPairs()), session, 1000));
+  EXPECT_EQ(autoClear.NextLookMs(1000), kSettleMs + 1);
+  EXPECT_FALSE(autoClear.Look(BandsOf(TwoPairs()), session, 1030)) << "unchanged, but only for 30 ms";
+  EXPECT_EQ(autoClear.NextLookMs(1030), kSettleMs - 30 + 1);
+  EXPECT_EQ(autoClear.NextLookMs(1098), kShortestLookGapMs) << "never sooner than the timer ticks";
+  EXPECT_TRUE(autoClear.Look(BandsOf(TwoPairs()), session, 1100));
+  EXPECT_EQ(autoClear.NextLookMs(1100), kBackstopLookMs);
+  autoClear.SawNothing();
+  EXPECT_EQ(autoClear.NextLookMs(1200), kSeekGameMs) << "the window is gone";
 }
 
 TEST(AutoClear, ALostWindowSettlesAfreshUntickingForgetsAndHomePauses) {

@@ -81,6 +81,12 @@ std::array<int32_t, kBoardRows> SampleBandTops() {
   return tops;
 }
 
+std::array<int32_t, kProbeRows.size()> ProbeRowTops() {
+  std::array<int32_t, kProbeRows.size()> tops{};
+  for (size_t i = 0; i < kProbeRows.size(); ++i) tops[i] = SampleBandTop(kProbeRows[i]) + kCellSampleHeight / 2;
+  return tops;
+}
+
 void CellSamplesOfBands(const ByteSet& bands, ByteSet& samples) {
   samples.clear();
   if (bands.size() != kBandsBytes) return;

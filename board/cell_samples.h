@@ -35,6 +35,12 @@ int32_t SampleBandTop(int32_t row);
 // What a look reads of the game window: the bands of every board row, from
 // row 1 down.
 std::array<int32_t, kBoardRows> SampleBandTops();
+// What auto clear's probe reads of the game window between its looks: one
+// pixel row through the middle of the bands of kProbeRows, spread over the
+// board so that a board dealt whole, or drawn from the top down, crosses one
+// of them in every step; kBoardImageWidth pixels each, as a band's rows.
+inline constexpr std::array<int32_t, 4> kProbeRows = {2, 5, 8, 11};
+std::array<int32_t, kProbeRows.size()> ProbeRowTops();
 // The samples of all kBoardRows bands as CellSamples gives them of a
 // snapshot with the same pixels. `bands`: band after band, rows top first,
 // no padding, black beyond the window. `samples` keeps its memory from one

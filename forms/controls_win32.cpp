@@ -62,6 +62,7 @@ class OwnControl {
   LRESULT OnSetText(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT OnFeedback(WPARAM wParam, LPARAM lParam);
   LRESULT OnTimer(WPARAM id);
+  LRESULT OnTimerNudge();
   LRESULT OnFineTick(WPARAM serial, LPARAM number);
   LRESULT OnFineTickCheck(WPARAM serial);
   void Tick();
@@ -89,6 +90,7 @@ LRESULT OwnControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT: return OnSetText(message, wParam, lParam);
     case kLabelFeedbackMessage: return Type() == UnitType::kLabel ? OnFeedback(wParam, lParam) : Default(message, wParam, lParam);
     case WM_TIMER: return OnTimer(wParam);
+    case kTimerNudgeMessage: return OnTimerNudge();
     case kFineTickMessage: return OnFineTick(wParam, lParam);
     case kFineTickCheckMessage: return OnFineTickCheck(wParam);
     case WM_MOUSEMOVE: return OnMouseMove();
@@ -129,6 +131,11 @@ LRESULT OwnControl::OnFeedback(WPARAM wParam, LPARAM lParam) {
 
 LRESULT OwnControl::OnTimer(WPARAM id) {
   if (Type() == UnitType::kTimer && id == kTimerId) Tick();
+  return 0;
+}
+
+LRESULT OwnControl::OnTimerNudge() {
+  if (Type() == UnitType::kTimer && control_.interval > 0) Tick();
   return 0;
 }
 

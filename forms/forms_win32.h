@@ -87,6 +87,12 @@ inline constexpr unsigned kLabelFeedbackMessage = 0x8075;
 // The id of a Timer's platform timer on the Timer's own window.
 inline constexpr uintptr_t kTimerId = 1000;
 
+// Posted to a Timer's window (GetUnitHandle), from any thread, it asks for
+// one tick as soon as the window's thread is free, as though the period had
+// come; the period runs on as it was. A Timer whose interval is 0 takes no
+// tick from it.
+inline constexpr unsigned kTimerNudgeMessage = 0x8078;
+
 // A Timer ticks through messages to its own window: the window timer's for
 // an interval of 10 ms or more, and for a finer one messages that a
 // timer-queue timer posts at that interval. Either way whichever loop runs on

@@ -695,6 +695,26 @@ TEST_F(FormsTimer, WritesStartStopAndLeaveARunningTimerAlone) {
   EXPECT_FALSE(TimerMessageWaiting(timer)) << "the timer was not restarted";
 }
 
+// A nudge from another thread is one tick now; a stopped Timer takes none.
+TEST_F(FormsTimer, ANudgeFromAnyThreadTicksOnceUnlessTheTimerIsStopped) {
+  Load(kMain);
+  const HWND timer = UnitHandle(kMain, kTimer);
+  const auto nudgeFromAnotherThread = [timer] {
+    std::thread([timer] { PostMessageW(timer, kTimerNudgeMessage, 0, 0); }).join();
+  };
+  nudgeFromAnotherThread();
+  PumpFor(100);
+  EXPECT_EQ(ticks, 0) << "stopped";
+
+  WriteProperty({kMain, kTimer}, UnitProperty::kInterval, 60000);
+  nudgeFromAnotherThread();
+  nudgeFromAnotherThread();
+  PumpFor(100);
+  EXPECT_EQ(ticks, 2) << "a tick for each nudge, long before the period";
+  EXPECT_FALSE(TimerMessageWaiting(timer));
+  WriteProperty({kMain, kTimer}, UnitProperty::kInterval, 0);
+}
+
 TEST_F(FormsTimer, StoredIntervalStartsAtCreationAndDestructionStopsIt) {
   Load(kTimerAtStart);
   const HWND timer = UnitHandle(kTimerAtStart, kTimer);
