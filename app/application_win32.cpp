@@ -260,8 +260,9 @@ void SetAutoClear(bool on) {
   app.probe.reset();
   if (on) {
     const HWND timer = IntToHandle(GetUnitHandle(kAutoClearTimer));
-    app.probe = WindowRowsProbe::Start(kProbePeriodMs, ProbeRowTops(), kBoardImageWidth,
-                                       [timer] { PostMessageW(timer, kTimerNudgeMessage, 0, 0); });
+    std::vector<ProbedPixels> areas;
+    for (const WindowArea& a : ProbeAreas()) areas.push_back({a.left, a.top, a.width, a.height});
+    app.probe = WindowProbe::Start(kProbePeriodMs, areas, [timer] { PostMessageW(timer, kTimerNudgeMessage, 0, 0); });
   }
   WriteProperty(kAutoClearTimer, UnitProperty::kInterval, on ? kSeekGameMs : 0);
 }

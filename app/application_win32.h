@@ -61,10 +61,10 @@ class Application final : public BoardOutput, public ClearGame {
   // read; both keep their memory from one look to the next.
   WindowBandsReader lookReader;
   ByteSet lookBands;
-  // While auto clear is ticked: a few rows of the game window read on a
+  // While auto clear is ticked: a few pixels of the game window read on a
   // thread of its own, and a tick of auto clear's timer as soon as they
   // change; it reads the window the last look found.
-  std::unique_ptr<WindowRowsProbe> probe;
+  std::unique_ptr<WindowProbe> probe;
   // Every clear, Home's and auto clear's, with the pace chosen in the menu;
   // its gaps seeded from the clock.
   ClearSession session;

@@ -2,8 +2,8 @@
 // on each new board once it has settled. The app takes the looks (discovery
 // as for Home, then the rows of the window that hold the cells' samples, and
 // Home's capture once a new board has settled) when NextLookMs says, and at
-// once whenever its probe (a few pixel rows read every kProbePeriodMs, on a
-// thread of its own) sees them change; it starts the clears through the
+// once whenever its probe (ProbeAreas read every kProbePeriodMs, on a thread
+// of its own) sees a change; it starts the clears through the
 // clear session. What a look decides is here, next to what the session says
 // became of the last clear.
 #pragma once
@@ -17,10 +17,10 @@
 
 namespace tavi {
 
-// How often the probe reads its rows (ProbeRowTops). Its reads are what a
-// new board waits on, and, with a window DC kept, cost about a tenth of a
-// look's.
-inline constexpr int32_t kProbePeriodMs = 50;
+// How often the probe reads its pixels (ProbeAreas). A new board waits for
+// its read, and each read, one copy from a window DC kept, costs a small
+// part of a look.
+inline constexpr int32_t kProbePeriodMs = 70;
 // A game deals a board in a few strokes: a picture is still being drawn as
 // long as it changed less than this long ago. It has settled once a look
 // sees it this long after the look that first saw it.

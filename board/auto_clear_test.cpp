@@ -171,15 +171,17 @@ TEST(AutoClear, ACaptureThatNoLongerShowsTheSettledBoardStartsNothing) {
   EXPECT_TRUE(look(TwoPairs()));
 }
 
-// The pixel rows the app's probe reads of a picture.
-ByteSet ProbeOf(const ByteSet& picture) {
+// The pixels the app's probe reads of a picture.
+std::vector<int32_t> ProbeOf(const ByteSet& picture) {
   DibImage image;
   if (!image.LoadData(picture)) return {};
-  ByteSet rows;
-  for (const int32_t y : ProbeRowTops()) {
-    for (int32_t x = 0; x < kBoardImageWidth; ++x) rows.push_back(static_cast<uint8_t>(image.GetPixel(x, y)));
+  std::vector<int32_t> pixels;
+  for (const WindowArea& area : ProbeAreas()) {
+    for (int32_t y = area.top; y < area.top + area.height; ++y) {
+      for (int32_t x = area.left; x < area.left + area.width; ++x) pixels.push_back(image.GetPixel(x, y));
+    }
   }
-  return rows;
+  return pixels;
 }
 
 // The app's looks over time, millisecond by millisecond: one at each
@@ -193,7 +195,7 @@ double FirstClearAt(const std::vector<std::pair<double, ByteSet>>& pictures, dou
   AutoClear autoClear;
   autoClear.SetOn(true);
   size_t shown = 0;
-  ByteSet probed;
+  std::vector<int32_t> probed;
   int32_t interval = kSeekGameMs;
   double timerFrom = 0;
   for (double now = 0; now <= untilMs; now += 1) {
@@ -203,9 +205,9 @@ double FirstClearAt(const std::vector<std::pair<double, ByteSet>>& pictures, dou
     if (look) timerFrom = now;
     // The probe's phase is its own: it started with the tick of the menu item.
     if (static_cast<int64_t>(now) % kProbePeriodMs == 17) {
-      ByteSet rows = ProbeOf(picture);
-      look = look || rows != probed;
-      probed = std::move(rows);
+      std::vector<int32_t> pixels = ProbeOf(picture);
+      look = look || pixels != probed;
+      probed = std::move(pixels);
     }
     if (!look) continue;
     if (autoClear.Look(BandsOf(picture), session, now) && autoClear.Judge(picture, session, now)) return now;
@@ -223,20 +225,22 @@ double FirstClearAt(const std::vector<std::pair<double, ByteSet>>& pictures, dou
 // settling time later decides. A change the probe's rows miss waits for the
 // backstop.
 TEST(AutoClear, ABoardIsTakenOnceItHasRestedASettlingTimeAndNoSooner) {
-  // A board with a pair in every row, and the same drawn down to row 6 and
-  // to row 9 over the empty board before it.
+  // A board with a pair in every row, one tile of it in the probe's column,
+  // and the same drawn down to row 6 and to row 9 over the empty board
+  // before it.
   const auto drawnTo = [](int32_t lastRow) {
     DibImage image = NewWindowImage();
     for (int32_t row = 1; row <= std::min(lastRow, kBoardRows); ++row) {
       PaintTile(image, 3, row, row);
-      PaintTile(image, 7, row, row);
+      PaintTile(image, kProbeColumn, row, row);
     }
     return image.GetData();
   };
   const ByteSet empty = NewWindowImage().GetData();
   DibImage offProbe = NewWindowImage();
-  PaintTiles(offProbe, {{3, 3, 1}, {9, 3, 1}});  // row 3: no probe row crosses it
-  ASSERT_EQ(std::count(kProbeRows.begin(), kProbeRows.end(), 3), 0);
+  PaintTiles(offProbe, {{3, 4, 1}, {9, 4, 1}});  // away from the probe's column and rows
+  ASSERT_TRUE(ProbeOf(offProbe.GetData()) == ProbeOf(empty));
+  ASSERT_FALSE(ProbeOf(drawnTo(1)) == ProbeOf(empty));
 
   struct Case {
     const char* what;
@@ -251,7 +255,7 @@ TEST(AutoClear, ABoardIsTakenOnceItHasRestedASettlingTimeAndNoSooner) {
       {"drawn in steps 80 ms apart", {{0, empty}, {1000, drawnTo(6)}, {1080, drawnTo(9)}, {1160, drawnTo(11)}}, 1160,
        soon},
       {"steps 99 ms apart", {{0, empty}, {1000, drawnTo(6)}, {1099, drawnTo(9)}, {1198, drawnTo(11)}}, 1198, soon},
-      {"a change no probe row crosses", {{0, empty}, {1000, offProbe.GetData()}}, 1000,
+      {"a change the probe does not see", {{0, empty}, {1000, offProbe.GetData()}}, 1000,
        kBackstopLookMs + kSettleMs + kShortestLookGapMs},
   };
   for (const Case& c : cases) {

@@ -81,10 +81,20 @@ std::array<int32_t, kBoardRows> SampleBandTops() {
   return tops;
 }
 
-std::array<int32_t, kProbeRows.size()> ProbeRowTops() {
-  std::array<int32_t, kProbeRows.size()> tops{};
-  for (size_t i = 0; i < kProbeRows.size(); ++i) tops[i] = SampleBandTop(kProbeRows[i]) + kCellSampleHeight / 2;
-  return tops;
+std::array<WindowArea, 1 + kProbeRows.size()> ProbeAreas() {
+  const int32_t top = SampleBandTop(1);
+  std::array<WindowArea, 1 + kProbeRows.size()> areas{};
+  areas[0] = {.left = CellSampleOrigin(kProbeColumn, 1).x + kCellSampleWidth / 2,
+              .top = top,
+              .width = 1,
+              .height = SampleBandTop(kBoardRows) + kCellSampleHeight - top};
+  for (size_t i = 0; i < kProbeRows.size(); ++i) {
+    areas[i + 1] = {.left = 0,
+                    .top = SampleBandTop(kProbeRows[i]) + kCellSampleHeight / 2,
+                    .width = kBoardImageWidth,
+                    .height = 1};
+  }
+  return areas;
 }
 
 void CellSamplesOfBands(const ByteSet& bands, ByteSet& samples) {

@@ -36,11 +36,20 @@ int32_t SampleBandTop(int32_t row);
 // row 1 down.
 std::array<int32_t, kBoardRows> SampleBandTops();
 // What auto clear's probe reads of the game window between its looks: one
-// pixel row through the middle of the bands of kProbeRows, spread over the
-// board so that a board dealt whole, or drawn from the top down, crosses one
-// of them in every step; kBoardImageWidth pixels each, as a band's rows.
-inline constexpr std::array<int32_t, 4> kProbeRows = {2, 5, 8, 11};
-std::array<int32_t, kProbeRows.size()> ProbeRowTops();
+// pixel column down through the middle of board column kProbeColumn's
+// samples, from row 1 to the last, and one pixel row through the middle of
+// the samples of each of kProbeRows, across the board. The column crosses
+// every row, so that a board drawn row by row changes it at every stroke;
+// with the rows it crosses 49 cells, so that a sparse board is seen too.
+inline constexpr int32_t kProbeColumn = 10;
+inline constexpr std::array<int32_t, 2> kProbeRows = {3, 9};
+struct WindowArea {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+};
+std::array<WindowArea, 1 + kProbeRows.size()> ProbeAreas();
 // The samples of all kBoardRows bands as CellSamples gives them of a
 // snapshot with the same pixels. `bands`: band after band, rows top first,
 // no padding, black beyond the window. `samples` keeps its memory from one

@@ -1,9 +1,9 @@
-// The probe's thread: it waits on its stop event for a period, then copies
-// its rows from a window DC it keeps into a DIB section it keeps and compares
-// them with the last copy. Under Wine, opening the window DC and making the
-// bitmap would cost more than the copy itself, every period; both are made
-// again only for another window. The DC is released on this thread, as
-// ReleaseDC requires.
+// The probe's thread: it sleeps for a period, then copies
+// its areas from a window DC it keeps into DIB sections it keeps and
+// compares them with the last copy. Under Wine, opening the window DC and
+// making the bitmaps would cost more than the copies themselves, every
+// period: the bitmaps are made once, the DC again only for another window.
+// The DC is released on this thread, as ReleaseDC requires.
 #include "services/window_probe_win32.h"
 
 #include <windows.h>
@@ -18,31 +18,64 @@
 #include "services/bmp_format.h"
 
 namespace tavi {
+namespace {
 
-struct WindowRowsProbe::State {
-  // Set before the thread starts, never changed.
-  DWORD periodMs = 0;
-  std::vector<int32_t> tops;
-  int32_t width = 0;
-  std::function<void()> changed;
-  UniqueHandle stop;
-  UniqueHandle thread;
-  std::atomic<int32_t> window{0};
-
-  // The thread's own.
-  int32_t readWindow = 0;  // what dc, bits and last belong to
-  WindowDc dc;
-  UniqueHdc copyDc;
+// Where one area is copied to: a DIB section of its own size, selected into
+// a memory DC of its own. Members go in reverse order: the section leaves
+// its DC before either goes.
+struct AreaCopy {
+  UniqueHdc dc;
   UniqueHbitmap section;
   std::optional<SelectedObject> selected;
   const uint8_t* bits = nullptr;
   size_t bytes = 0;
-  ByteSet last;  // empty: no reference yet
+
+  bool Make(const ProbedPixels& area) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = area.width;
+    info.bmiHeader.biHeight = area.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* rows = nullptr;
+    section.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &rows, nullptr, 0));
+    dc.reset(CreateCompatibleDC(nullptr));
+    if (!section || !dc || rows == nullptr) return false;
+    selected.emplace(dc.get(), section.get());
+    bits = static_cast<const uint8_t*>(rows);
+    bytes = static_cast<size_t>(bmp::RowStride(24, static_cast<uint64_t>(area.width))) *
+            static_cast<size_t>(area.height);
+    return true;
+  }
+};
+
+}  // namespace
+
+struct WindowProbe::State {
+  // Set before the thread starts, never changed.
+  DWORD periodMs = 0;
+  std::vector<ProbedPixels> areas;
+  std::function<void()> changed;
+  std::atomic<bool> stop{false};
+  UniqueHandle thread;
+  std::atomic<int32_t> window{0};
+
+  // The thread's own. Each area has a bitmap of its own size: under Wine a
+  // copy into a large section costs with the section's size, not the copy's.
+  int32_t readWindow = 0;  // what dc and last belong to
+  WindowDc dc;
+  std::vector<AreaCopy> copies;  // one an area, once all are made
+  ByteSet read;                  // the areas' pixels, one after the other
+  ByteSet last;                  // empty: no reference yet
   bool unreadable = false;
 
+  // A plain Sleep, and a flag to stop: under Wine a wait on an event with a
+  // time-out costs the thread about twice as much a period.
   void Run() {
-    while (WaitForSingleObject(stop.get(), periodMs) == WAIT_TIMEOUT) Probe();
-    selected.reset();  // the section leaves its DC before either goes
+    for (Sleep(periodMs); !stop.load(std::memory_order_acquire); Sleep(periodMs)) Probe();
+    copies.clear();
+    dc = WindowDc();
   }
 
   void Probe() {
@@ -64,44 +97,37 @@ struct WindowRowsProbe::State {
     }
     unreadable = false;
     if (last.empty()) {
-      last.assign(bits, bits + bytes);
+      last = read;
       return;
     }
-    if (std::memcmp(last.data(), bits, bytes) == 0) return;
-    std::memcpy(last.data(), bits, bytes);
+    if (last == read) return;
+    last.swap(read);
     changed();
   }
 
   bool Read() {
     const HWND handle = IntToHandle(readWindow);
     if (!dc) dc = WindowDc(handle, GetWindowDC(handle));
-    if (!dc || !MakeSection()) return false;
-    for (size_t i = 0; i < tops.size(); ++i) {
-      if (!BitBlt(copyDc.get(), 0, static_cast<int>(i), width, 1, dc.get(), 0, tops[i], SRCCOPY)) return false;
+    if (!dc || !MakeCopies()) return false;
+    for (size_t i = 0; i < areas.size(); ++i) {
+      const ProbedPixels& area = areas[i];
+      if (!BitBlt(copies[i].dc.get(), 0, 0, area.width, area.height, dc.get(), area.left, area.top, SRCCOPY)) {
+        return false;
+      }
     }
     GdiFlush();
+    read.clear();
+    for (const AreaCopy& copy : copies) read.insert(read.end(), copy.bits, copy.bits + copy.bytes);
     return true;
   }
 
-  bool MakeSection() {
-    if (section) return true;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -static_cast<LONG>(tops.size());  // top-down: row i is tops[i]
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* pixels = nullptr;
-    section.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
-    copyDc.reset(CreateCompatibleDC(nullptr));
-    if (!section || !copyDc || pixels == nullptr) {
-      section.reset();
-      return false;
+  bool MakeCopies() {
+    if (!copies.empty()) return true;
+    std::vector<AreaCopy> made(areas.size());
+    for (size_t i = 0; i < areas.size(); ++i) {
+      if (!made[i].Make(areas[i])) return false;
     }
-    selected.emplace(copyDc.get(), section.get());
-    bits = static_cast<const uint8_t*>(pixels);
-    bytes = static_cast<size_t>(bmp::RowStride(24, static_cast<uint64_t>(width))) * tops.size();
+    copies = std::move(made);
     return true;
   }
 
@@ -111,28 +137,29 @@ struct WindowRowsProbe::State {
   }
 };
 
-std::unique_ptr<WindowRowsProbe> WindowRowsProbe::Start(int32_t periodMs, std::span<const int32_t> tops,
-                                                        int32_t width, std::function<void()> changed) {
-  if (periodMs <= 0 || tops.empty() || width <= 0 || !changed) return nullptr;
+std::unique_ptr<WindowProbe> WindowProbe::Start(int32_t periodMs, std::span<const ProbedPixels> areas,
+                                                std::function<void()> changed) {
+  if (periodMs <= 0 || areas.empty() || !changed) return nullptr;
   auto state = std::make_unique<State>();
+  for (const ProbedPixels& area : areas) {
+    // A probe reads little, often: each area at most 1024 pixels a side.
+    if (area.width <= 0 || area.height <= 0 || area.width > 1024 || area.height > 1024) return nullptr;
+  }
   state->periodMs = static_cast<DWORD>(periodMs);
-  state->tops.assign(tops.begin(), tops.end());
-  state->width = width;
+  state->areas.assign(areas.begin(), areas.end());
   state->changed = std::move(changed);
-  state->stop.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  if (!state->stop) return nullptr;
   state->thread.reset(CreateThread(nullptr, 0, &State::ThreadMain, state.get(), 0, nullptr));
   if (!state->thread) return nullptr;
-  return std::unique_ptr<WindowRowsProbe>(new WindowRowsProbe(std::move(state)));
+  return std::unique_ptr<WindowProbe>(new WindowProbe(std::move(state)));
 }
 
-WindowRowsProbe::WindowRowsProbe(std::unique_ptr<State> state) : state_(std::move(state)) {}
+WindowProbe::WindowProbe(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
-WindowRowsProbe::~WindowRowsProbe() {
-  SetEvent(state_->stop.get());
+WindowProbe::~WindowProbe() {
+  state_->stop.store(true, std::memory_order_release);
   WaitForSingleObject(state_->thread.get(), INFINITE);
 }
 
-void WindowRowsProbe::Watch(int32_t window) { state_->window.store(window, std::memory_order_relaxed); }
+void WindowProbe::Watch(int32_t window) { state_->window.store(window, std::memory_order_relaxed); }
 
 }  // namespace tavi

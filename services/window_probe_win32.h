@@ -1,4 +1,4 @@
-// WindowRowsProbe: a few pixel rows of one window, read every few tens of
+// WindowProbe: a few pixels of one window, read every few tens of
 // milliseconds on a thread of its own, and a call each time they change.
 // It lets a watcher see a new picture within a period at a small part of
 // the cost of reading the picture that often.
@@ -11,19 +11,29 @@
 
 namespace tavi {
 
-class WindowRowsProbe {
+// A rectangle of a window's outer rectangle, in pixels from its top left.
+struct ProbedPixels {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+class WindowProbe {
  public:
-  // Starts the thread: every `periodMs` it reads `width` pixels from the
-  // left edge of each row of `tops` (rows of the window's outer rectangle)
-  // and calls `changed`, on that thread, when they differ from its last
-  // read, or when the window can no longer be read. Null when no thread
+  // Starts the thread: every `periodMs` it copies the `areas` of the window
+  // (a copy each; under Wine the thread's wake-up costs more than the
+  // copies) and calls `changed`, on that thread, when they differ from its
+  // last read, or when the window can no longer be read. Null without an
+  // area, for an area empty or over 1024 pixels a side, or when no thread
   // could be had. It reads nothing until Watch names a window.
-  static std::unique_ptr<WindowRowsProbe> Start(int32_t periodMs, std::span<const int32_t> tops, int32_t width,
-                                                std::function<void()> changed);
-  WindowRowsProbe(const WindowRowsProbe&) = delete;
-  WindowRowsProbe& operator=(const WindowRowsProbe&) = delete;
-  // Stops the thread and waits for it: once it returns no call runs or will.
-  ~WindowRowsProbe();
+  static std::unique_ptr<WindowProbe> Start(int32_t periodMs, std::span<const ProbedPixels> areas,
+                                            std::function<void()> changed);
+  WindowProbe(const WindowProbe&) = delete;
+  WindowProbe& operator=(const WindowProbe&) = delete;
+  // Stops the thread and waits for it, up to a period and a read: once it
+  // returns no call runs or will.
+  ~WindowProbe();
 
   // The window to read from the next period on, from any thread; 0 reads
   // nothing. The first read of a window is what later reads are compared
@@ -32,7 +42,7 @@ class WindowRowsProbe {
 
  private:
   struct State;
-  explicit WindowRowsProbe(std::unique_ptr<State> state);
+  explicit WindowProbe(std::unique_ptr<State> state);
   std::unique_ptr<State> state_;
 };
 

@@ -1,5 +1,5 @@
 // The probe against a window this test paints: a call for each change of its
-// rows and for a window gone, none for a change elsewhere, none once stopped.
+// pixels and for a window gone, none for a change elsewhere, none once stopped.
 // ctest: desktop
 #include "services/window_probe_win32.h"
 
@@ -16,9 +16,12 @@ namespace {
 
 constexpr wchar_t kProbedClass[] = L"TaviProbedWindow";
 constexpr int32_t kPeriodMs = 20;
-constexpr int32_t kTops[] = {5, 25};
+// A row and a column; the band below crosses the column only outside it.
+constexpr ProbedPixels kPixels[] = {{.left = 0, .top = 5, .width = 100, .height = 1},
+                                    {.left = 60, .top = 0, .width = 1, .height = 30}};
 
-// The whole window in one colour, but for a band across it.
+// The whole window in one colour, but for a band across it below the
+// probed pixels.
 COLORREF fill = RGB(10, 20, 30);
 COLORREF bandColour = RGB(10, 20, 30);
 RECT band{0, 40, 100, 50};
@@ -62,12 +65,12 @@ void Repaint(HWND window) {
   PumpFor(0);
 }
 
-TEST(WindowRowsProbe, CallsOnceForEachChangeOfItsRowsAndOnceWhenTheWindowGoes) {
+TEST(WindowProbe, CallsOnceForEachChangeOfItsPixelsAndOnceWhenTheWindowGoes) {
   UniqueHwnd window = MakeProbedWindow();
   ASSERT_TRUE(window);
   Repaint(window.get());
   std::atomic<int> calls{0};
-  std::unique_ptr<WindowRowsProbe> probe = WindowRowsProbe::Start(kPeriodMs, kTops, 100, [&] { ++calls; });
+  std::unique_ptr<WindowProbe> probe = WindowProbe::Start(kPeriodMs, kPixels, [&] { ++calls; });
   ASSERT_TRUE(probe);
   PumpFor(10 * kPeriodMs);
   EXPECT_EQ(calls, 0) << "nothing watched";
@@ -83,7 +86,7 @@ TEST(WindowRowsProbe, CallsOnceForEachChangeOfItsRowsAndOnceWhenTheWindowGoes) {
   };
   const Change changes[] = {
       {"the whole window", [] { fill = RGB(200, 10, 10); }, 1},
-      {"the band between the rows", [] { bandColour = RGB(0, 200, 0); }, 1},
+      {"the band below the probed pixels", [] { bandColour = RGB(0, 200, 0); }, 1},
       {"back to the same colours", [] { bandColour = fill; }, 1},
       {"again", [] { fill = bandColour = RGB(1, 2, 3); }, 2},
   };
@@ -113,12 +116,15 @@ TEST(WindowRowsProbe, CallsOnceForEachChangeOfItsRowsAndOnceWhenTheWindowGoes) {
   EXPECT_EQ(calls, 3) << "stopped";
 }
 
-TEST(WindowRowsProbe, StartsOnlyWithSomethingToRead) {
+TEST(WindowProbe, StartsOnlyWithSomethingToRead) {
   const auto nothing = [] {};
-  EXPECT_FALSE(WindowRowsProbe::Start(0, kTops, 100, nothing));
-  EXPECT_FALSE(WindowRowsProbe::Start(kPeriodMs, {}, 100, nothing));
-  EXPECT_FALSE(WindowRowsProbe::Start(kPeriodMs, kTops, 0, nothing));
-  EXPECT_FALSE(WindowRowsProbe::Start(kPeriodMs, kTops, 100, nullptr));
+  EXPECT_FALSE(WindowProbe::Start(0, kPixels, nothing));
+  EXPECT_FALSE(WindowProbe::Start(kPeriodMs, {}, nothing));
+  for (const ProbedPixels wrong : {ProbedPixels{0, 0, 0, 5}, ProbedPixels{0, 0, 5, -1}, ProbedPixels{0, 0, 5, 1025}}) {
+    const ProbedPixels areas[] = {kPixels[0], wrong};
+    EXPECT_FALSE(WindowProbe::Start(kPeriodMs, areas, nothing)) << wrong.width << " x " << wrong.height;
+  }
+  EXPECT_FALSE(WindowProbe::Start(kPeriodMs, kPixels, nullptr));
 }
 
 }  // namespace
