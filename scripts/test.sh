@@ -77,6 +77,15 @@ if [ -f "$TAVI_WIN_TREE/CTestTestfile.cmake" ]; then
   tavi_with_display bash -c '. "$0/scripts/lib/wine.sh" && tavi_windows_ctest "$0" "$1"' "$root" "$jobs" 2>&1 |
     tee "$logdir/windows-ctest.log" | tail -n 25
   count_ctest "$logdir/windows-ctest.log"
+  # Suites that failed once and passed when run again, with what the
+  # failures asserted.
+  retried=$(grep -E 'Test +#[0-9]+: .*\*\*\*Failed' "$logdir/windows-ctest.log" | sed -E 's/^.*Test +#[0-9]+: ([^ ]+).*/\1/' | sort -u |
+    while read -r suite; do grep -qE "Test +#[0-9]+: $suite \.+ +Passed" "$logdir/windows-ctest.log" && echo "$suite"; done)
+  if [ -n "$retried" ]; then
+    echo "== passed only on a second try:"
+    sed 's/^/  /' <<<"$retried"
+    tr -d '\r' <"$logdir/windows-ctest.log" | grep -E -A 8 ': Failure$' | head -n 40
+  fi
   wineserver_kill
 fi
 

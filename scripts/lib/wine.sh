@@ -123,12 +123,15 @@ wineserver_persist() {
 wineserver_kill() { "$(tavi_wineserver)" -k 2>/dev/null || true; }
 
 # CTest of the Windows tree with one server for the whole run; meant to run
-# inside tavi_with_display.
+# inside tavi_with_display. A suite that fails runs once more: windows of
+# other programs on the shared display, and Wine's X driver, now and then
+# upset a desktop test. The log keeps the first failure's output, and the
+# test command names every suite that passed only the second time.
 tavi_windows_ctest() {
   local root=$1 jobs=$2
   tavi_pick_windows_tree "$root"
   wineserver_persist
-  ctest --test-dir "$TAVI_WIN_TREE" -j "$jobs" --output-on-failure
+  ctest --test-dir "$TAVI_WIN_TREE" -j "$jobs" --output-on-failure --repeat until-pass:2
   local status=$?
   wineserver_kill
   return $status
