@@ -73,6 +73,14 @@ inline constexpr uint32_t kLobbyButtonColour = 0xC8C8C8;
 inline constexpr BoardPoint kLobbyButton{10, 9};
 ByteSet RenderLobbyBmp();
 
+// A board being drawn from the top down: the window's rows from the top to
+// the bottom of board row `boardRows`'s cell boxes (all of them from the
+// last board row on, none below 1) copied from `next` into `bmp`, both
+// pictures made by RenderBoardBmp or RenderLobbyBmp; anything else is left
+// as it is. RowsBottom is the first window row left.
+int32_t RowsBottom(int32_t boardRows);
+void DrawRowsOver(ByteSet& bmp, const ByteSet& next, int32_t boardRows);
+
 // A rectangle of window pixels.
 struct PixelRect {
   int32_t left = 0;

@@ -191,6 +191,34 @@ uint32_t PixelOf(const ByteSet& bmp, int32_t x, int32_t y) {
   return static_cast<uint32_t>(p[2] << 16 | p[1] << 8 | p[0]);
 }
 
+TEST(DrawRowsOver, CopiesTheWindowRowsDownToABoardRowAndNothingBelow) {
+  const ByteSet lobby = RenderLobbyBmp();
+  const ByteSet board = RenderBoardBmp(GenerateBoard({.seed = 4, .kinds = 10, .pairs = 60}));
+  const int32_t sixth = CellSampleOrigin(1, 6).y + kCellBoxHeight;
+  struct Case {
+    int32_t rows;
+    int32_t bottom;  // the first window row left as it was
+  };
+  for (const Case c : {Case{0, 0}, Case{-3, 0}, Case{6, sixth}, Case{kBoardRows, kWindowHeight}, Case{99, kWindowHeight}}) {
+    EXPECT_EQ(RowsBottom(c.rows), c.bottom) << c.rows;
+    ByteSet drawn = lobby;
+    DrawRowsOver(drawn, board, c.rows);
+    ASSERT_EQ(drawn.size(), lobby.size());
+    for (int32_t y = 0; y < kWindowHeight; y += 7) {
+      for (int32_t x = 0; x < kWindowWidth; x += 13) {
+        ASSERT_EQ(PixelOf(drawn, x, y), PixelOf(y < c.bottom ? board : lobby, x, y)) << c.rows << ": " << x << ", " << y;
+      }
+    }
+  }
+  EXPECT_LE(RowsBottom(6), CellSampleOrigin(1, 7).y) << "row 7 untouched";
+  ByteSet short_ = {1, 2, 3};
+  DrawRowsOver(short_, board, 6);
+  EXPECT_EQ(short_, (ByteSet{1, 2, 3}));
+  ByteSet whole = lobby;
+  DrawRowsOver(whole, ByteSet{1, 2, 3}, 6);
+  EXPECT_EQ(whole, lobby);
+}
+
 TEST(PaintCover, PaintsOnlyTheRectangleAndOnlyInsideTheWindow) {
   const ByteSet board = RenderBoardBmp(GenerateBoard({.seed = 4, .kinds = 10, .pairs = 60}));
   struct Case {

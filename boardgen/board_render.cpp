@@ -191,6 +191,21 @@ void PaintCover(ByteSet& bmp, const PixelRect& rect, uint32_t colour) {
   bmp = canvas.Take();
 }
 
+int32_t RowsBottom(int32_t boardRows) {
+  if (boardRows <= 0) return 0;
+  if (boardRows >= kBoardRows) return kWindowHeight;
+  return CellSampleOrigin(1, boardRows).y + kCellBoxHeight;
+}
+
+void DrawRowsOver(ByteSet& bmp, const ByteSet& next, int32_t boardRows) {
+  if (bmp.size() != static_cast<size_t>(kBmpFileSize) || next.size() != bmp.size()) return;
+  // Rows run bottom-up: window row y is file row kWindowHeight - 1 - y.
+  const size_t rowBytes = static_cast<size_t>(kBmpRowBytes);
+  const auto drawn = static_cast<size_t>(RowsBottom(boardRows));
+  const size_t from = static_cast<size_t>(kBmpHeaderSize) + (static_cast<size_t>(kWindowHeight) - drawn) * rowBytes;
+  std::copy(next.begin() + static_cast<std::ptrdiff_t>(from), next.end(), bmp.begin() + static_cast<std::ptrdiff_t>(from));
+}
+
 void RedrawCell(ByteSet& bmp, const BoardLayout& layout, int32_t cell, int32_t selectedCell) {
   if (cell < 1 || cell > kBoardCells || bmp.size() != static_cast<size_t>(kBmpFileSize)) return;
   Canvas canvas(bmp);

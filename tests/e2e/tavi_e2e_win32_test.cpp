@@ -855,6 +855,43 @@ TEST_F(TaviWatchE2e, AtFullSpeedAClearTheGameIgnoredIsTriedAgain) {
   EXPECT_GT(CountWord(ReadLog(log_), "ignored"), 0u) << "the first clear came while the game ignored presses";
 }
 
+// Each board of a session drawn in three strokes 80 ms apart over the
+// screen before it (half the board, three quarters, all): a picture that
+// changes again within 100 ms is still being dealt, so no press comes
+// before a board's last stroke, and every board is emptied after it.
+TEST_F(TaviWatchE2e, ABoardDrawnInStepsGetsNoPressBeforeItsLastStroke) {
+  constexpr int64_t kBoards = 3;
+  StartHandsFree({.seed = 49, .kinds = 12, .pairs = 24, .clearable = true},
+                 {L"--lobby", L"--deal-every", L"1500", L"--boards", std::to_wstring(kBoards), L"--deal-steps", L"80"},
+                 false);
+  ASSERT_TRUE(WaitUntil([&] { return CountWord(ReadLog(log_), "empty") == kBoards; }, Patience(30000)))
+      << ReadText(log_);
+  const std::vector<LogLine> log = ReadLog(log_);
+  const std::vector<int64_t> presses = PressTimes(log);
+  for (int64_t deal = 0; deal < kBoards; ++deal) {
+    SCOPED_TRACE(deal);
+    std::vector<int64_t> strokes;  // when each stroke was on screen
+    for (const LogLine& line : log) {
+      if ((line.word == "part" || line.word == "board") && !line.numbers.empty() && line.numbers[0] == deal) {
+        strokes.push_back(line.time);
+      }
+    }
+    ASSERT_EQ(strokes.size(), 3u) << ReadText(log_);
+    for (size_t i = 1; i < strokes.size(); ++i) {
+      ASSERT_LT(strokes[i] - strokes[i - 1], 100000) << "the simulator drew a stroke late: the deal had rested";
+    }
+    const auto early = std::count_if(presses.begin(), presses.end(),
+                                     [&](int64_t t) { return t >= strokes.front() && t < strokes.back(); });
+    EXPECT_EQ(early, 0) << ReadText(log_);
+    const auto first = std::find_if(presses.begin(), presses.end(), [&](int64_t t) { return t >= strokes.back(); });
+    ASSERT_NE(first, presses.end());
+    std::printf("board %lld drawn in %.0f ms, first press %.0f ms after its last stroke\n", static_cast<long long>(deal),
+                static_cast<double>(strokes.back() - strokes.front()) / 1000.0,
+                static_cast<double>(*first - strokes.back()) / 1000.0);
+  }
+  EXPECT_EQ(RefusedPresses(log), 0u);
+}
+
 // Home on a fresh board with auto clear ticked: its clicks go out exactly
 // once; the looks that saw the board before Home take it for Home's.
 TEST_F(TaviWatchE2e, HomeWithAutoClearTickedClicksAFreshBoardOnce) {

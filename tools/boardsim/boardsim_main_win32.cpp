@@ -267,6 +267,7 @@ class BoardSimWindow {
     for (int32_t cell : cells) {
       if (cell == 0) continue;
       RedrawCell(picture_, game_.Layout(), cell, game_.Selected());
+      if (!whole_.empty()) RedrawCell(whole_, game_.Layout(), cell, game_.Selected());
       const BoardPoint at = CellPoint(cell);
       const PixelPoint origin = CellSampleOrigin(at.x, at.y);
       RECT box{origin.x, origin.y, origin.x + kCellBoxWidth, origin.y + kCellBoxHeight};
@@ -304,12 +305,14 @@ class BoardSimWindow {
     // "board" tells a reader of the log that the dealt board is on screen.
     // A round so short that it ended before its board was painted still
     // gets both lines, in their order.
+    if (announcePart_ != 0) log_.Line("part " + std::to_string(deal_ - 1) + " " + std::to_string(announcePart_));
     if (announceScreen_) {
       log_.Line(deal_ == 0 ? std::string("lobby")
                            : "board " + std::to_string(deal_ - 1) + " " + std::to_string(game_.Layout().TileCount()));
     }
     if (announceOver_) log_.Line("over " + std::to_string(deal_ - 1));
     announceScreen_ = announceOver_ = false;
+    announcePart_ = 0;
     return 0;
   }
 
@@ -334,13 +337,28 @@ class BoardSimWindow {
     return 0;
   }
 
-  // The round's end and the dialog: what the window shows changes, and the
-  // log says so at the moment presses start to meet it.
+  // A deal's strokes, the round's end and the dialog: what the window shows
+  // changes, and the log says so at the moment presses start to meet it.
   void OnBoardEvent(ClockEvent event) {
     switch (event) {
+      case ClockEvent::kDealStep:
+        if (whole_.empty()) break;  // the first board, dealt whole before the window was up
+        if (clock_.DealStepsLeft() > 0) {
+          strokeRows_ = kSecondStepRows;
+          announcePart_ = strokeRows_;
+        } else {
+          strokeRows_ = kBoardRows;
+          announceScreen_ = true;
+        }
+        DrawRowsOver(picture_, whole_, strokeRows_);
+        if (strokeRows_ == kBoardRows) whole_.clear();
+        PaintCovers();
+        Invalidate();
+        break;
       case ClockEvent::kRoundEnd:
         // The board leaves the screen with its tiles as they were.
         LogResult();
+        whole_.clear();
         picture_ = RenderLobbyBmp();
         if (options_.cover) PaintCover(picture_, *options_.cover);
         announceOver_ = true;
@@ -358,7 +376,12 @@ class BoardSimWindow {
       }
       case ClockEvent::kDialogDown:
         log_.Line("dialog-down");
-        picture_ = RenderBoardBmp(game_.Layout(), game_.Selected());
+        if (whole_.empty()) {
+          picture_ = RenderBoardBmp(game_.Layout(), game_.Selected());
+        } else {  // the rows still to be drawn stay as the dialog left them
+          whole_ = RenderBoardBmp(game_.Layout(), game_.Selected());
+          DrawRowsOver(picture_, whole_, strokeRows_);
+        }
         PaintCovers();
         Invalidate();
         break;
@@ -453,7 +476,15 @@ class BoardSimWindow {
     LogResult();
     const BoardLayout layout = fileBoard_ ? *fileBoard_ : GenerateBoard(options_.request, deal_);
     game_ = BoardGame(layout);
-    picture_ = RenderBoardBmp(layout);
+    whole_ = RenderBoardBmp(layout);
+    // In steps, the first stroke over whatever is on screen; else all at once.
+    if (options_.dealStepsMs && hwnd != nullptr) {
+      strokeRows_ = kFirstStepRows;
+      DrawRowsOver(picture_, whole_, strokeRows_);
+    } else {
+      picture_ = std::move(whole_);
+      whole_.clear();
+    }
     ++deal_;
     resultLogged_ = false;
     if (hwnd != nullptr && clock_.Dealt(QpcMicroseconds())) log_.Line("dialog-down");
@@ -464,14 +495,19 @@ class BoardSimWindow {
   bool ShowLobby() {
     game_ = BoardGame(BoardLayout{});
     picture_ = RenderLobbyBmp();
+    whole_.clear();
     return Show();
   }
 
+  // The saved picture is the whole board, even one still being drawn.
   bool Show() {
     if (options_.cover) PaintCover(picture_, *options_.cover);
-    bool saved = options_.saveBmpFile.empty() || WriteWholeFile(options_.saveBmpFile, picture_);
+    ByteSet whole = whole_.empty() ? picture_ : whole_;
+    if (!whole_.empty() && options_.cover) PaintCover(whole, *options_.cover);
+    bool saved = options_.saveBmpFile.empty() || WriteWholeFile(options_.saveBmpFile, whole);
     if (!saved) log_.Line("error cannot write " + options_.saveBmpFile);
-    announceScreen_ = true;
+    announceScreen_ = whole_.empty();
+    announcePart_ = whole_.empty() ? 0 : strokeRows_;
     announceOver_ = false;
     return saved;
   }
@@ -486,6 +522,11 @@ class BoardSimWindow {
   // board, then the result screen of a round that ended.
   bool announceScreen_ = false;
   bool announceOver_ = false;
+  int32_t announcePart_ = 0;  // the rows of a stroke of a deal in steps
+  // A deal in steps: the whole board's picture until its last stroke (empty
+  // otherwise), and the board rows drawn so far.
+  ByteSet whole_;
+  int32_t strokeRows_ = 0;
   std::optional<int64_t> lastTakenUs_;  // the last button press the game took
   GameClock clock_;
   std::optional<int64_t> armedForUs_;  // the moment the clock's timer is set for

@@ -11,7 +11,7 @@ const char* const kBoardSimUsage =
     "                [--pos X Y] [--cover X Y W H] [--lobby] [--save-bmp FILE] [--log FILE]\n"
     "                [--deal-after MS | --deal-every MS] [--boards N] [--min-click-gap MS]\n"
     "                [--round-ms MS] [--dialog X Y W H AT FOR] [--deaf-ms MS] [--hang AT FOR]\n"
-    "                [--close-ms MS]\n"
+    "                [--close-ms MS] [--deal-steps MS]\n"
     "  --seed N       board sequence seed (default 1); key N deals the next board\n"
     "  --kinds K      tile kinds, 1 to 104 (default 26)\n"
     "  --fill F       tile pairs, 0 to 104 (default 104: a full board, one empty cell)\n"
@@ -43,10 +43,14 @@ const char* const kBoardSimUsage =
     "  --deaf-ms MS   ignore a button press within MS after a deal (default 0: none)\n"
     "  --hang AT FOR  AT after the first deal, take no message for FOR (1 to 60000); then\n"
     "                 handle every message that waited, in order\n"
-    "  --close-ms MS  MS after the first deal, destroy the window and end with status 0\n"
+    "  --close-ms MS  MS after the first deal, destroy the window and end with status 0\n"    "  --deal-steps MS  draw each board dealt while the window is up in three strokes MS\n"
+    "                 apart (1 to 1000), over the screen before it: rows 1 to 6, then 1 to 9,\n"
+    "                 then all; the deal's times count from its first stroke, and a press\n"
+    "                 plays on the whole board from there\n"
     "log lines, TIME in microseconds of QueryPerformanceCounter:\n"
     "  TIME lobby                     the lobby is on screen\n"
-    "  TIME board DEAL TILES          a dealt board is on screen (DEAL 0 first)\n"
+    "  TIME part DEAL ROWS            a stroke of a deal in steps is on screen: rows 1 to ROWS\n"
+    "  TIME board DEAL TILES          a dealt board is on screen whole (DEAL 0 first)\n"
     "  TIME mouse MESSAGE WPARAM LPARAM  every mouse message received, in decimal\n"
     "  TIME dropped X Y               a button press ignored as too soon (client point)\n"
     "  TIME late X Y                  a button press after the round ended (client point)\n"
@@ -75,6 +79,9 @@ constexpr int64_t kMaxSessionMs = 3'600'000;  // an hour
 // A hang is a sleep of the window's thread: past a minute it would only look
 // like a simulator that never comes back.
 constexpr int64_t kMaxHangMs = 60'000;
+// A stroke of a deal comes within a second of the one before, or it is no
+// deal in steps but a board changing by itself.
+constexpr int64_t kMaxDealStepMs = 1000;
 
 // Decimal digits with an optional leading minus, within [low, high].
 bool ParseNumber(const std::string& text, int64_t low, int64_t high, int64_t& value) {
@@ -116,7 +123,8 @@ std::optional<BoardSimOptions> ParseBoardSimArgs(const std::vector<std::string>&
         {"--help", 0},     {"--clearable", 0},  {"--lobby", 0},      {"--seed", 1},     {"--kinds", 1},
         {"--fill", 1},     {"--board", 1},      {"--save-bmp", 1},   {"--log", 1},      {"--pos", 2},
         {"--cover", 4},    {"--deal-after", 1}, {"--deal-every", 1}, {"--boards", 1},   {"--min-click-gap", 1},
-        {"--round-ms", 1}, {"--dialog", 6},     {"--hang", 2},       {"--close-ms", 1}, {"--deaf-ms", 1}};
+        {"--round-ms", 1}, {"--dialog", 6},     {"--hang", 2},       {"--close-ms", 1}, {"--deaf-ms", 1},
+        {"--deal-steps", 1}};
     const auto known = kKnown.find(name);
     if (known == kKnown.end()) {
       error = "unknown argument \"" + name + "\"";
@@ -208,6 +216,10 @@ std::optional<BoardSimOptions> ParseBoardSimArgs(const std::vector<std::string>&
       int32_t ms = 0;
       if (!milliseconds(1, 1, kMaxSessionMs, ms)) return notMilliseconds(1, 1, kMaxSessionMs);
       (name == "--round-ms" ? options.roundMs : options.closeMs) = ms;
+    } else if (name == "--deal-steps") {
+      int32_t ms = 0;
+      if (!milliseconds(1, 1, kMaxDealStepMs, ms)) return notMilliseconds(1, 1, kMaxDealStepMs);
+      options.dealStepsMs = ms;
     } else if (name == "--deaf-ms") {
       if (!milliseconds(1, 0, kMaxSessionMs, options.deafMs)) return notMilliseconds(1, 0, kMaxSessionMs);
     } else if (name == "--dialog") {

@@ -11,6 +11,11 @@
 
 namespace tavi::boardgen {
 
+// The board rows a deal in steps has drawn after its first and its second
+// stroke: half the board, then three quarters.
+inline constexpr int32_t kFirstStepRows = 6;
+inline constexpr int32_t kSecondStepRows = 9;
+
 struct BoardSimOptions {
   DealRequest request;
   std::string boardFile;  // when set, the board comes from this file instead of the seed
@@ -64,6 +69,10 @@ struct BoardSimOptions {
   std::optional<int32_t> closeMs;
   // --deaf-ms: a press within this long after a deal is ignored; 0 takes them.
   int32_t deafMs = 0;
+  // --deal-steps: each board dealt while the window is up is drawn in three
+  // strokes this many milliseconds apart, over what was on screen: its rows
+  // down to kFirstStepRows, then kSecondStepRows, then all of them.
+  std::optional<int32_t> dealStepsMs;
 
   bool help = false;  // --help: print the usage and end with status 0
 };

@@ -36,7 +36,7 @@ TEST(BoardSimArgs, ReadsEveryOption) {
   EXPECT_FALSE(o->dealAfterMs || o->dealEveryMs) << "no session unless asked for";
   EXPECT_EQ(o->boards, 0);
   EXPECT_EQ(o->minClickGapMs, 0);
-  EXPECT_FALSE(o->roundMs || o->dialog || o->hang || o->closeMs) << "a game that never changes by itself";
+  EXPECT_FALSE(o->roundMs || o->dialog || o->hang || o->closeMs || o->dealStepsMs) << "a game that never changes by itself";
   EXPECT_EQ(o->deafMs, 0);
 
   o = ParseBoardSimArgs({"--deal-after", "1", "--boards", "3", "--min-click-gap", "40"}, error);
@@ -68,6 +68,12 @@ TEST(BoardSimArgs, ReadsEveryOption) {
   EXPECT_EQ(o->hang, (BoardSimOptions::Hang{3600000, 1}));
   EXPECT_EQ(o->closeMs, 3600000);
   EXPECT_EQ(o->roundMs, 1);
+  o = ParseBoardSimArgs({"--deal-steps", "1"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->dealStepsMs, 1);
+  o = ParseBoardSimArgs({"--deal-steps", "1000"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->dealStepsMs, 1000);
 
   o = ParseBoardSimArgs({"--board", "b.txt", "--help", "--lobby"}, error);
   ASSERT_TRUE(o);
@@ -118,6 +124,8 @@ TEST(BoardSimArgs, RejectsBadArgumentsWithAReason) {
       {{"--close-ms", "soon"}, "--close-ms: \"soon\""},
       {{"--deaf-ms", "-1"}, "--deaf-ms: \"-1\" is not a number of milliseconds from 0 to 3600000"},
       {{"--deaf-ms", "1", "--deaf-ms", "2"}, "--deaf-ms given twice"},
+      {{"--deal-steps", "0"}, "--deal-steps: \"0\" is not a number of milliseconds from 1 to 1000"},
+      {{"--deal-steps", "1001"}, "--deal-steps: \"1001\""},
       {{"--hang", "100"}, "--hang needs two values"},
       {{"--hang", "-1", "100"}, "--hang: \"-1\" is not a number of milliseconds from 0 to 3600000"},
       {{"--hang", "0", "0"}, "--hang: \"0\" is not a number of milliseconds from 1 to 60000"},

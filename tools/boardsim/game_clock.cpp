@@ -14,7 +14,8 @@ GameClock::GameClock(const BoardSimOptions& options)
       dialog_(options.dialog),
       hang_(options.hang),
       closeMs_(options.closeMs),
-      deafMs_(options.deafMs) {}
+      deafMs_(options.deafMs),
+      dealStepsMs_(options.dealStepsMs) {}
 
 bool GameClock::Dealt(int64_t nowUs) {
   const bool dialogWent = dialogShown_;
@@ -29,6 +30,9 @@ bool GameClock::Dealt(int64_t nowUs) {
   Due(ClockEvent::kDialogUp).reset();
   Due(ClockEvent::kDialogDown).reset();
   if (roundMs_) Due(ClockEvent::kRoundEnd) = nowUs + *roundMs_ * kUsPerMs;
+  dealStepsLeft_ = dealStepsMs_ ? 2 : 0;
+  Due(ClockEvent::kDealStep).reset();
+  if (dealStepsMs_) Due(ClockEvent::kDealStep) = nowUs + *dealStepsMs_ * kUsPerMs;
   if (dialog_) {
     Due(ClockEvent::kDialogUp) = nowUs + dialog_->atMs * kUsPerMs;
     Due(ClockEvent::kDialogDown) = nowUs + (int64_t{dialog_->atMs} + dialog_->forMs) * kUsPerMs;
@@ -57,6 +61,13 @@ std::optional<ClockEvent> GameClock::TakeDue(int64_t nowUs, bool boardOnly) {
       roundOver_ = true;
       Due(ClockEvent::kDialogUp).reset();
       Due(ClockEvent::kDialogDown).reset();
+      break;
+    case ClockEvent::kDealStep:
+      // The strokes keep their pace from the deal, however late one was taken.
+      if (--dealStepsLeft_ > 0) {
+        Due(*next) = *Due(*next) + *dealStepsMs_ * kUsPerMs;
+        return next;
+      }
       break;
     case ClockEvent::kDialogUp: dialogShown_ = true; break;
     case ClockEvent::kDialogDown: dialogShown_ = false; break;

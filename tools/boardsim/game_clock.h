@@ -11,10 +11,11 @@
 
 namespace tavi::boardgen {
 
-// What comes due. The board's own changes come first at equal times, and a
-// round's end before a dialog due at the same moment, which then never shows.
-enum class ClockEvent { kRoundEnd, kDialogUp, kDialogDown, kHang, kClose };
-inline constexpr size_t kClockEvents = 5;
+// What comes due. The board's own changes come first at equal times (the
+// next stroke of a deal in steps first of all), and a round's end before a
+// dialog due at the same moment, which then never shows.
+enum class ClockEvent { kDealStep, kRoundEnd, kDialogUp, kDialogDown, kHang, kClose };
+inline constexpr size_t kClockEvents = 6;
 
 // What the game does with a button press, before its rules for tiles.
 enum class PressFate {
@@ -51,6 +52,9 @@ class GameClock {
   // What a press at the client point (x, y) at `nowUs` meets.
   PressFate Judge(int32_t x, int32_t y, int64_t nowUs) const;
 
+  // The strokes of the last deal still to come: 2 from its deal to its
+  // second stroke with --deal-steps, 0 without.
+  int32_t DealStepsLeft() const { return dealStepsLeft_; }
   bool RoundOver() const { return roundOver_; }
   bool DialogShown() const { return dialogShown_; }
 
@@ -62,6 +66,8 @@ class GameClock {
   std::optional<BoardSimOptions::Hang> hang_;
   std::optional<int32_t> closeMs_;
   int32_t deafMs_ = 0;
+  std::optional<int32_t> dealStepsMs_;
+  int32_t dealStepsLeft_ = 0;
 
   std::array<std::optional<int64_t>, kClockEvents> due_{};
   std::optional<int64_t> dealtUs_;  // the last deal

@@ -13,7 +13,7 @@ namespace {
 constexpr int64_t Ms(int64_t ms) { return ms * 1000; }
 
 std::string Name(ClockEvent event) {
-  static const char* const kNames[] = {"round-end", "dialog-up", "dialog-down", "hang", "close"};
+  static const char* const kNames[] = {"step", "round-end", "dialog-up", "dialog-down", "hang", "close"};
   return kNames[static_cast<size_t>(event)];
 }
 
@@ -145,6 +145,32 @@ TEST(GameClock, WithoutTimedOptionsEveryPressPlaysAndNothingComesDue) {
   EXPECT_FALSE(clock.NextDueUs());
   EXPECT_EQ(TakeAll(clock, Ms(3600000)), "");
   EXPECT_EQ(clock.Judge(0, 0, 0), PressFate::kPlay) << "no deaf time by default";
+}
+
+// A deal in steps: two more strokes at the pace set from the deal, before
+// anything else due with them; a new deal starts its own.
+TEST(GameClock, ADealInStepsHasTwoMoreStrokesAtItsPace) {
+  BoardSimOptions options = Timed(160, std::nullopt);
+  options.dealStepsMs = 80;
+  GameClock clock(options);
+  clock.Dealt(0);
+  EXPECT_EQ(clock.DealStepsLeft(), 2);
+  EXPECT_EQ(TakeAll(clock, Ms(79)), "");
+  EXPECT_EQ(TakeAll(clock, Ms(100)), "step");
+  EXPECT_EQ(clock.DealStepsLeft(), 1);
+  EXPECT_EQ(clock.NextDueUs(), Ms(160)) << "the pace of the deal, not of the late take";
+  EXPECT_EQ(TakeAll(clock, Ms(160)), "step round-end");
+  EXPECT_EQ(clock.DealStepsLeft(), 0);
+  clock.Dealt(Ms(1000));
+  clock.Dealt(Ms(1050));
+  EXPECT_EQ(TakeAll(clock, Ms(1129)), "") << "the second deal's strokes replace the first's";
+  EXPECT_EQ(TakeAll(clock, Ms(1209)), "step");
+  EXPECT_EQ(TakeAll(clock, Ms(1210)), "step round-end");
+
+  GameClock plain(Timed(std::nullopt, std::nullopt));
+  plain.Dealt(0);
+  EXPECT_EQ(plain.DealStepsLeft(), 0);
+  EXPECT_FALSE(plain.NextDueUs());
 }
 
 }  // namespace
