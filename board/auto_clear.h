@@ -3,9 +3,9 @@
 // as for Home, then the rows of the window that hold the cells' samples, and
 // Home's capture once a new board has settled) when NextLookMs says, and at
 // once whenever its probe (ProbeAreas read every kProbePeriodMs, on a thread
-// of its own) sees a change; it starts the clears through the
-// clear session. What a look decides is here, next to what the session says
-// became of the last clear.
+// of its own) sees a change; it starts the clears through the clear session.
+// What a look decides, and when the next is due, is here, next to what the
+// session says became of the last clear.
 #pragma once
 
 #include <cstdint>
@@ -18,15 +18,16 @@
 namespace tavi {
 
 // How often the probe reads its pixels (ProbeAreas). A new board waits for
-// its read, and each read, one copy from a window DC kept, costs a small
-// part of a look.
+// its next read; each read, a few copies from a window DC kept, costs a
+// small part of a look, but under Wine the wake-ups add up: 70 ms keeps the
+// idle cost with the looks under 1 % of a core.
 inline constexpr int32_t kProbePeriodMs = 70;
 // A game deals a board in a few strokes: a picture is still being drawn as
 // long as it changed less than this long ago. It has settled once a look
 // sees it this long after the look that first saw it.
 inline constexpr int32_t kSettleMs = 100;
 // A full look comes at least this often, whatever the probe reads: a change
-// that crosses none of its rows is still judged within a second.
+// away from its pixels is still seen within a second.
 inline constexpr int32_t kBackstopLookMs = 900;
 // While no game window is found, discovery alone is tried this often.
 inline constexpr int32_t kSeekGameMs = 250;
@@ -56,12 +57,12 @@ class AutoClear {
   void SawNothing() { previous_.clear(); }
   // A look's bands of the game window (SampleBandTops) at `nowMs`. True when
   // the board they show has settled and is worth Home's capture: its samples
-  // equal those of the looks of the last kSettleMs (nothing moves: no dealing
-  // or animation under way), and next to the last clear (`session`, Home's or auto clear's) it
-  // is neither what that clear should leave nor what it started on (but
-  // once, kUnseenRetryMs after it ended, when none of its clicks showed), nor
-  // the last board found without a pair. A look costs only the bands while
-  // the board stays as it is.
+  // are those a look first saw kSettleMs or more before (nothing moves: no
+  // dealing or animation under way), and next to the last clear (`session`,
+  // Home's or auto clear's) it is neither what that clear should leave nor
+  // what it started on (but once, kUnseenRetryMs after it ended, when none
+  // of its clicks showed), nor the last board found without a pair. A look
+  // costs only the bands while the board stays as it is.
   bool Look(const ByteSet& bands, const ClearSession& session, double nowMs);
   // How long after `nowMs` the next look is due, unless the probe asks for
   // one sooner: the moment the picture last seen will have settled, or the
