@@ -9,7 +9,6 @@
 #include <windows.h>
 
 #include <atomic>
-#include <cstring>
 #include <optional>
 #include <vector>
 

@@ -123,10 +123,10 @@ wineserver_persist() {
 wineserver_kill() { "$(tavi_wineserver)" -k 2>/dev/null || true; }
 
 # CTest of the Windows tree with one server for the whole run; meant to run
-# inside tavi_with_display. A suite that fails runs once more: windows of
-# other programs on the shared display, and Wine's X driver, now and then
-# upset a desktop test. The log keeps the first failure's output, and the
-# test command names every suite that passed only the second time.
+# inside tavi_with_display. A suite that fails runs once more: a desktop
+# suite has failed once in CI under Wine and passed in every run since. The
+# log keeps the first failure's output, and the test command names every
+# suite that passed only the second time.
 tavi_windows_ctest() {
   local root=$1 jobs=$2
   tavi_pick_windows_tree "$root"
