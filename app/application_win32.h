@@ -8,9 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "board/auto_clear.h"
-#include "board/board_engine.h"
-#include "board/clear_session.h"
+#include "board/clear_control.h"
 #include "forms/forms_win32.h"
 #include "gamewin/click_injection_win32.h"
 #include "services/capture_file.h"
@@ -38,59 +36,45 @@ inline constexpr uint32_t kPaceOnePairCommand = 0x0150;
 // file; greyed until a capture holds a picture. README names it.
 inline constexpr uint32_t kSaveCaptureCommand = 0x0160;
 
-// The program's state, on the user-interface thread only. The board engine
-// and the clear session reach the game through this object: clicks go to
-// GameWindow, a paced clear reads it, and the timer's interval is the one of
-// the clear timer on the main window.
-class Application final : public BoardOutput, public ClearGame {
+// The program's state, on the user-interface thread only: the clear
+// control, which decides everything, and the game as the control sees it
+// (discovery, snapshots, the bands readers, the probe and the clicks), which
+// this object carries out on the real windows.
+class Application final : public GamePort {
  public:
   Application();
 
-  // The game's top-level window: 0 until the first Home press or the first
-  // clear auto clear starts, -1 after a Home whose search found nothing.
-  // Kept between presses.
-  int32_t GameWindow = 0;
-  // The id the Home hot key was registered with; 0 when the system refused it.
-  int32_t HotKeyId = 0;
-  BoardEngine board;
-  // Where the clicks of the running tick go: GameWindow, asked after once
-  // per tick.
+  ClearControl control;
+  // Where the clicks of the running tick go: the control's game window,
+  // asked after once per tick.
   ClickTarget clicks{-1};
-  AutoClear autoClear;
-  // What auto clear's looks read the game window with, and the bands they
-  // read; both keep their memory from one look to the next.
+  // What auto clear's looks and a paced clear's checks read the game window
+  // with; each keeps its memory from one read to the next.
   WindowBandsReader lookReader;
-  ByteSet lookBands;
+  WindowBandsReader checkReader;
   // While auto clear is ticked: a few pixels of the game window read on a
   // thread of its own, and a tick of auto clear's timer as soon as they
   // change; it reads the window the last look found.
   std::unique_ptr<WindowProbe> probe;
-  // Every clear, Home's and auto clear's, with the pace chosen in the menu;
-  // its gaps seeded from the clock.
-  ClearSession session;
-  // What a paced clear reads of the game before each pair, kept from one
-  // read to the next.
-  WindowBandsReader checkReader;
-  bool ClearRunning() const { return session.Running(); }
-  // The bytes the engine classified at the last capture and the local time
-  // it was taken; null while no capture held a picture. Shared, so that a
-  // save keeps its capture while a Home press takes the next one.
-  std::shared_ptr<const ByteSet> lastCapture;
+  // The local time the control's last capture was taken.
   CaptureTime lastCaptureTime;
   // The folder of the last file saved in this run, offered next; empty before.
   std::wstring lastSaveFolder;
   bool saving = false;  // the Save As dialog or its error box is open
 
-  // The engine's pair, handed to the session: at a pace only the first tile
-  // is clicked now; the second waits its gap.
-  void ClickTilePair(const BoardPoint& first, const BoardPoint& second) override;
-  void WriteClearTimerInterval(int32_t interval) override;
-
-  // What the session asks of the game window.
-  bool Answers() override;
-  bool ReadRows(std::span<const int32_t> rows, ByteSet& bands) override;
+  // The game, for the control.
+  double NowMs() override;
+  int32_t FindGameWindow() override;
+  bool IsHung(int32_t window) override;
+  bool Answers(int32_t window) override;
+  ByteSet SnapshotBoard(int32_t window) override;
+  bool ReadAllBands(int32_t window, ByteSet& bands) override;
+  bool ReadRows(int32_t window, std::span<const int32_t> rows, ByteSet& bands) override;
+  void AimClicks(int32_t window) override;
   void ClickTile(const BoardPoint& tile) override;
   void ClickPair(const BoardPoint& first, const BoardPoint& second) override;
+  void RunProbe(bool on) override;
+  void WatchProbe(int32_t window) override;
 };
 
 // The one application object; created by CreateApplication.
@@ -105,9 +89,6 @@ void CreateApplication();
 // The exit routine: releases the board state.
 void ReleaseApplication();
 
-// The board corner of GameWindow's snapshot into the board, classified;
-// kept as the last capture.
-void CaptureGameWindow();
 // Asks for a file name and writes the last capture to it (the save item).
 void SaveLastCapture();
 

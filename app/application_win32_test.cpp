@@ -38,10 +38,12 @@ TAVI_CHILD_ROLE(tavi_app) {
   const int32_t code = ProgramEntry();
   if (argc >= 1) {
     std::ofstream state(argv[0]);
-    state << "GameWindow " << App().GameWindow << "\nHotKeyId " << App().HotKeyId << "\nTileClassCount "
-          << App().board.TileClassCount() << "\nTilesLeft " << App().board.TilesLeft() << "\nReleasesBoardAtExit "
-          << (RegisteredExitRoutine() == &ReleaseApplication ? 1 : 0) << "\nPlanMode " << App().board.PlanMode()
-          << "\nAutoClear " << App().autoClear.On() << "\nPace " << static_cast<int>(App().session.ChosenPace()) << "\n";
+    const ClearControl& control = App().control;
+    state << "GameWindow " << control.GameWindow() << "\nHotKeyId " << control.HotKeyId() << "\nTileClassCount "
+          << control.Engine().classifier.TileClassCount() << "\nTilesLeft " << control.Engine().classifier.TilesLeft()
+          << "\nReleasesBoardAtExit " << (RegisteredExitRoutine() == &ReleaseApplication ? 1 : 0) << "\nPlanMode "
+          << control.Engine().order.PlanMode() << "\nAutoClear " << control.Auto().On() << "\nPace "
+          << static_cast<int>(control.Session().ChosenPace()) << "\n";
   }
   EndProgram(code);
 }
@@ -158,18 +160,11 @@ ByteSet CutPicture(const ByteSet& bmp, int32_t width, int32_t height) {
   return to.GetData();
 }
 
-struct IgnoredOutput final : BoardOutput {
-  void ClickTilePair(const BoardPoint&, const BoardPoint&) override {}
-  void WriteClearTimerInterval(int32_t) override {}
-};
-
 // The board is read from the window's top-left 598 x 565 pixels only, so a
 // game window of any size costs one Home no more than a normal board does,
 // and every cell image is the one the window's whole snapshot would give.
 TEST(CaptureBoard, CopiesOnlyTheBoardCornerOfTheWindow) {
-  const struct {
-    int width, height;
-  } sizes[] = {{16000, 16000}, {800, 600}, {599, 566}, {300, 200}};
+  const struct { int width, height; } sizes[] = {{16000, 16000}, {800, 600}, {599, 566}, {300, 200}};
   for (const auto& size : sizes) {
     SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
     FakeGame game(size.width, size.height);
@@ -178,21 +173,20 @@ TEST(CaptureBoard, CopiesOnlyTheBoardCornerOfTheWindow) {
     ASSERT_EQ(rect.right - rect.left, size.width);
     ASSERT_EQ(rect.bottom - rect.top, size.height);
     CreateApplication();
-    App().GameWindow = HandleToInt(game.get());
-    CaptureGameWindow();
+    BoardClassifier& board = App().control.Engine().classifier;
+    board.CaptureBoard(App().SnapshotBoard(HandleToInt(game.get())));
     const int32_t width = std::min(size.width, 598), height = std::min(size.height, 565);
-    EXPECT_EQ(App().board.BoardBitmap().Width(), width);
-    EXPECT_EQ(App().board.BoardBitmap().Height(), height);
+    EXPECT_EQ(board.BoardBitmap().Width(), width);
+    EXPECT_EQ(board.BoardBitmap().Height(), height);
 
-    IgnoredOutput ignored;
-    BoardEngine whole(ignored);
+    BoardClassifier whole;
     whole.InitBoardState();
     whole.CaptureBoard(CutPicture(game.picture(), std::min(size.width, 800), std::min(size.height, 600)));
-    EXPECT_EQ(App().board.EmptyCellImage(), whole.EmptyCellImage());
-    EXPECT_EQ(App().board.TileClassCount(), whole.TileClassCount());
+    EXPECT_EQ(board.EmptyCellImage(), whole.EmptyCellImage());
+    EXPECT_EQ(board.TileClassCount(), whole.TileClassCount());
     for (int32_t k = 1; k <= kBoardCells; ++k) {
-      ASSERT_EQ(App().board.Cell(k).image, whole.Cell(k).image) << "cell " << k;
-      ASSERT_EQ(App().board.Cell(k).tileClass, whole.Cell(k).tileClass) << "cell " << k;
+      ASSERT_EQ(board.Cell(k).image, whole.Cell(k).image) << "cell " << k;
+      ASSERT_EQ(board.Cell(k).tileClass, whole.Cell(k).tileClass) << "cell " << k;
     }
     ReleaseApplication();
   }

@@ -27,16 +27,16 @@ void ShowSaveFailure(const std::wstring& path, uint32_t error, const std::wstrin
 
 void SaveLastCapture() {
   Application& app = App();
+  // This moment's capture: a Home pressed while the dialog is open takes a
+  // new one and starts its clear, and this choice still saves this one.
+  const std::shared_ptr<const BoardCapture> capture = app.control.LastCapture();
   // The dialog keeps dispatching messages, so the command can come again
   // (posted) while it is open: one save at a time.
-  if (!app.lastCapture || app.saving) return;
+  if (!capture || app.saving) return;
   app.saving = true;
   struct SaveEnds {
     ~SaveEnds() { App().saving = false; }
   } saveEnds;
-  // This moment's capture: a Home pressed while the dialog is open takes a
-  // new one and starts its clear, and this choice still saves this one.
-  const std::shared_ptr<const ByteSet> capture = app.lastCapture;
   const std::wstring offered = OfferedCapturePath(app.lastCaptureTime, app.lastSaveFolder, PicturesFolder());
   const SaveDialogAnswer answer = AskSavePath(GetUnitHandle({kMainWindowName, ""}), texts::kSaveCaptureTitle,
                                               texts::kBmpFilterName, L"bmp", offered);
@@ -44,7 +44,7 @@ void SaveLastCapture() {
     if (answer.error != 0) ShowSaveFailure(offered, answer.error, {});
     return;
   }
-  if (const uint32_t error = WriteFileReplacing(answer.path, *capture); error != 0) {
+  if (const uint32_t error = WriteFileReplacing(answer.path, capture->Bytes()); error != 0) {
     ShowSaveFailure(answer.path, error, SystemErrorText(error));
     return;
   }

@@ -16,11 +16,9 @@
 namespace tavi {
 namespace {
 
-using testing::RecordingOutput;
-
-struct NullOutput final : BoardOutput {
-  void ClickTilePair(const BoardPoint&, const BoardPoint&) override {}
-  void WriteClearTimerInterval(int32_t) override {}
+// The ticks' clicks, dropped: only the steps are timed.
+struct NoClicks final : PairClicks {
+  void ClickPair(const BoardPoint&, const BoardPoint&) override {}
 };
 
 ByteSet GeneratedSnapshot() {
@@ -47,24 +45,22 @@ BENCHMARK(BM_CopySnapshot);
 
 void BM_CaptureLearned(benchmark::State& state) {
   const ByteSet snapshot = GeneratedSnapshot();
-  NullOutput output;
-  BoardEngine engine(output, static_cast<BoardAlgorithms>(state.range(0)));
+  BoardEngine engine(static_cast<BoardAlgorithms>(state.range(0)));
   engine.InitBoardState();
   engine.CaptureBoard(snapshot);  // learns the empty cell
   for (auto _ : state) {
     engine.CaptureBoard(snapshot);
-    benchmark::DoNotOptimize(engine.TileClassCount());
+    benchmark::DoNotOptimize(engine.classifier.TileClassCount());
   }
 }
 BENCHMARK(BM_CaptureLearned)->ArgName("literal")->Arg(0)->Arg(1);
 
 void BM_CompressCellsAlone(benchmark::State& state) {
-  NullOutput output;
-  BoardEngine engine(output);
+  BoardEngine engine;
   engine.InitBoardState();
   engine.CaptureBoard(CrowdedSnapshot());
   std::vector<ByteSet> images;
-  for (int32_t k = 1; k <= kBoardCells; ++k) images.push_back(engine.Cell(k).image);
+  for (int32_t k = 1; k <= kBoardCells; ++k) images.push_back(engine.classifier.Cell(k).image);
   for (auto _ : state) {
     for (const ByteSet& image : images) benchmark::DoNotOptimize(CompressData(image));
   }
@@ -73,14 +69,13 @@ BENCHMARK(BM_CompressCellsAlone)->Unit(benchmark::kMicrosecond);
 
 void BM_CaptureNothingUniform(benchmark::State& state) {
   const ByteSet snapshot = CrowdedSnapshot();
-  NullOutput output;
-  BoardEngine engine(output, static_cast<BoardAlgorithms>(state.range(0)));
+  BoardEngine engine(static_cast<BoardAlgorithms>(state.range(0)));
   engine.InitBoardState();
   for (auto _ : state) {
     engine.CaptureBoard(snapshot);  // nothing is learned, so every capture compresses all cells
-    benchmark::DoNotOptimize(engine.TileClassCount());
+    benchmark::DoNotOptimize(engine.classifier.TileClassCount());
   }
-  if (!engine.EmptyCellImage().empty()) state.SkipWithError("a cell was taken for empty");
+  if (!engine.classifier.EmptyCellImage().empty()) state.SkipWithError("a cell was taken for empty");
 }
 BENCHMARK(BM_CaptureNothingUniform)->ArgName("literal")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -91,13 +86,12 @@ void BM_CaptureFirst(benchmark::State& state) {
   const auto empty = std::find(layout.kinds.begin(), layout.kinds.end(), 0);
   std::iter_swap(empty, layout.kinds.end() - 1);
   const ByteSet snapshot = boardgen::RenderBoardBmp(layout);
-  NullOutput output;
   for (auto _ : state) {
-    BoardEngine engine(output, static_cast<BoardAlgorithms>(state.range(0)));
+    BoardEngine engine(static_cast<BoardAlgorithms>(state.range(0)));
     engine.InitBoardState();
     engine.CaptureBoard(snapshot);
-    benchmark::DoNotOptimize(engine.TileClassCount());
-    if (engine.EmptyCellImage().empty()) state.SkipWithError("the empty cell was not learned");
+    benchmark::DoNotOptimize(engine.classifier.TileClassCount());
+    if (engine.classifier.EmptyCellImage().empty()) state.SkipWithError("the empty cell was not learned");
   }
 }
 BENCHMARK(BM_CaptureFirst)->ArgName("literal")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -123,14 +117,14 @@ BoardCells HalfFullBoard(int32_t kinds) {
 }
 
 void TickBenchmark(benchmark::State& state, const BoardCells& board) {
-  NullOutput output;
-  BoardEngine engine(output, static_cast<BoardAlgorithms>(state.range(0)));
+  NoClicks clicks;
+  BoardEngine engine(static_cast<BoardAlgorithms>(state.range(0)));
   engine.InitBoardState();
   for (auto _ : state) {
-    testing::CopyClasses(board, engine.BoardGrid());  // 209 writes, next to nothing
-    engine.OnClearTimerTick();
+    testing::CopyClasses(board, engine.classifier.BoardGrid());  // 209 writes, next to nothing
+    ClearTick(engine.order, clicks);
   }
-  state.counters["left"] = engine.TilesLeft();
+  state.counters["left"] = engine.classifier.TilesLeft();
 }
 
 void BM_TickFullLate(benchmark::State& state) { TickBenchmark(state, FullLateBoard()); }

@@ -25,15 +25,16 @@
 #include <vector>
 
 #include "board/board_engine.h"
+#include "board/clear_loop.h"
 #include "board/plan_search.h"
 #include "boardgen/board_generator.h"
 
 namespace tavi {
 namespace {
 
-struct NullOutput final : BoardOutput {
-  void ClickTilePair(const BoardPoint&, const BoardPoint&) override {}
-  void WriteClearTimerInterval(int32_t) override {}
+// The ticks' clicks, dropped: only the steps are timed.
+struct NoClicks final : PairClicks {
+  void ClickPair(const BoardPoint&, const BoardPoint&) override {}
 };
 
 ClassGrid GridOf(const boardgen::BoardLayout& layout) {
@@ -44,9 +45,10 @@ ClassGrid GridOf(const boardgen::BoardLayout& layout) {
 
 // Plays the clear loop until it stops; the tiles it leaves.
 int32_t ScanOrderLeaves(BoardEngine& engine, const ClassGrid& board) {
-  for (int32_t k = 1; k <= kBoardCells; ++k) engine.Cell(k).tileClass = board[static_cast<size_t>(k - 1)];
-  for (int32_t tick = 0; tick < 2; ++tick) engine.OnClearTimerTick();
-  return engine.TilesLeft();
+  NoClicks clicks;
+  for (int32_t k = 1; k <= kBoardCells; ++k) engine.classifier.Cell(k).tileClass = board[static_cast<size_t>(k - 1)];
+  for (int32_t tick = 0; tick < 2; ++tick) ClearTick(engine.order, clicks);
+  return engine.classifier.TilesLeft();
 }
 
 double Millis(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -99,8 +101,7 @@ void PrintTimes(const char* what, const std::vector<Searched>& runs, bool withSl
 }
 
 void RunPlanSet() {
-  NullOutput output;
-  BoardEngine engine(output);
+  BoardEngine engine;
   engine.InitBoardState();
   int32_t scanClears = 0, planClears = 0, none = 0, undecided = 0, homeDecided = 0, homeClears = 0;
   std::vector<Searched> all, stuck;
@@ -163,8 +164,7 @@ void PrintAnswers() {
 // Google Benchmark: every board the scan order leaves, searched with Home's
 // budget, beside the floor of the scan-order clear of the same boards.
 std::vector<ClassGrid> StuckBoards() {
-  NullOutput output;
-  BoardEngine engine(output);
+  BoardEngine engine;
   engine.InitBoardState();
   std::vector<ClassGrid> boards;
   for (int32_t i = 0; i < boardgen::kPlanSetBoards; ++i) {
@@ -185,8 +185,7 @@ BENCHMARK(BM_PlanStuckBoardsHomeBudget)->Unit(benchmark::kMillisecond)->Iteratio
 
 void BM_ClearLoopStuckBoards(benchmark::State& state) {
   const std::vector<ClassGrid> boards = StuckBoards();
-  NullOutput output;
-  BoardEngine engine(output);
+  BoardEngine engine;
   engine.InitBoardState();
   for (auto _ : state) {
     for (const ClassGrid& board : boards) benchmark::DoNotOptimize(ScanOrderLeaves(engine, board));

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/board_engine.h"
+
 namespace tavi {
 
 void AutoClear::SetOn(bool on) {
@@ -16,14 +18,13 @@ void AutoClear::SetOn(bool on) {
   withoutPair_.clear();
 }
 
-bool AutoClear::HoldsPair(const ByteSet& snapshot) {
-  NoOutput output;
-  BoardEngine probe(output);
+bool AutoClear::HoldsPair(const std::shared_ptr<BoardCapture>& capture) {
+  BoardEngine probe;
   probe.InitBoardState();
   // As the clear engine learns while auto clear is ticked.
-  probe.SetWaryLearning(true);
-  probe.CaptureBoard(snapshot);
-  return probe.NextPair().has_value();
+  probe.classifier.SetWaryLearning(true);
+  probe.CaptureBoard(capture);
+  return probe.order.NextPair().has_value();
 }
 
 void AutoClear::Assess(const ClearSession& session, double nowMs) {
@@ -61,8 +62,8 @@ int32_t AutoClear::NextLookMs(double nowMs) const {
   return std::max(kShortestLookGapMs, static_cast<int32_t>(std::ceil(settlesInMs)) + 1);
 }
 
-bool AutoClear::Judge(const ByteSet& snapshot, const ClearSession& session, double nowMs) {
-  ByteSet samples = CellSamples(snapshot);
+bool AutoClear::Judge(const std::shared_ptr<BoardCapture>& capture, const ClearSession& session, double nowMs) {
+  const ByteSet& samples = capture->Samples();
   if (samples.empty()) {
     SawNothing();
     return false;
@@ -70,13 +71,13 @@ bool AutoClear::Judge(const ByteSet& snapshot, const ClearSession& session, doub
   // The board moved between the look and the capture: the capture is the
   // latest look, and the next one tells whether it has settled.
   if (samples != previous_) {
-    previous_ = std::move(samples);
+    previous_ = samples;
     previousSinceMs_ = nowMs;
     Assess(session, nowMs);
     return false;
   }
-  if (HoldsPair(snapshot)) return true;
-  withoutPair_ = std::move(samples);
+  if (HoldsPair(capture)) return true;
+  withoutPair_ = samples;
   previousWorth_ = false;
   return false;
 }

@@ -9,8 +9,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
-#include "board/board_engine.h"
+#include "board/board_capture.h"
 #include "board/cell_samples.h"
 #include "board/clear_session.h"
 #include "host/values.h"
@@ -73,16 +74,11 @@ class AutoClear {
   // latest look), and that board holds a pair. The pair is sought by an
   // engine of its own that learns the empty cell from this capture alone, so
   // a look never changes the board of the clear engine nor what it has
-  // learned.
-  bool Judge(const ByteSet& snapshot, const ClearSession& session, double nowMs);
+  // learned; it classifies the very capture, parsed once.
+  bool Judge(const std::shared_ptr<BoardCapture>& capture, const ClearSession& session, double nowMs);
 
  private:
-  class NoOutput final : public BoardOutput {
-   public:
-    void ClickTilePair(const BoardPoint&, const BoardPoint&) override {}
-    void WriteClearTimerInterval(int32_t) override {}
-  };
-  bool HoldsPair(const ByteSet& snapshot);
+  static bool HoldsPair(const std::shared_ptr<BoardCapture>& capture);
   // Whether previous_ is worth a capture, next to the session as it is now.
   void Assess(const ClearSession& session, double nowMs);
 

@@ -39,7 +39,7 @@ ByteSet OnePair() {
 int LookAt(AutoClear& autoClear, PlayedGame& game) {
   const ByteSet picture = game.Picture();
   if (!autoClear.Look(BandsOf(picture), game.Session(), game.now)) return 0;
-  if (!autoClear.Judge(picture, game.Session(), game.now)) return 1;
+  if (!autoClear.Judge(BoardCapture::Take(picture), game.Session(), game.now)) return 1;
   game.StartClear(ClearStarter::kAutoClear);
   game.RunClear();
   return 2;
@@ -50,7 +50,7 @@ int LookAt(AutoClear& autoClear, PlayedGame& game) {
 bool LookAt(AutoClear& autoClear, const ByteSet& picture, const ClearSession& session) {
   static double now = 0;
   now += kSettleMs;
-  return autoClear.Look(BandsOf(picture), session, now) && autoClear.Judge(picture, session, now);
+  return autoClear.Look(BandsOf(picture), session, now) && autoClear.Judge(BoardCapture::Take(picture), session, now);
 }
 
 // Every look of a session as the app takes them, every kAutoClearLookMs,
@@ -80,14 +80,28 @@ TEST(AutoClear, StartsOnEachSettledBoardWithAPairAndTriesAnUnseenClearOnceMore) 
       {"then once more", nullptr, 500, 2},
       {"unseen again: left until it changes", nullptr, 2000, 0},
       {"and later", nullptr, 5000, 0},
-      {"the game takes clicks now; a player's move: moving", [](PlayedGame& g) { g.drops = nullptr; g.Remove(3, 2); g.Remove(4, 2); }, 250, 0},
+      {"the game takes clicks now; a player's move: moving",
+       [](PlayedGame& g) {
+         g.drops = nullptr;
+         g.Remove(3, 2);
+         g.Remove(4, 2);
+       },
+       250, 0},
       {"settled, a board neither started on nor left by a clear: cleared", nullptr, 250, 2},
       {"the board that clear should leave: done", nullptr, 250, 0},
       {"and still", nullptr, 250, 0},
-      {"a stuck board is dealt", [](PlayedGame& g) { g.Deal({{3, 5, 2}, {9, 5, 3}}); }, 250, 0},
+      {"a stuck board is dealt",
+       [](PlayedGame& g) {
+         g.Deal({{3, 5, 2}, {9, 5, 3}});
+       },
+       250, 0},
       {"it holds no pair", nullptr, 250, 1},
       {"nor later", nullptr, 250, 0},
-      {"a new board is dealt", [](PlayedGame& g) { g.Deal({{3, 2, 1}, {4, 2, 1}}); }, 250, 0},
+      {"a new board is dealt",
+       [](PlayedGame& g) {
+         g.Deal({{3, 2, 1}, {4, 2, 1}});
+       },
+       250, 0},
       {"and settles", nullptr, 250, 2},
       {"cleared", nullptr, 250, 0},
   };
@@ -160,13 +174,13 @@ TEST(AutoClear, ACaptureThatNoLongerShowsTheSettledBoardStartsNothing) {
   const auto look = [&](const ByteSet& picture) { return autoClear.Look(BandsOf(picture), session, now += kSettleMs); };
   EXPECT_FALSE(look(TwoPairs()));
   ASSERT_TRUE(look(TwoPairs()));
-  EXPECT_FALSE(autoClear.Judge(OnePair(), session, now)) << "the capture shows another board";
+  EXPECT_FALSE(autoClear.Judge(BoardCapture::Take(OnePair()), session, now)) << "the capture shows another board";
   ASSERT_TRUE(look(OnePair())) << "the look after it finds that board settled";
-  EXPECT_TRUE(autoClear.Judge(OnePair(), session, now));
+  EXPECT_TRUE(autoClear.Judge(BoardCapture::Take(OnePair()), session, now));
 
   EXPECT_FALSE(look(TwoPairs()));
   ASSERT_TRUE(look(TwoPairs()));
-  EXPECT_FALSE(autoClear.Judge(ByteSet{1, 2, 3}, session, now)) << "a capture that is no image";
+  EXPECT_FALSE(autoClear.Judge(BoardCapture::Take(ByteSet{1, 2, 3}), session, now)) << "a capture that is no image";
   EXPECT_FALSE(look(TwoPairs())) << "settles afresh";
   EXPECT_TRUE(look(TwoPairs()));
 }
@@ -210,7 +224,8 @@ double FirstClearAt(const std::vector<std::pair<double, ByteSet>>& pictures, dou
       probed = std::move(pixels);
     }
     if (!look) continue;
-    if (autoClear.Look(BandsOf(picture), session, now) && autoClear.Judge(picture, session, now)) return now;
+    if (autoClear.Look(BandsOf(picture), session, now) && autoClear.Judge(BoardCapture::Take(picture), session, now))
+      return now;
     const int32_t next = autoClear.NextLookMs(now);
     if (next != interval) {
       interval = next;
@@ -245,17 +260,21 @@ TEST(AutoClear, ABoardIsTakenOnceItHasRestedASettlingTimeAndNoSooner) {
   struct Case {
     const char* what;
     std::vector<std::pair<double, ByteSet>> pictures;
-    double restsAt;    // the last change
-    double latestMs;   // the latest a clear may start, from restsAt
+    double restsAt;   // the last change
+    double latestMs;  // the latest a clear may start, from restsAt
   };
   const double soon = kProbePeriodMs + kSettleMs + kShortestLookGapMs;
   const Case cases[] = {
       {"dealt whole", {{0, empty}, {1000, drawnTo(11)}}, 1000, soon},
       {"dealt whole, as a look is due", {{0, empty}, {900, drawnTo(11)}}, 900, soon},
-      {"drawn in steps 80 ms apart", {{0, empty}, {1000, drawnTo(6)}, {1080, drawnTo(9)}, {1160, drawnTo(11)}}, 1160,
+      {"drawn in steps 80 ms apart",
+       {{0, empty}, {1000, drawnTo(6)}, {1080, drawnTo(9)}, {1160, drawnTo(11)}},
+       1160,
        soon},
       {"steps 99 ms apart", {{0, empty}, {1000, drawnTo(6)}, {1099, drawnTo(9)}, {1198, drawnTo(11)}}, 1198, soon},
-      {"a change the probe does not see", {{0, empty}, {1000, offProbe.GetData()}}, 1000,
+      {"a change the probe does not see",
+       {{0, empty}, {1000, offProbe.GetData()}},
+       1000,
        kBackstopLookMs + kSettleMs + kShortestLookGapMs},
   };
   for (const Case& c : cases) {

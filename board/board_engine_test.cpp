@@ -28,7 +28,8 @@ const char* NameOf(BoardAlgorithms a) { return a == BoardAlgorithms::kFast ? "fa
 
 std::vector<int32_t> Classes(const BoardEngine& engine) {
   std::vector<int32_t> classes;
-  for (int32_t k = 1; k <= engine.BoardGrid().ElementCount(); ++k) classes.push_back(engine.Cell(k).tileClass);
+  for (int32_t k = 1; k <= engine.classifier.BoardGrid().ElementCount(); ++k)
+    classes.push_back(engine.classifier.Cell(k).tileClass);
   return classes;
 }
 
@@ -42,7 +43,9 @@ std::vector<int32_t> ClassesStartingWith(std::initializer_list<int32_t> first) {
 struct Engine {
   RecordingOutput output;
   BoardEngine engine;
-  explicit Engine(BoardAlgorithms a) : engine(output, a) { engine.InitBoardState(); }
+  explicit Engine(BoardAlgorithms a) : engine(a) { engine.InitBoardState(); }
+  void Tick() { output.Tick(engine.order); }
+  void Step() { output.Step(engine.order); }
 };
 
 // A window of flat empty cells and one pair of tiles in the last two cells:
@@ -66,8 +69,8 @@ std::vector<boardgen::CellPair> AsCellPairs(const std::vector<TilePair>& pairs) 
 void ExpectNumberedByFirstAppearance(const BoardEngine& engine) {
   std::vector<const ByteSet*> classImages;
   for (int32_t k = 1; k <= kBoardCells; ++k) {
-    const BoardCell& cell = engine.Cell(k);
-    if (cell.image == engine.EmptyCellImage()) {
+    const BoardCell& cell = engine.classifier.Cell(k);
+    if (cell.image == engine.classifier.EmptyCellImage()) {
       ASSERT_EQ(cell.tileClass, 0) << "cell " << k;
       continue;
     }
@@ -76,7 +79,7 @@ void ExpectNumberedByFirstAppearance(const BoardEngine& engine) {
     if (known == classImages.size()) classImages.push_back(&cell.image);
     ASSERT_EQ(cell.tileClass, static_cast<int32_t>(known + 1)) << "cell " << k;
   }
-  EXPECT_EQ(engine.TileClassCount(), static_cast<int32_t>(classImages.size()));
+  EXPECT_EQ(engine.classifier.TileClassCount(), static_cast<int32_t>(classImages.size()));
 }
 
 // Paints over the cells from `from` to `to` and the gaps between them, as a
@@ -98,32 +101,32 @@ int32_t ScanLines(int32_t, int32_t y) { return y / 2 % 2 == 0 ? 0x202020 : 0x606
 
 TEST(BoardState, StartsEmptyAndChecksEveryCellIndex) {
   RecordingOutput output;
-  BoardEngine engine(output);
+  BoardEngine engine;
   const std::string below = RuntimeErrorReport(kErrorIndexBelowOne, texts::kIndexBelowOne);
   const std::string above = RuntimeErrorReport(kErrorIndexAboveCount, texts::kIndexAboveCount);
-  EXPECT_EQ(RuntimeErrorReportOf([&] { (void)engine.Cell(1); }), above);  // no grid yet
+  EXPECT_EQ(RuntimeErrorReportOf([&] { (void)engine.classifier.Cell(1); }), above);  // no grid yet
 
   engine.InitBoardState();
-  ASSERT_EQ(engine.BoardGrid().ElementCount(), kBoardCells);
-  EXPECT_EQ(engine.BoardGrid().DimensionSize(1), 19);
-  EXPECT_EQ(engine.BoardGrid().DimensionSize(2), 11);
+  ASSERT_EQ(engine.classifier.BoardGrid().ElementCount(), kBoardCells);
+  EXPECT_EQ(engine.classifier.BoardGrid().DimensionSize(1), 19);
+  EXPECT_EQ(engine.classifier.BoardGrid().DimensionSize(2), 11);
   for (int32_t k = 1; k <= kBoardCells; ++k) {
-    EXPECT_EQ(engine.Cell(k).tileClass, 0);
-    EXPECT_TRUE(engine.Cell(k).image.empty());
+    EXPECT_EQ(engine.classifier.Cell(k).tileClass, 0);
+    EXPECT_TRUE(engine.classifier.Cell(k).image.empty());
   }
-  EXPECT_TRUE(engine.EmptyCellImage().empty());
-  EXPECT_EQ(engine.TileClassCount(), 0);
-  EXPECT_FALSE(engine.BoardBitmap().HasImage());
-  EXPECT_EQ(RuntimeErrorReportOf([&] { engine.Cell(0).tileClass = 1; }), below);
-  EXPECT_EQ(RuntimeErrorReportOf([&] { engine.Cell(210).tileClass = 1; }), above);
-  EXPECT_EQ(RuntimeErrorReportOf([&] { (void)engine.Cell(209); }), "");
+  EXPECT_TRUE(engine.classifier.EmptyCellImage().empty());
+  EXPECT_EQ(engine.classifier.TileClassCount(), 0);
+  EXPECT_FALSE(engine.classifier.BoardBitmap().HasImage());
+  EXPECT_EQ(RuntimeErrorReportOf([&] { engine.classifier.Cell(0).tileClass = 1; }), below);
+  EXPECT_EQ(RuntimeErrorReportOf([&] { engine.classifier.Cell(210).tileClass = 1; }), above);
+  EXPECT_EQ(RuntimeErrorReportOf([&] { (void)engine.classifier.Cell(209); }), "");
 
   engine.CaptureBoard(FlatWindow());
   engine.ReleaseBoardState();
-  EXPECT_EQ(RuntimeErrorReportOf([&] { (void)engine.Cell(1); }), above);
-  EXPECT_TRUE(engine.EmptyCellImage().empty());
-  EXPECT_FALSE(engine.BoardBitmap().HasImage());
-  engine.OnClearTimerTick();  // a late tick finds no cells and stops the timer
+  EXPECT_EQ(RuntimeErrorReportOf([&] { (void)engine.classifier.Cell(1); }), above);
+  EXPECT_TRUE(engine.classifier.EmptyCellImage().empty());
+  EXPECT_FALSE(engine.classifier.BoardBitmap().HasImage());
+  output.Tick(engine.order);  // a late tick finds no cells and stops the timer
   EXPECT_EQ(output.events.size(), 88u);
 }
 
@@ -136,7 +139,7 @@ TEST(Classification, CellImageIsA24BitBmpOfTheSampleRectangle) {
     window.SetPixel(origin.x + 3, origin.y, 0x445566);        // u = 3, v = 0: the top row
     window.SetPixel(origin.x + 26, origin.y + 30, 0x778899);  // just outside the rectangle
     e.engine.CaptureBoard(window.GetData());
-    const ByteSet& image = e.engine.Cell(2).image;
+    const ByteSet& image = e.engine.classifier.Cell(2).image;
     ASSERT_EQ(image.size(), 2454u) << NameOf(a);
     const uint8_t header[] = {'B', 'M', 0x96, 0x09, 0, 0, 0, 0,  0, 0, 54, 0, 0, 0,  40,
                               0,   0,   0,    26,   0, 0, 0, 30, 0, 0, 0,  1, 0, 24, 0};
@@ -168,29 +171,29 @@ TEST(Classification, LearnsTheFirstNearUniformCellOnceAndForAll) {
       return c;
     }();
     EXPECT_EQ(Classes(e.engine), expected) << NameOf(a);
-    EXPECT_EQ(e.engine.TileClassCount(), 2);
-    ASSERT_EQ(e.engine.EmptyCellImage().size(), 2454u);
-    EXPECT_EQ(e.engine.EmptyCellImage(), e.engine.Cell(1).image);
-    EXPECT_EQ(e.engine.Cell(1).tileClass, 0);
+    EXPECT_EQ(e.engine.classifier.TileClassCount(), 2);
+    ASSERT_EQ(e.engine.classifier.EmptyCellImage().size(), 2454u);
+    EXPECT_EQ(e.engine.classifier.EmptyCellImage(), e.engine.classifier.Cell(1).image);
+    EXPECT_EQ(e.engine.classifier.Cell(1).tileClass, 0);
 
     // Later captures keep it, even when they start with another flat cell.
     // A cell of one colour is a tile that is never paired; one that merely
     // compresses well is a tile unless it is the learned image.
-    const ByteSet learned = e.engine.EmptyCellImage();
+    const ByteSet learned = e.engine.classifier.EmptyCellImage();
     DibImage other = NewWindowImage();
     PaintFlat(other, 1, 1, 0x0000FF);
     PaintFlat(other, 2, 1, 0x0000FF);
     const PixelPoint dot = CellSampleOrigin(2, 1);
     other.SetPixel(dot.x + 13, dot.y + 15, 0x00FF00);
     e.engine.CaptureBoard(other.GetData());
-    EXPECT_EQ(e.engine.EmptyCellImage(), learned);
-    EXPECT_EQ(e.engine.Cell(1).tileClass, 1) << "a cell of one other colour";
-    EXPECT_TRUE(e.engine.Cell(1).neverPaired);
-    EXPECT_NE(e.engine.Cell(1).image, learned);
-    EXPECT_EQ(e.engine.Cell(2).tileClass, 2) << "a near-uniform cell unlike the learned one";
-    EXPECT_FALSE(e.engine.Cell(2).neverPaired);
-    EXPECT_EQ(e.engine.Cell(3).tileClass, 0);
-    EXPECT_EQ(e.engine.TileClassCount(), 2);
+    EXPECT_EQ(e.engine.classifier.EmptyCellImage(), learned);
+    EXPECT_EQ(e.engine.classifier.Cell(1).tileClass, 1) << "a cell of one other colour";
+    EXPECT_TRUE(e.engine.classifier.Cell(1).neverPaired);
+    EXPECT_NE(e.engine.classifier.Cell(1).image, learned);
+    EXPECT_EQ(e.engine.classifier.Cell(2).tileClass, 2) << "a near-uniform cell unlike the learned one";
+    EXPECT_FALSE(e.engine.classifier.Cell(2).neverPaired);
+    EXPECT_EQ(e.engine.classifier.Cell(3).tileClass, 0);
+    EXPECT_EQ(e.engine.classifier.TileClassCount(), 2);
   }
 }
 
@@ -206,7 +209,7 @@ TEST(Classification, NumbersClassesByFirstAppearanceAndExactBytes) {
     window.SetPixel(origin.x + 25, origin.y + 29, window.GetPixel(origin.x + 25, origin.y + 29) ^ 1);
     e.engine.CaptureBoard(window.GetData());
     EXPECT_EQ(Classes(e.engine), ClassesStartingWith({1, 2, 1, 0, 2, 3})) << NameOf(a);
-    EXPECT_EQ(e.engine.TileClassCount(), 3);
+    EXPECT_EQ(e.engine.classifier.TileClassCount(), 3);
   }
 }
 
@@ -215,20 +218,20 @@ TEST(Classification, FailedSnapshotsBeforeAndAfterLearning) {
     for (const ByteSet& failed : {ByteSet{}, ByteSet{'B', 'M', 1, 2, 3}}) {
       Engine e(a);
       e.engine.CaptureBoard(failed);
-      EXPECT_FALSE(e.engine.BoardBitmap().HasImage());
+      EXPECT_FALSE(e.engine.classifier.BoardBitmap().HasImage());
       EXPECT_EQ(Classes(e.engine), std::vector<int32_t>(kBoardCells, 0)) << NameOf(a);
-      EXPECT_TRUE(e.engine.EmptyCellImage().empty());
-      EXPECT_EQ(e.engine.TileClassCount(), 0);
+      EXPECT_TRUE(e.engine.classifier.EmptyCellImage().empty());
+      EXPECT_EQ(e.engine.classifier.TileClassCount(), 0);
 
       e.engine.CaptureBoard(FlatWindow());
-      ASSERT_FALSE(e.engine.EmptyCellImage().empty());
+      ASSERT_FALSE(e.engine.classifier.EmptyCellImage().empty());
       e.engine.CaptureBoard(failed);
       EXPECT_EQ(Classes(e.engine), std::vector<int32_t>(kBoardCells, 1)) << NameOf(a);
-      EXPECT_EQ(e.engine.TileClassCount(), 1);
-      EXPECT_TRUE(e.engine.Cell(209).image.empty());
+      EXPECT_EQ(e.engine.classifier.TileClassCount(), 1);
+      EXPECT_TRUE(e.engine.classifier.Cell(209).image.empty());
       // 209 cells of one class, but no picture of a board: nothing to click.
-      for (int32_t k = 1; k <= kBoardCells; ++k) ASSERT_TRUE(e.engine.Cell(k).neverPaired) << k;
-      e.engine.OnClearTimerTick();
+      for (int32_t k = 1; k <= kBoardCells; ++k) ASSERT_TRUE(e.engine.classifier.Cell(k).neverPaired) << k;
+      e.Tick();
       EXPECT_TRUE(e.output.Pairs().empty()) << NameOf(a);
     }
   }
@@ -240,12 +243,12 @@ TEST(Classification, NothingNearUniformLeavesTheEmptyCellToLearn) {
     DibImage window = NewWindowImage();
     for (int32_t k = 1; k <= kBoardCells; ++k) PaintTile(window, (k - 1) % 19 + 1, (k - 1) / 19 + 1, k % 50);
     e.engine.CaptureBoard(window.GetData());
-    EXPECT_TRUE(e.engine.EmptyCellImage().empty()) << NameOf(a);
-    EXPECT_EQ(e.engine.TileClassCount(), 50);
-    EXPECT_EQ(e.engine.TilesLeft(), kBoardCells);
+    EXPECT_TRUE(e.engine.classifier.EmptyCellImage().empty()) << NameOf(a);
+    EXPECT_EQ(e.engine.classifier.TileClassCount(), 50);
+    EXPECT_EQ(e.engine.classifier.TilesLeft(), kBoardCells);
     e.engine.CaptureBoard(FlatWindow());
-    EXPECT_FALSE(e.engine.EmptyCellImage().empty());
-    EXPECT_EQ(e.engine.TilesLeft(), 2);
+    EXPECT_FALSE(e.engine.classifier.EmptyCellImage().empty());
+    EXPECT_EQ(e.engine.classifier.TilesLeft(), 2);
   }
 }
 
@@ -261,15 +264,15 @@ TEST(Classification, WindowSmallerThanTheBoardReadsBlackOutside) {
         PaintTile(window, column, row, column == 1 ? 1 : 6 * row + column);
     }
     e.engine.CaptureBoard(window.GetData());
-    ByteSet black = e.engine.Cell(7).image;
+    ByteSet black = e.engine.classifier.Cell(7).image;
     ASSERT_EQ(black.size(), 2454u);
-    EXPECT_EQ(e.engine.EmptyCellImage(), black) << NameOf(a);
+    EXPECT_EQ(e.engine.classifier.EmptyCellImage(), black) << NameOf(a);
     for (size_t i = 54; i < black.size(); ++i) ASSERT_EQ(black[i], 0) << i;
     std::vector<int32_t> expected(kBoardCells, 0);
     for (int32_t i = 0; i < 6; ++i) expected[i] = i + 1, expected[19 + i] = i == 0 ? 1 : 6 + i;
     EXPECT_EQ(Classes(e.engine), expected);
     // The part of cell 6 outside the window is black, the rest is its tile.
-    const ByteSet& partial = e.engine.Cell(6).image;
+    const ByteSet& partial = e.engine.classifier.Cell(6).image;
     const size_t topRow = 54 + 29 * 80;
     for (size_t i = topRow + 3 * 11; i < topRow + 78; ++i) EXPECT_EQ(partial[i], 0) << i;
     EXPECT_NE(std::memcmp(partial.data() + topRow, black.data() + topRow, 33), 0);
@@ -311,9 +314,9 @@ TEST(Classification, ScreensWithoutABoardGiveNoPairs) {
       SCOPED_TRACE(std::string(NameOf(a)) + ", " + screen.name);
       Engine e(a);
       e.engine.CaptureBoard(board);
-      for (int32_t tick = 0; tick < 3; ++tick) e.engine.OnClearTimerTick();
-      ASSERT_EQ(e.engine.TilesLeft(), 0);
-      const ByteSet learned = e.engine.EmptyCellImage();
+      for (int32_t tick = 0; tick < 3; ++tick) e.Tick();
+      ASSERT_EQ(e.engine.classifier.TilesLeft(), 0);
+      const ByteSet learned = e.engine.classifier.EmptyCellImage();
       e.output.events.clear();
 
       DibImage picture;
@@ -323,11 +326,11 @@ TEST(Classification, ScreensWithoutABoardGiveNoPairs) {
       }
       e.engine.CaptureBoard(picture.GetData());
       ExpectNumberedByFirstAppearance(e.engine);
-      e.engine.OnClearTimerTick();
+      e.Tick();
       EXPECT_TRUE(e.output.Pairs().empty());
-      EXPECT_EQ(e.engine.EmptyCellImage(), learned);
+      EXPECT_EQ(e.engine.classifier.EmptyCellImage(), learned);
       e.engine.CaptureBoard(board);
-      for (int32_t tick = 0; tick < 3; ++tick) e.engine.OnClearTimerTick();
+      for (int32_t tick = 0; tick < 3; ++tick) e.Tick();
       EXPECT_EQ(e.output.Pairs().size(), 104u);
     }
   }
@@ -379,11 +382,11 @@ TEST(Classification, CoveredCellsBlockAndAreNeverPaired) {
         e.engine.CaptureBoard(window.GetData());
         ExpectNumberedByFirstAppearance(e.engine);
         for (int32_t k = 1; k <= kBoardCells; ++k) {
-          const BoardCell& cell = e.engine.Cell(k);
+          const BoardCell& cell = e.engine.classifier.Cell(k);
           ASSERT_EQ(cell.neverPaired, covered[static_cast<size_t>(k - 1)]) << "cell " << k;
           ASSERT_TRUE(cell.tileClass != 0 || !cell.neverPaired) << "cell " << k;
         }
-        for (int32_t tick = 0; tick < 3; ++tick) e.engine.OnClearTimerTick();
+        for (int32_t tick = 0; tick < 3; ++tick) e.Tick();
         const std::vector<boardgen::CellPair> clicked = AsCellPairs(e.output.Pairs());
         EXPECT_EQ(clicked, expected);
         boardgen::BoardLayout game = layout;
@@ -431,24 +434,24 @@ TEST(Classification, ACaptureOfOneImageEverywhereTeachesNothing) {
       SCOPED_TRACE(std::string(NameOf(a)) + ", " + name);
       Engine e(a);
       e.engine.CaptureBoard(blank);
-      EXPECT_TRUE(e.engine.EmptyCellImage().empty());
-      e.engine.OnClearTimerTick();
+      EXPECT_TRUE(e.engine.classifier.EmptyCellImage().empty());
+      e.Tick();
       EXPECT_TRUE(e.output.Pairs().empty());
 
       e.output.events.clear();
       e.engine.CaptureBoard(texturedBoard({{2, 1, 1}, {6, 1, 1}, {3, 4, 2}, {3, 9, 2}}));
-      EXPECT_EQ(e.engine.EmptyCellImage(), e.engine.Cell(1).image);
-      EXPECT_EQ(e.engine.TilesLeft(), 4);
-      e.engine.OnClearTimerTick();
+      EXPECT_EQ(e.engine.classifier.EmptyCellImage(), e.engine.classifier.Cell(1).image);
+      EXPECT_EQ(e.engine.classifier.TilesLeft(), 4);
+      e.Tick();
       EXPECT_EQ(e.output.Pairs(), (std::vector<TilePair>{{{2, 1}, {6, 1}}, {{3, 4}, {3, 9}}}));
 
       // Once learned, the empty cell stays, whatever comes next.
-      const ByteSet learned = e.engine.EmptyCellImage();
+      const ByteSet learned = e.engine.classifier.EmptyCellImage();
       e.output.events.clear();
       e.engine.CaptureBoard(blank);
-      e.engine.OnClearTimerTick();
+      e.Tick();
       EXPECT_TRUE(e.output.Pairs().empty());
-      EXPECT_EQ(e.engine.EmptyCellImage(), learned);
+      EXPECT_EQ(e.engine.classifier.EmptyCellImage(), learned);
     }
   }
 }
@@ -485,27 +488,27 @@ TEST(Classification, AScreenThatLeavesNoPairTeachesNothing) {
     for (const ByteSet& board : boards) {
       fresh.output.events.clear();
       fresh.engine.CaptureBoard(board);
-      for (int32_t tick = 0; tick < 3; ++tick) fresh.engine.OnClearTimerTick();
-      ASSERT_EQ(fresh.engine.TilesLeft(), 0);
+      for (int32_t tick = 0; tick < 3; ++tick) fresh.Tick();
+      ASSERT_EQ(fresh.engine.classifier.TilesLeft(), 0);
       expected.push_back(fresh.output.Pairs());
     }
     for (const auto& [name, lobby] : screens) {
       SCOPED_TRACE(std::string(NameOf(a)) + ", " + name);
       Engine e(a);
       e.engine.CaptureBoard(lobby);
-      EXPECT_TRUE(e.engine.EmptyCellImage().empty());
+      EXPECT_TRUE(e.engine.classifier.EmptyCellImage().empty());
       ExpectNumberedByFirstAppearance(e.engine);
-      EXPECT_EQ(e.engine.TilesLeft(), kBoardCells);
-      e.engine.OnClearTimerTick();
+      EXPECT_EQ(e.engine.classifier.TilesLeft(), kBoardCells);
+      e.Tick();
       EXPECT_TRUE(e.output.Pairs().empty());
       for (size_t b = 0; b < std::size(boards); ++b) {
         e.output.events.clear();
         e.engine.CaptureBoard(boards[b]);
-        for (int32_t tick = 0; tick < 3; ++tick) e.engine.OnClearTimerTick();
+        for (int32_t tick = 0; tick < 3; ++tick) e.Tick();
         EXPECT_EQ(e.output.Pairs(), expected[b]) << "board " << b;
-        EXPECT_EQ(e.engine.TilesLeft(), 0) << "board " << b;
+        EXPECT_EQ(e.engine.classifier.TilesLeft(), 0) << "board " << b;
       }
-      EXPECT_EQ(e.engine.EmptyCellImage(), fresh.engine.EmptyCellImage());
+      EXPECT_EQ(e.engine.classifier.EmptyCellImage(), fresh.engine.classifier.EmptyCellImage());
     }
   }
 }
@@ -518,10 +521,10 @@ TEST(Classification, GeneratedTilesAreNeverTakenForCovers) {
   for (BoardAlgorithms a : kBoth) {
     Engine e(a);
     e.engine.CaptureBoard(boardgen::RenderBoardBmp(layout));
-    EXPECT_EQ(e.engine.TileClassCount(), 104);
+    EXPECT_EQ(e.engine.classifier.TileClassCount(), 104);
     for (int32_t k = 1; k <= kBoardCells; ++k) {
-      ASSERT_FALSE(e.engine.Cell(k).neverPaired) << NameOf(a) << ", cell " << k;
-      ASSERT_EQ(e.engine.Cell(k).tileClass != 0, layout.kinds[static_cast<size_t>(k - 1)] != 0) << k;
+      ASSERT_FALSE(e.engine.classifier.Cell(k).neverPaired) << NameOf(a) << ", cell " << k;
+      ASSERT_EQ(e.engine.classifier.Cell(k).tileClass != 0, layout.kinds[static_cast<size_t>(k - 1)] != 0) << k;
     }
   }
 }
@@ -557,12 +560,12 @@ ByteSet As32Bit(const ByteSet& bmp) {
 }
 
 void ExpectSameBoards(const BoardEngine& fast, const BoardEngine& literal, const std::string& what) {
-  ASSERT_EQ(fast.TileClassCount(), literal.TileClassCount()) << what;
-  ASSERT_EQ(fast.EmptyCellImage(), literal.EmptyCellImage()) << what;
+  ASSERT_EQ(fast.classifier.TileClassCount(), literal.classifier.TileClassCount()) << what;
+  ASSERT_EQ(fast.classifier.EmptyCellImage(), literal.classifier.EmptyCellImage()) << what;
   for (int32_t k = 1; k <= kBoardCells; ++k) {
-    ASSERT_EQ(fast.Cell(k).tileClass, literal.Cell(k).tileClass) << what << ", cell " << k;
-    ASSERT_EQ(fast.Cell(k).neverPaired, literal.Cell(k).neverPaired) << what << ", cell " << k;
-    ASSERT_EQ(fast.Cell(k).image, literal.Cell(k).image) << what << ", cell " << k;
+    ASSERT_EQ(fast.classifier.Cell(k).tileClass, literal.classifier.Cell(k).tileClass) << what << ", cell " << k;
+    ASSERT_EQ(fast.classifier.Cell(k).neverPaired, literal.classifier.Cell(k).neverPaired) << what << ", cell " << k;
+    ASSERT_EQ(fast.classifier.Cell(k).image, literal.classifier.Cell(k).image) << what << ", cell " << k;
   }
 }
 
@@ -595,7 +598,7 @@ TEST(Classification, FastEqualsLiteralOverCaptureSequences) {
   };
   for (const auto& sequence : sequences) {
     RecordingOutput out1, out2;
-    BoardEngine fast(out1, BoardAlgorithms::kFast), literal(out2, BoardAlgorithms::kLiteral);
+    BoardEngine fast(BoardAlgorithms::kFast), literal(BoardAlgorithms::kLiteral);
     fast.InitBoardState();
     literal.InitBoardState();
     for (const auto& [name, snapshot] : sequence) {
@@ -604,13 +607,13 @@ TEST(Classification, FastEqualsLiteralOverCaptureSequences) {
       ExpectSameBoards(fast, literal, name);
     }
     // Straight from the bitmap, without the snapshot; the count goes on.
-    fast.ClassifyBoard();
-    literal.ClassifyBoard();
+    fast.classifier.ClassifyBoard();
+    literal.classifier.ClassifyBoard();
     ExpectSameBoards(fast, literal, "classified again");
   }
   for (int32_t deal = 0; deal < 12; ++deal) {
     RecordingOutput out1, out2;
-    BoardEngine fast(out1, BoardAlgorithms::kFast), literal(out2, BoardAlgorithms::kLiteral);
+    BoardEngine fast(BoardAlgorithms::kFast), literal(BoardAlgorithms::kLiteral);
     fast.InitBoardState();
     literal.InitBoardState();
     const boardgen::DealRequest request{.seed = 9, .kinds = 1 + deal * 9, .pairs = 104 - deal * 8};
@@ -630,19 +633,19 @@ TEST(Classification, GeneratedBoardsGiveTheirLayout) {
   for (int32_t k = 1; k <= kBoardCells; ++k) {
     const int32_t kind = layout.kinds[k - 1];
     if (kind == 0) {
-      EXPECT_EQ(e.engine.Cell(k).tileClass, 0) << k;
+      EXPECT_EQ(e.engine.classifier.Cell(k).tileClass, 0) << k;
       continue;
     }
     const auto [it, fresh] = classOfKind.emplace(kind, static_cast<int32_t>(classOfKind.size()) + 1);
-    EXPECT_EQ(e.engine.Cell(k).tileClass, it->second) << k;
+    EXPECT_EQ(e.engine.classifier.Cell(k).tileClass, it->second) << k;
   }
-  EXPECT_EQ(e.engine.TileClassCount(), static_cast<int32_t>(classOfKind.size()));
+  EXPECT_EQ(e.engine.classifier.TileClassCount(), static_cast<int32_t>(classOfKind.size()));
 }
 
 TEST(ClearLoop, EmptyBoardStopsTheTimerOnEveryStep) {
   for (BoardAlgorithms a : kBoth) {
     Engine e(a);
-    e.engine.OnClearTimerTick();
+    e.Tick();
     EXPECT_EQ(e.output.events, std::vector<RecordingOutput::Event>(88, 0)) << NameOf(a);
   }
 }
@@ -650,13 +653,13 @@ TEST(ClearLoop, EmptyBoardStopsTheTimerOnEveryStep) {
 TEST(ClearLoop, ClicksThreePairsInOrderThenStops) {
   for (BoardAlgorithms a : kBoth) {
     Engine e(a);
-    CopyClasses(GridFromRows({"abba", "", "c..c"}), e.engine.BoardGrid());
-    e.engine.OnClearTimerTick();
+    CopyClasses(GridFromRows({"abba", "", "c..c"}), e.engine.classifier.BoardGrid());
+    e.Tick();
     std::vector<RecordingOutput::Event> expected = {TilePair{{1, 1}, {4, 1}}, TilePair{{2, 1}, {3, 1}},
                                                     TilePair{{1, 3}, {4, 3}}};
     expected.resize(88, 0);
     EXPECT_EQ(e.output.events, expected) << NameOf(a);
-    EXPECT_EQ(e.engine.TilesLeft(), 0);
+    EXPECT_EQ(e.engine.classifier.TilesLeft(), 0);
   }
 }
 
@@ -666,16 +669,16 @@ TEST(ClearLoop, EightyEightPairsFillOneTickAndTheNextStops) {
     std::vector<TilePair> expected;
     for (int32_t pair = 0; pair < 88; ++pair) {
       const int32_t row = pair / 9 + 1, column = pair % 9 * 2 + 1;
-      e.engine.Cell(CellIndex(column, row)).tileClass = pair + 1;
-      e.engine.Cell(CellIndex(column + 1, row)).tileClass = pair + 1;
+      e.engine.classifier.Cell(CellIndex(column, row)).tileClass = pair + 1;
+      e.engine.classifier.Cell(CellIndex(column + 1, row)).tileClass = pair + 1;
       expected.push_back({{column, row}, {column + 1, row}});
     }
-    e.engine.OnClearTimerTick();
+    e.Tick();
     EXPECT_EQ(e.output.Pairs(), expected) << NameOf(a);
     EXPECT_EQ(e.output.events.size(), 88u) << "no interval write while every step found a pair";
-    EXPECT_EQ(e.engine.TilesLeft(), 0);
+    EXPECT_EQ(e.engine.classifier.TilesLeft(), 0);
     e.output.events.clear();
-    e.engine.OnClearTimerTick();
+    e.Tick();
     EXPECT_EQ(e.output.events, std::vector<RecordingOutput::Event>(88, 0));
   }
 }
@@ -690,21 +693,21 @@ TEST(ClearLoop, DeadEndStopsWithTilesLeftAndARecaptureStartsAgain) {
     e.engine.CaptureBoard(snapshot);
     const std::vector<ByteSet> images = [&] {
       std::vector<ByteSet> all;
-      for (int32_t k = 1; k <= kBoardCells; ++k) all.push_back(e.engine.Cell(k).image);
+      for (int32_t k = 1; k <= kBoardCells; ++k) all.push_back(e.engine.classifier.Cell(k).image);
       return all;
     }();
-    e.engine.OnClearTimerTick();
+    e.Tick();
     std::vector<RecordingOutput::Event> expected = {TilePair{{5, 5}, {6, 5}}};
     expected.resize(88, 0);
     EXPECT_EQ(e.output.events, expected) << NameOf(a);
-    EXPECT_EQ(e.engine.TilesLeft(), 4);
+    EXPECT_EQ(e.engine.classifier.TilesLeft(), 4);
     for (int32_t k = 1; k <= kBoardCells; ++k)
-      ASSERT_EQ(e.engine.Cell(k).image, images[k - 1]) << "cleared cells keep their images";
-    EXPECT_EQ(e.engine.Cell(CellIndex(5, 5)).tileClass, 0);
+      ASSERT_EQ(e.engine.classifier.Cell(k).image, images[k - 1]) << "cleared cells keep their images";
+    EXPECT_EQ(e.engine.classifier.Cell(CellIndex(5, 5)).tileClass, 0);
 
     e.output.events.clear();
     e.engine.CaptureBoard(snapshot);
-    e.engine.ClearStep();
+    e.Step();
     EXPECT_EQ(e.output.Pairs(), (std::vector<TilePair>{{{5, 5}, {6, 5}}}));
   }
 }
@@ -720,7 +723,7 @@ TEST(ClearLoop, FastAndLiteralClearGeneratedBoardsAlike) {
     Engine fast(BoardAlgorithms::kFast), literal(BoardAlgorithms::kLiteral);
     for (Engine* e : {&fast, &literal}) {
       e->engine.CaptureBoard(snapshot);
-      for (int32_t tick = 0; tick < 3; ++tick) e->engine.OnClearTimerTick();
+      for (int32_t tick = 0; tick < 3; ++tick) e->Tick();
     }
     EXPECT_EQ(fast.output.events, literal.output.events) << "deal " << deal;
     EXPECT_GT(fast.output.Pairs().size(), 0u);
@@ -741,13 +744,13 @@ BoardCells CrossedDeadEnd() { return GridFromRows({"ab", "ba", "", "", "....c...
 // Records like RecordingOutput and checks every click against the engine's
 // grid at the moment it is made (the engine empties the cells afterwards):
 // two tiles of one class that link.
-struct LinkCheckingOutput final : BoardOutput {
+struct LinkCheckingOutput final : PairClicks {
   const BoardEngine* engine = nullptr;
   RecordingOutput record;
   std::vector<std::string> faults;
 
-  void ClickTilePair(const BoardPoint& first, const BoardPoint& second) override {
-    const BoardCells& grid = engine->BoardGrid();
+  void ClickPair(const BoardPoint& first, const BoardPoint& second) override {
+    const BoardCells& grid = engine->classifier.BoardGrid();
     const int32_t a = CellAt(grid, first).tileClass, b = CellAt(grid, second).tileClass;
     if (a == 0 || a != b || !CanLink(grid, first, second)) {
       // Appended piece by piece: "literal" + std::string&& makes GCC 12 report
@@ -757,17 +760,22 @@ struct LinkCheckingOutput final : BoardOutput {
       fault.append(std::to_string(second.x)).append(", ").append(std::to_string(second.y)).append(")");
       faults.push_back(fault);
     }
-    record.ClickTilePair(first, second);
+    record.ClickPair(first, second);
   }
-  void WriteClearTimerInterval(int32_t interval) override { record.WriteClearTimerInterval(interval); }
 };
 
 struct PlanEngine {
   LinkCheckingOutput output;
   BoardEngine engine;
-  explicit PlanEngine(BoardAlgorithms a) : engine(output, a) {
+  explicit PlanEngine(BoardAlgorithms a) : engine(a) {
     output.engine = &engine;
     engine.InitBoardState();
+  }
+  void Step() {
+    if (!ClearStep(engine.order, output)) output.record.events.emplace_back(0);
+  }
+  void Tick() {
+    for (int32_t step = 0; step < kClearStepsPerTick; ++step) Step();
   }
 };
 
@@ -776,10 +784,10 @@ struct PlanEngine {
 std::vector<RecordingOutput::Event> ScanOrderTick(const BoardCells& grid, BoardAlgorithms a) {
   Engine reference(a);
   for (int32_t k = 1; k <= kBoardCells; ++k) {
-    reference.engine.Cell(k).tileClass = grid.At(k).tileClass;
-    reference.engine.Cell(k).neverPaired = grid.At(k).neverPaired;
+    reference.engine.classifier.Cell(k).tileClass = grid.At(k).tileClass;
+    reference.engine.classifier.Cell(k).neverPaired = grid.At(k).neverPaired;
   }
-  reference.engine.OnClearTimerTick();
+  reference.Tick();
   return reference.output.events;
 }
 
@@ -810,25 +818,25 @@ TEST(PlanMode, FollowsAPlanOnlyWhereTheScanOrderGetsStuckAndAPlanClears) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.name) + ", " + NameOf(a));
       PlanEngine e(a);
-      e.engine.SetPlanMode(c.planMode, c.nodes);
-      CopyClasses(c.grid, e.engine.BoardGrid());
-      e.engine.ChooseClearOrder();
-      ASSERT_EQ(e.engine.LastPlanSearch().has_value(), c.searched.has_value());
+      e.engine.order.SetPlanMode(c.planMode, c.nodes);
+      CopyClasses(c.grid, e.engine.classifier.BoardGrid());
+      e.engine.order.ChooseClearOrder();
+      ASSERT_EQ(e.engine.order.LastPlanSearch().has_value(), c.searched.has_value());
       if (c.searched) {
-        EXPECT_EQ(e.engine.LastPlanSearch()->outcome, *c.searched);
+        EXPECT_EQ(e.engine.order.LastPlanSearch()->outcome, *c.searched);
       }
       const bool follows = c.searched == Outcome::kClears;
-      EXPECT_EQ(e.engine.FollowingPlan(), follows);
-      e.engine.OnClearTimerTick();
+      EXPECT_EQ(e.engine.order.FollowingPlan(), follows);
+      e.Tick();
       if (follows) {
-        EXPECT_EQ(e.output.record.events, PairsThenStops(e.engine.LastPlanSearch()->pairs));
+        EXPECT_EQ(e.output.record.events, PairsThenStops(e.engine.order.LastPlanSearch()->pairs));
         EXPECT_NE(e.output.record.events, ScanOrderTick(c.grid, a));
       } else {
         EXPECT_EQ(e.output.record.events, ScanOrderTick(c.grid, a));
       }
       EXPECT_EQ(e.output.faults, std::vector<std::string>{});
-      EXPECT_EQ(e.engine.TilesLeft(), c.left);
-      EXPECT_FALSE(e.engine.FollowingPlan());
+      EXPECT_EQ(e.engine.classifier.TilesLeft(), c.left);
+      EXPECT_FALSE(e.engine.order.FollowingPlan());
     }
   }
   // The scan order of the dead end, click for click, as it was before plan
@@ -844,40 +852,41 @@ TEST(PlanMode, AGridThatNoLongerFitsThePlanHandsTheRestToTheScanOrder) {
   } cases[] = {
       {"a cell of the next pair emptied", 0,
        [](BoardEngine& e, const std::vector<TilePair>& plan, size_t next) {
-         CellAt(e.BoardGrid(), plan[next].first).tileClass = 0;
+         CellAt(e.classifier.BoardGrid(), plan[next].first).tileClass = 0;
        }},
       {"a cell of the next pair of another class", 1,
        [](BoardEngine& e, const std::vector<TilePair>& plan, size_t next) {
-         CellAt(e.BoardGrid(), plan[next].second).tileClass = 'z';
+         CellAt(e.classifier.BoardGrid(), plan[next].second).tileClass = 'z';
        }},
       {"every empty cell filled: the next pair no longer links", 2,
        [](BoardEngine& e, const std::vector<TilePair>&, size_t) {
          for (int32_t k = 1; k <= kBoardCells; ++k) {
-           if (e.Cell(k).tileClass == 0) e.Cell(k).tileClass = 1000 + k;
+           if (e.classifier.Cell(k).tileClass == 0) e.classifier.Cell(k).tileClass = 1000 + k;
          }
        }},
       {"a cell of the next pair never paired", 1,
        [](BoardEngine& e, const std::vector<TilePair>& plan, size_t next) {
-         CellAt(e.BoardGrid(), plan[next].first).neverPaired = true;
+         CellAt(e.classifier.BoardGrid(), plan[next].first).neverPaired = true;
        }},
-      {"plan mode switched off", 1, [](BoardEngine& e, const std::vector<TilePair>&, size_t) { e.SetPlanMode(false); }},
+      {"plan mode switched off", 1,
+       [](BoardEngine& e, const std::vector<TilePair>&, size_t) { e.order.SetPlanMode(false); }},
   };
   for (BoardAlgorithms a : kBoth) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.name) + ", " + NameOf(a));
       PlanEngine e(a);
-      e.engine.SetPlanMode(true);
-      CopyClasses(ReorderedDeadEnd(), e.engine.BoardGrid());
-      e.engine.ChooseClearOrder();
-      ASSERT_TRUE(e.engine.FollowingPlan());
-      const std::vector<TilePair> plan = e.engine.LastPlanSearch()->pairs;
+      e.engine.order.SetPlanMode(true);
+      CopyClasses(ReorderedDeadEnd(), e.engine.classifier.BoardGrid());
+      e.engine.order.ChooseClearOrder();
+      ASSERT_TRUE(e.engine.order.FollowingPlan());
+      const std::vector<TilePair> plan = e.engine.order.LastPlanSearch()->pairs;
       ASSERT_EQ(plan.size(), 4u);
-      for (int32_t step = 0; step < c.stepsFirst; ++step) e.engine.ClearStep();
+      for (int32_t step = 0; step < c.stepsFirst; ++step) e.Step();
       c.change(e.engine, plan, static_cast<size_t>(c.stepsFirst));
-      const std::vector<RecordingOutput::Event> scanOrder = ScanOrderTick(e.engine.BoardGrid(), a);
+      const std::vector<RecordingOutput::Event> scanOrder = ScanOrderTick(e.engine.classifier.BoardGrid(), a);
       e.output.record.events.clear();
-      e.engine.OnClearTimerTick();
-      EXPECT_FALSE(e.engine.FollowingPlan());
+      e.Tick();
+      EXPECT_FALSE(e.engine.order.FollowingPlan());
       EXPECT_EQ(e.output.record.events, scanOrder);
       EXPECT_EQ(e.output.faults, std::vector<std::string>{});
     }
@@ -896,32 +905,32 @@ TEST(PlanMode, EachCaptureOfAGeneratedDeadEndIsClearedByPlan) {
     SCOPED_TRACE(NameOf(a));
     PlanEngine e(a);
     e.engine.CaptureBoard(snapshot);
-    EXPECT_FALSE(e.engine.LastPlanSearch().has_value()) << "no search while plan mode is off";
-    e.engine.OnClearTimerTick();
-    EXPECT_EQ(e.engine.TilesLeft(), 80);
+    EXPECT_FALSE(e.engine.order.LastPlanSearch().has_value()) << "no search while plan mode is off";
+    e.Tick();
+    EXPECT_EQ(e.engine.classifier.TilesLeft(), 80);
     const std::vector<TilePair> scanOrder = e.output.record.Pairs();
 
-    e.engine.SetPlanMode(true);
+    e.engine.order.SetPlanMode(true);
     // Twice: a capture in the middle of a planned clear plans afresh.
     for (int32_t press = 0; press < 2; ++press) {
       e.output.record.events.clear();
       e.engine.CaptureBoard(snapshot);
-      ASSERT_TRUE(e.engine.FollowingPlan());
-      EXPECT_EQ(e.engine.NextPair(), e.engine.LastPlanSearch()->pairs.front());
+      ASSERT_TRUE(e.engine.order.FollowingPlan());
+      EXPECT_EQ(e.engine.order.NextPair(), e.engine.order.LastPlanSearch()->pairs.front());
       if (press == 0) {
-        for (int32_t step = 0; step < 10; ++step) e.engine.ClearStep();
+        for (int32_t step = 0; step < 10; ++step) e.Step();
         continue;
       }
-      e.engine.OnClearTimerTick();
-      EXPECT_EQ(e.output.record.events, PairsThenStops(e.engine.LastPlanSearch()->pairs));
+      e.Tick();
+      EXPECT_EQ(e.output.record.events, PairsThenStops(e.engine.order.LastPlanSearch()->pairs));
     }
     EXPECT_EQ(e.output.faults, std::vector<std::string>{});
-    EXPECT_EQ(e.engine.TilesLeft(), 0);
+    EXPECT_EQ(e.engine.classifier.TilesLeft(), 0);
 
-    e.engine.SetPlanMode(false);
+    e.engine.order.SetPlanMode(false);
     e.output.record.events.clear();
     e.engine.CaptureBoard(snapshot);
-    e.engine.OnClearTimerTick();
+    e.Tick();
     EXPECT_EQ(e.output.record.Pairs(), scanOrder) << "plan mode off: the scan order again";
   }
 }

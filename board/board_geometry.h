@@ -36,6 +36,13 @@ constexpr PixelPoint CellSampleOrigin(int32_t column, int32_t row) {
   return {static_cast<int32_t>(14.0 + 31.0 * (column - 1)), static_cast<int32_t>(185.0 + 35.0 * (row - 1))};
 }
 
+// Every sample rectangle lies in the top-left kBoardImageWidth x
+// kBoardImageHeight pixels of the window image: a snapshot of that corner
+// gives the same cell images as one of the whole window.
+inline constexpr int32_t kBoardImageWidth = CellSampleOrigin(kBoardColumns, kBoardRows).x + kCellSampleWidth;
+inline constexpr int32_t kBoardImageHeight = CellSampleOrigin(kBoardColumns, kBoardRows).y + kCellSampleHeight;
+static_assert(kBoardImageWidth == 598 && kBoardImageHeight == 565);
+
 // The client point a click on the cell goes to. Its rows are 34 pixels
 // apart, not the 35 of the samples: the two rules are independent and
 // neither is derived from the other.

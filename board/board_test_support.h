@@ -13,6 +13,7 @@
 #include "board/board_engine.h"
 #include "board/cell_samples.h"
 #include "board/class_grid.h"
+#include "board/clear_loop.h"
 #include "services/dib_image.h"
 
 namespace tavi::testing {
@@ -53,22 +54,28 @@ inline void CopyClasses(const BoardCells& from, BoardCells& to) {
   for (int32_t k = 1; k <= from.ElementCount(); ++k) to.At(k).tileClass = from.At(k).tileClass;
 }
 
-// Every call in order: a pair clicked, or an interval written.
-struct RecordingOutput final : BoardOutput {
+// Every pair a clear step clicked, in order, and a 0 for each step that
+// found no pair, which is the step that stops the clear timer.
+struct RecordingOutput final : PairClicks {
   using Event = std::variant<TilePair, int32_t>;
   std::vector<Event> events;
-
-  void ClickTilePair(const BoardPoint& first, const BoardPoint& second) override {
+  void ClickPair(const BoardPoint& first, const BoardPoint& second) override {
     events.emplace_back(TilePair{first, second});
   }
-  void WriteClearTimerInterval(int32_t interval) override { events.emplace_back(interval); }
-
   std::vector<TilePair> Pairs() const {
     std::vector<TilePair> pairs;
     for (const Event& e : events) {
       if (const auto* p = std::get_if<TilePair>(&e)) pairs.push_back(*p);
     }
     return pairs;
+  }
+  // One clear step of `order`, recorded.
+  void Step(ClearOrder& order) {
+    if (!ClearStep(order, *this)) events.emplace_back(0);
+  }
+  // The 88 steps of a tick of the clear timer.
+  void Tick(ClearOrder& order) {
+    for (int32_t step = 0; step < kClearStepsPerTick; ++step) Step(order);
   }
 };
 

@@ -35,26 +35,28 @@ bool VisitSampleRows(const ByteSet& bands, Visit visit) {
 }  // namespace
 
 ByteSet CellSamples(const ByteSet& snapshot) {
-  const std::optional<bmp::Image> image = bmp::ReadImage(snapshot.data(), snapshot.size());
-  if (!image) return {};
+  DibImage picture;
+  if (!picture.LoadData(snapshot)) return {};
+  return CellSamplesOf(picture);
+}
+
+ByteSet CellSamplesOf(DibImage& picture) {
+  const std::optional<bmp::PixelRows> held = picture.Rows();
+  if (!held) return {};
+  const bmp::PixelRows& rows = *held;
   ByteSet samples(kBoardSampleBytes, 0);
   uint8_t* out = samples.data();
-  const bmp::PixelRows& rows = image->rows;
   // Another depth never comes from a window snapshot; it is read pixel by
   // pixel, as colours, so that it compares as the engine would see it, and
   // as the same pixels of a 24-bit image or a look's bands.
-  std::optional<DibImage> other;
-  if (rows.bitDepth != 24) {
-    other.emplace();
-    if (!other->LoadData(snapshot)) return {};
-  }
+  const bool direct = rows.bitDepth == 24;
   for (int32_t row = 1; row <= kBoardRows; ++row) {
     for (int32_t column = 1; column <= kBoardColumns; ++column) {
       const PixelPoint origin = CellSampleOrigin(column, row);
       for (int32_t v = 0; v < kCellSampleHeight; ++v, out += kSampleRowBytes) {
         const int32_t y = origin.y + v;
         if (y < 0 || y >= rows.height) continue;
-        if (!other) {
+        if (direct) {
           const int32_t inside = std::max(0, std::min(kCellSampleWidth, rows.width - origin.x));
           if (inside > 0)
             std::memcpy(out, rows.Row(y) + 3 * static_cast<size_t>(origin.x), 3 * static_cast<size_t>(inside));
@@ -62,7 +64,7 @@ ByteSet CellSamples(const ByteSet& snapshot) {
         }
         for (int32_t u = 0; u < kCellSampleWidth && origin.x + u < rows.width; ++u) {
           // A colour is 0x00BBGGRR; a 24-bit row holds blue first.
-          const int32_t colour = other->GetPixel(origin.x + u, y);
+          const int32_t colour = picture.GetPixel(origin.x + u, y);
           out[3 * u] = static_cast<uint8_t>(colour >> 16);
           out[3 * u + 1] = static_cast<uint8_t>(colour >> 8);
           out[3 * u + 2] = static_cast<uint8_t>(colour);
@@ -89,10 +91,8 @@ std::array<WindowArea, 1 + kProbeRows.size()> ProbeAreas() {
               .width = 1,
               .height = SampleBandTop(kBoardRows) + kCellSampleHeight - top};
   for (size_t i = 0; i < kProbeRows.size(); ++i) {
-    areas[i + 1] = {.left = 0,
-                    .top = SampleBandTop(kProbeRows[i]) + kCellSampleHeight / 2,
-                    .width = kBoardImageWidth,
-                    .height = 1};
+    areas[i + 1] = {
+        .left = 0, .top = SampleBandTop(kProbeRows[i]) + kCellSampleHeight / 2, .width = kBoardImageWidth, .height = 1};
   }
   return areas;
 }
@@ -146,8 +146,7 @@ ByteSet SampleOfCellImage(const ByteSet& cellImage) {
 
 bool BandCellShows(const ByteSet& bands, size_t band, const BoardPoint& cell, const uint8_t* sample) {
   if (kBandBytes * (band + 1) > bands.size()) return false;
-  const uint8_t* from =
-      bands.data() + kBandBytes * band + 3 * static_cast<size_t>(CellSampleOrigin(cell.x, cell.y).x);
+  const uint8_t* from = bands.data() + kBandBytes * band + 3 * static_cast<size_t>(CellSampleOrigin(cell.x, cell.y).x);
   for (int32_t v = 0; v < kCellSampleHeight; ++v) {
     if (std::memcmp(from + kBandRowBytes * static_cast<size_t>(v), sample + kSampleRowBytes * static_cast<size_t>(v),
                     kSampleRowBytes) != 0)

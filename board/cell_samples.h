@@ -9,8 +9,9 @@
 #include <cstdint>
 #include <span>
 
-#include "board/board_engine.h"
+#include "board/board_geometry.h"
 #include "host/values.h"
+#include "services/dib_image.h"
 
 namespace tavi {
 
@@ -29,6 +30,8 @@ inline constexpr size_t kBandBytes = kBandRowBytes * kCellSampleHeight;
 // samples are the same board to the engine, whatever else of the window
 // changed. Empty for bytes that are no readable image.
 ByteSet CellSamples(const ByteSet& snapshot);
+// The same of a picture already loaded (a capture's); empty without image.
+ByteSet CellSamplesOf(DibImage& picture);
 
 // The top of the band of board row `row` (1-based).
 int32_t SampleBandTop(int32_t row);

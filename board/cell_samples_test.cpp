@@ -81,10 +81,10 @@ TEST(CellSamples, TheLearnedEmptyCellAndTheCellsOfSomeBands) {
   PaintTiles(image, {{3, 2, 1}, {4, 2, 1}, {3, 5, 2}, {9, 5, 2}});
   const ByteSet capture = image.GetData();
   testing::RecordingOutput output;
-  BoardEngine engine(output);
+  BoardEngine engine;
   engine.InitBoardState();
   engine.CaptureBoard(capture);
-  const ByteSet empty = SampleOfCellImage(engine.EmptyCellImage());
+  const ByteSet empty = SampleOfCellImage(engine.classifier.EmptyCellImage());
   const ByteSet samples = CellSamples(capture);
   ASSERT_EQ(empty.size(), kCellSampleBytes);
   EXPECT_TRUE(std::equal(empty.begin(), empty.end(), samples.begin() + CellSampleOffset({1, 1})));
@@ -101,9 +101,9 @@ TEST(CellSamples, TheLearnedEmptyCellAndTheCellsOfSomeBands) {
     bool shows;
   };
   const Case cases[] = {
-      {0, {3, 2}, {3, 2}, true},   {0, {4, 2}, {3, 2}, true},  {1, {9, 5}, {3, 5}, true},
-      {1, {9, 5}, {3, 2}, false},  {0, {5, 2}, {1, 1}, true},  {1, {3, 5}, {1, 1}, false},
-      {2, {3, 5}, {3, 5}, false},  // no third band: never a read past the bytes
+      {0, {3, 2}, {3, 2}, true}, {0, {4, 2}, {3, 2}, true},  {1, {9, 5}, {3, 5}, true},  {1, {9, 5}, {3, 2}, false},
+      {0, {5, 2}, {1, 1}, true}, {1, {3, 5}, {1, 1}, false}, {2, {3, 5}, {3, 5}, false},  // no third band: never a read
+                                                                                          // past the bytes
   };
   for (const Case& c : cases) {
     EXPECT_EQ(BandCellShows(bands, c.band, c.cell, samples.data() + CellSampleOffset(c.sampleOf)), c.shows)

@@ -17,9 +17,9 @@ double MeanClickGapMs(ClearPace pace) {
   return 0;
 }
 
-void PacedClicks::Choose(ClearPace pace) {
+void PacedClicks::Choose(ClearPace pace, bool clearRunning) {
   chosen_ = pace;
-  if (!active_ || running_ == pace) return;
+  if (!clearRunning || running_ == pace) return;
   running_ = pace;
   meanScale_ = 1;
   gapMs_ = DrawGapMs();
@@ -27,10 +27,7 @@ void PacedClicks::Choose(ClearPace pace) {
 }
 
 void PacedClicks::Start(double nowMs) {
-  active_ = true;
   running_ = chosen_;
-  held_.reset();
-  finishing_ = false;
   meanScale_ = 1;
   dueMs_ = std::max(nowMs, lastClickMs_ + 0.5 * MeanClickGapMs(running_));
   gapMs_ = DrawGapMs();

@@ -5,11 +5,7 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <random>
-#include <utility>
-
-#include "board/board_geometry.h"
 
 namespace tavi {
 
@@ -28,40 +24,30 @@ inline constexpr int32_t kWindowTimerSlackMs = 16;
 // 0 at full speed.
 double MeanClickGapMs(ClearPace pace);
 
-// The clicks of one paced clear, one at a time: each after a gap drawn
-// uniformly from [0.5, 1.5] times the pace's mean gap, measured from the
-// click before, so no two come closer than half the mean gap however late a
-// tick of the timer arrives. A pair's second tile waits here for its turn.
+// The gaps between the clicks of a paced clear: each click after a gap
+// drawn uniformly from [0.5, 1.5] times the pace's mean gap, measured from
+// the click before, so no two come closer than half the mean gap however
+// late a tick of the timer arrives. Which tile a click goes to is the clear
+// session's.
 //
-//   pace.Choose(ClearPace::kFivePairs);    // the menu
+//   pace.Choose(ClearPace::kFivePairs, running);  // the menu
 //   pace.Start(now);                       // a clear starts: the first click is due at once
-//   each tick at `now`: if pace.Due(now): click pace.TakeHeld() when there is
-//   one, else take a pair, click its first tile and pace.Hold(second); after
-//   each click pace.Clicked(now); then wait pace.WaitMs(now).
+//   each tick at `now`: if pace.Due(now): one click, then pace.Clicked(now);
+//   then wait pace.WaitMs(now).
 class PacedClicks {
  public:
   explicit PacedClicks(uint64_t seed) : random_(seed) {}
 
-  // The pace of the next clear, and of the running one from its next click:
-  // that click is due one gap of the new pace after the last click.
-  void Choose(ClearPace pace);
+  // The pace of the next clear, and, when `clearRunning`, of the running one
+  // from its next click: that click is due one gap of the new pace after the
+  // last click.
+  void Choose(ClearPace pace, bool clearRunning);
   ClearPace Chosen() const { return chosen_; }
   // A clear starts at `nowMs` at the chosen pace. Its first click is due now,
   // but no sooner than half the pace's mean gap after the last click of an
   // earlier clear, so that a clear stopped and started again never sends two
   // clicks closer than any two of one clear.
   void Start(double nowMs);
-  // The clear ends: a held tile is dropped.
-  void Stop() {
-    active_ = false;
-    held_.reset();
-    finishing_ = false;
-  }
-  // The clear is to end once the pair under way is whole, so that the game
-  // is not left with a tile selected: its held tile still waits its gap.
-  void FinishPair() { finishing_ = true; }
-  // Whether the clear is to end now: asked to, and no tile held.
-  bool Finished() const { return finishing_ && !held_; }
   // Whether the running (or last) clear goes at a pace rather than at full speed.
   bool Paced() const { return running_ != ClearPace::kFullSpeed; }
 
@@ -80,9 +66,6 @@ class PacedClicks {
   double NextGapMs() const { return gapMs_; }
   // When the last click of this or an earlier clear went out.
   double LastClickMs() const { return lastClickMs_; }
-
-  void Hold(const BoardPoint& second) { held_ = second; }
-  std::optional<BoardPoint> TakeHeld() { return std::exchange(held_, std::nullopt); }
 
   // A gap for the running pace, uniform in [0.5, 1.5] x its mean.
   double DrawGapMs();
@@ -103,9 +86,6 @@ class PacedClicks {
   double gapMs_ = 0;
   double lastClickMs_ = -1e300;  // none yet
   double meanScale_ = 1;         // 2^n once lengthened n times
-  std::optional<BoardPoint> held_;
-  bool finishing_ = false;
-  bool active_ = false;  // a clear runs: a pace chosen now applies to it
 };
 
 }  // namespace tavi

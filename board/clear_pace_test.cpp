@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "board/board_test_support.h"
@@ -22,7 +24,7 @@ TEST(ClearPace, GapsAreUniformWithinHalfAndOneAndAHalfMeansAndASeedRepeatsThem) 
     const double mean = MeanClickGapMs(pace);
     PacedClicks a(7), b(7), c(8);
     for (PacedClicks* p : {&a, &b, &c}) {
-      p->Choose(pace);
+      p->Choose(pace, false);
       p->Start(0);
     }
     constexpr int kDraws = 20000;
@@ -54,7 +56,7 @@ TEST(ClearPace, GapsAreUniformWithinHalfAndOneAndAHalfMeansAndASeedRepeatsThem) 
 // out whole and in order.
 TEST(ClearPace, ClicksKeepTheirGapsToAMillisecondHoweverTheTimersFallAndPairsGoOutWhole) {
   PacedClicks pace(42);
-  pace.Choose(ClearPace::kFivePairs);
+  pace.Choose(ClearPace::kFivePairs, false);
   EXPECT_FALSE(pace.Paced()) << "full speed until a clear starts at a pace";
   double now = 1000;
   pace.Start(now);
@@ -64,17 +66,18 @@ TEST(ClearPace, ClicksKeepTheirGapsToAMillisecondHoweverTheTimersFallAndPairsGoO
   testing::TestRandom random(3);
   const std::vector<TilePair> pairs = {{{1, 1}, {2, 1}}, {{5, 5}, {5, 6}}, {{19, 11}, {18, 11}}};
   size_t nextPair = 0;
+  std::optional<BoardPoint> held;  // as the clear session holds a pair's second tile
   std::vector<BoardPoint> clicked;
   std::vector<double> times;
   std::vector<double> drawn;  // the gap each click was due after
   int ticks = 0;
   while (clicked.size() < 2 * pairs.size()) {
     if (pace.Due(now)) {
-      if (const std::optional<BoardPoint> held = pace.TakeHeld()) {
-        clicked.push_back(*held);
+      if (held) {
+        clicked.push_back(*std::exchange(held, std::nullopt));
       } else {
         clicked.push_back(pairs[nextPair].first);
-        pace.Hold(pairs[nextPair++].second);
+        held = pairs[nextPair++].second;
       }
       drawn.push_back(pace.NextGapMs());
       times.push_back(now);
@@ -96,24 +99,9 @@ TEST(ClearPace, ClicksKeepTheirGapsToAMillisecondHoweverTheTimersFallAndPairsGoO
     EXPECT_LE(times[i] - times[i - 1], drawn[i - 1] + 2);
   }
 
-  // Asked to end with a tile held: the pair is finished first.
-  pace.Hold({3, 3});
-  pace.FinishPair();
-  EXPECT_FALSE(pace.Finished());
-  EXPECT_EQ(pace.TakeHeld(), (BoardPoint{3, 3}));
-  EXPECT_TRUE(pace.Finished());
-
-  // Stopped with a tile held: the next clear starts clean.
-  pace.Choose(ClearPace::kOnePair);
-  pace.Hold({3, 3});
-  pace.Stop();
-  EXPECT_FALSE(pace.TakeHeld());
-  EXPECT_FALSE(pace.Finished());
-  pace.FinishPair();
-  pace.Hold({3, 3});
+  // A pace chosen between clears is the next clear's.
+  pace.Choose(ClearPace::kOnePair, false);
   pace.Start(now);
-  EXPECT_FALSE(pace.TakeHeld());
-  EXPECT_FALSE(pace.Finished());
   EXPECT_GE(pace.NextGapMs(), 250);
   EXPECT_LT(pace.NextGapMs(), 750);
 }

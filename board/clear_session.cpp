@@ -11,18 +11,21 @@
 
 namespace tavi {
 
-void ClearSession::Start(ClearStarter starter, std::shared_ptr<const ByteSet> snapshot, const BoardEngine& engine,
-                         double nowMs) {
+namespace {
+const ByteSet kNoPicture;
+}  // namespace
+
+void ClearSession::Start(ClearStarter starter, std::shared_ptr<const BoardCapture> capture,
+                         const ByteSet& emptyCellImage, double nowMs) {
   // Home during a full-speed clear starts it afresh on the new capture.
   if (running_) End(ClearEnd::kStopped, nowMs);
-  // The pictures are made from the snapshot only when first needed: before a
+  // What the clear should leave is made only when first needed: before a
   // paced clear's first look, or once a full-speed clear has posted its
   // clicks, never between Home and the first click.
-  snapshot_ = std::move(snapshot);
-  emptyImage_ = engine.EmptyCellImage();
-  previousStart_ = std::move(start_);
+  previousCapture_ = std::move(capture_);
   previousTried_ = lastEnd_.has_value() && clicked_;
-  start_.clear();
+  capture_ = std::move(capture);
+  emptyImage_ = emptyCellImage;
   expected_.clear();
   picturesMade_ = false;
   gone_.assign(static_cast<size_t>(kBoardCells) + 1, false);
@@ -30,6 +33,7 @@ void ClearSession::Start(ClearStarter starter, std::shared_ptr<const ByteSet> sn
   running_ = true;
   starter_ = starter;
   stopping_ = false;
+  held_.reset();
   unconfirmed_.reset();
   pairRetries_ = 0;
   retries_ = 0;
@@ -37,28 +41,30 @@ void ClearSession::Start(ClearStarter starter, std::shared_ptr<const ByteSet> sn
   ++generation_;
 }
 
+const ByteSet& ClearSession::StartPicture() const { return capture_ ? capture_->Samples() : kNoPicture; }
+
 void ClearSession::MakePictures() {
   if (picturesMade_) return;
   picturesMade_ = true;
-  start_ = snapshot_ ? CellSamples(*snapshot_) : ByteSet{};
-  snapshot_.reset();
   emptySample_ = SampleOfCellImage(emptyImage_);
-  lastUnseenRetried_ = previousTried_ && !start_.empty() && start_ == previousStart_;
-  ByteSet().swap(previousStart_);
+  const ByteSet& start = StartPicture();
+  lastUnseenRetried_ = previousTried_ && !start.empty() && previousCapture_ && start == previousCapture_->Samples();
+  previousCapture_.reset();
 }
 
 void ClearSession::End(ClearEnd why, double nowMs) {
   if (!running_) return;
   running_ = false;
   stopping_ = false;
-  pace_.Stop();
+  held_.reset();
   unconfirmed_.reset();
   MakePictures();
   // What the game should show now: each cell of a pair clicked as the empty
   // cell; unknown without a known empty cell.
   expected_.clear();
-  if (start_.size() == kBoardSampleBytes && (emptySample_.size() == kCellSampleBytes || !clicked_)) {
-    expected_ = start_;
+  const ByteSet& start = StartPicture();
+  if (start.size() == kBoardSampleBytes && (emptySample_.size() == kCellSampleBytes || !clicked_)) {
+    expected_ = start;
     for (int32_t k = 1; k <= kBoardCells; ++k) {
       if (!gone_[static_cast<size_t>(k)]) continue;
       std::memcpy(expected_.data() + kCellSampleBytes * static_cast<size_t>(k - 1), emptySample_.data(),
@@ -73,39 +79,52 @@ void ClearSession::End(ClearEnd why, double nowMs) {
 bool ClearSession::StopAfterPair(double nowMs) {
   if (!running_ || stopping_) return false;
   stopping_ = true;
-  pace_.FinishPair();
-  if (pace_.Finished()) End(ClearEnd::kStopped, nowMs);
+  // The pair under way is made whole first, its held tile at its gap.
+  if (!held_) End(ClearEnd::kStopped, nowMs);
   return true;
 }
 
-void ClearSession::ClickPair(const BoardPoint& first, const BoardPoint& second, ClearGame& game, double nowMs) {
-  gone_[static_cast<size_t>(CellIndex(first.x, first.y))] = true;
-  gone_[static_cast<size_t>(CellIndex(second.x, second.y))] = true;
+void ClearSession::MarkGone(const TilePair& pair) {
+  gone_[static_cast<size_t>(CellIndex(pair.first.x, pair.first.y))] = true;
+  gone_[static_cast<size_t>(CellIndex(pair.second.x, pair.second.y))] = true;
   clicked_ = true;
-  if (!pace_.Paced()) {
-    game.ClickPair(first, second);
-    return;
+}
+
+class ClearSession::MarkedClicks final : public PairClicks {
+ public:
+  MarkedClicks(ClearSession& session, ClearGame& game) : session_(session), game_(game) {}
+  void ClickPair(const BoardPoint& first, const BoardPoint& second) override {
+    session_.MarkGone({first, second});
+    game_.ClickPair(first, second);
   }
-  game.ClickTile(first);
+
+ private:
+  ClearSession& session_;
+  ClearGame& game_;
+};
+
+void ClearSession::ClickFirstTile(const TilePair& pair, ClearGame& game, double nowMs) {
+  MarkGone(pair);
+  game.ClickTile(pair.first);
   pace_.Clicked(nowMs);
-  pace_.Hold(second);
-  unconfirmed_ = TilePair{first, second};
-  pairRetries_ = 0;
+  held_ = pair.second;
 }
 
-int32_t ClearSession::Tick(BoardEngine& engine, ClearGame& game, double nowMs) {
+int32_t ClearSession::Tick(ClearOrder& order, ClearGame& game, double nowMs) {
   if (!running_) return 0;
-  if (pace_.Paced()) return PacedTick(engine, game, nowMs);
+  if (pace_.Paced()) return PacedTick(order, game, nowMs);
   // A pace given up during the clear: its held tile goes first.
-  if (const std::optional<BoardPoint> held = pace_.TakeHeld()) game.ClickTile(*held);
+  if (const std::optional<BoardPoint> held = std::exchange(held_, std::nullopt)) game.ClickTile(*held);
   unconfirmed_.reset();
-  engine.OnClearTimerTick();
-  return running_ ? 1 : 0;
+  MarkedClicks clicks(*this, game);
+  if (ClearTick(order, clicks) != 0) return 1;
+  End(ClearEnd::kDone, nowMs);
+  return 0;
 }
 
-int32_t ClearSession::PacedTick(BoardEngine& engine, ClearGame& game, double nowMs) {
+int32_t ClearSession::PacedTick(ClearOrder& order, ClearGame& game, double nowMs) {
   if (!pace_.Due(nowMs)) return Wait(nowMs);
-  if (const std::optional<BoardPoint> held = pace_.TakeHeld()) {
+  if (const std::optional<BoardPoint> held = std::exchange(held_, std::nullopt)) {
     game.ClickTile(*held);
     pace_.Clicked(nowMs);
     if (stopping_) {
@@ -118,10 +137,10 @@ int32_t ClearSession::PacedTick(BoardEngine& engine, ClearGame& game, double now
     End(ClearEnd::kStopped, nowMs);
     return 0;
   }
-  return LookThenClick(engine, game, engine.NextPair(), nowMs);
+  return LookThenClick(order, game, order.NextPair(), nowMs);
 }
 
-int32_t ClearSession::LookThenClick(BoardEngine& engine, ClearGame& game, const std::optional<TilePair>& next,
+int32_t ClearSession::LookThenClick(ClearOrder& order, ClearGame& game, const std::optional<TilePair>& next,
                                     double nowMs) {
   rows_.clear();
   for (const std::optional<TilePair>* pair : {&std::as_const(unconfirmed_), &next}) {
@@ -140,12 +159,8 @@ int32_t ClearSession::LookThenClick(BoardEngine& engine, ClearGame& game, const 
   }
   if (unconfirmed_) {
     switch (SeenOf(*unconfirmed_, bands_, rows_)) {
-      case PairSeen::kGone:
-        unconfirmed_.reset();
-        break;
-      case PairSeen::kOther:
-        End(ClearEnd::kBoardChanged, nowMs);
-        return 0;
+      case PairSeen::kGone: unconfirmed_.reset(); break;
+      case PairSeen::kOther: End(ClearEnd::kBoardChanged, nowMs); return 0;
       case PairSeen::kShown: {
         // Not dropped before the game has had its moment to repaint.
         if (nowMs < pace_.LastClickMs() + kRepaintAllowanceMs) {
@@ -163,7 +178,7 @@ int32_t ClearSession::LookThenClick(BoardEngine& engine, ClearGame& game, const 
         ++pairRetries_;
         game.ClickTile(unconfirmed_->first);
         pace_.Clicked(nowMs);
-        pace_.Hold(unconfirmed_->second);
+        held_ = unconfirmed_->second;
         return Wait(nowMs);
       }
     }
@@ -176,8 +191,11 @@ int32_t ClearSession::LookThenClick(BoardEngine& engine, ClearGame& game, const 
     End(ClearEnd::kDone, nowMs);
     return 0;
   }
-  engine.ClearStep();  // clicks `next` through ClickPair
-  return running_ ? Wait(nowMs) : 0;
+  ClickFirstTile(*next, game, nowMs);
+  order.Take(*next);
+  unconfirmed_ = next;
+  pairRetries_ = 0;
+  return Wait(nowMs);
 }
 
 ClearSession::PairSeen ClearSession::SeenOf(const TilePair& pair, const ByteSet& bands,
@@ -185,7 +203,7 @@ ClearSession::PairSeen ClearSession::SeenOf(const TilePair& pair, const ByteSet&
   int shown = 0, gone = 0;
   for (const BoardPoint& cell : {pair.first, pair.second}) {
     const size_t band = static_cast<size_t>(std::find(rows.begin(), rows.end(), cell.y) - rows.begin());
-    const bool tile = BandCellShows(bands, band, cell, start_.data() + CellSampleOffset(cell));
+    const bool tile = BandCellShows(bands, band, cell, StartPicture().data() + CellSampleOffset(cell));
     const bool empty = emptySample_.empty() ? !tile : BandCellShows(bands, band, cell, emptySample_.data());
     shown += tile ? 1 : 0;
     gone += empty ? 1 : 0;
@@ -196,11 +214,12 @@ ClearSession::PairSeen ClearSession::SeenOf(const TilePair& pair, const ByteSet&
 }
 
 bool ClearSession::RowsShowExpected(const ByteSet& bands, std::span<const int32_t> rows, const TilePair* next) const {
-  if (start_.size() != kBoardSampleBytes) return false;
+  const ByteSet& start = StartPicture();
+  if (start.size() != kBoardSampleBytes) return false;
   for (size_t band = 0; band < rows.size(); ++band) {
     for (int32_t column = 1; column <= kBoardColumns; ++column) {
       const BoardPoint cell{column, rows[band]};
-      const uint8_t* tile = start_.data() + CellSampleOffset(cell);
+      const uint8_t* tile = start.data() + CellSampleOffset(cell);
       if (gone_[static_cast<size_t>(CellIndex(column, cell.y))]) {
         const bool empty = emptySample_.empty() ? !BandCellShows(bands, band, cell, tile)
                                                 : BandCellShows(bands, band, cell, emptySample_.data());
@@ -217,7 +236,7 @@ AfterClear ClearSession::Compare(const ByteSet& samples, double nowMs) const {
   if (!lastEnd_ || samples.empty()) return AfterClear::kUnrelated;
   // A clear that clicked nothing (it stopped before its first click) tried
   // nothing: its picture is as new as any.
-  if (samples == start_ && clicked_) {
+  if (samples == StartPicture() && clicked_) {
     if (lastUnseenRetried_ || nowMs - endedMs_ < kUnseenRetryMs) return AfterClear::kUnseen;
     return AfterClear::kRetryDue;
   }

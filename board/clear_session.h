@@ -13,7 +13,9 @@
 #include <span>
 #include <vector>
 
-#include "board/board_engine.h"
+#include "board/board_capture.h"
+#include "board/clear_loop.h"
+#include "board/clear_order.h"
 #include "board/clear_pace.h"
 #include "host/values.h"
 
@@ -71,26 +73,24 @@ class ClearSession {
   ClearSession& operator=(const ClearSession&) = delete;
 
   // The pace of the next clear, and of the running one from its next click.
-  void ChoosePace(ClearPace pace) { pace_.Choose(pace); }
+  void ChoosePace(ClearPace pace) { pace_.Choose(pace, running_); }
   ClearPace ChosenPace() const { return pace_.Chosen(); }
 
-  // A clear starts at `nowMs` on the board `engine` has just classified from
-  // `snapshot` (kept, not copied, until the clear's pictures are made).
-  void Start(ClearStarter starter, std::shared_ptr<const ByteSet> snapshot, const BoardEngine& engine, double nowMs);
+  // A clear starts at `nowMs` on the board just classified from `capture`,
+  // `emptyCellImage` being the classifier's empty cell then.
+  void Start(ClearStarter starter, std::shared_ptr<const BoardCapture> capture, const ByteSet& emptyCellImage,
+             double nowMs);
   bool Running() const { return running_; }
   ClearStarter Starter() const { return starter_; }
   // Whether the running (or last) clear goes at a pace rather than at full
   // speed.
   bool Paced() const { return pace_.Paced(); }
-  // A pair of the engine's clear step: clicked now, both tiles at full
-  // speed, the first at a pace, its second held for the next click.
-  void ClickPair(const BoardPoint& first, const BoardPoint& second, ClearGame& game, double nowMs);
-  // One tick of the clear timer: at full speed the engine's tick; at a pace
-  // at most one click, after a look at the game when a pair is due. Returns
-  // the timer's next interval; 0 when the clear has ended.
-  int32_t Tick(BoardEngine& engine, ClearGame& game, double nowMs);
-  // The engine found no pair (its clear step stopped the timer).
-  void NoPairLeft(double nowMs) { End(ClearEnd::kDone, nowMs); }
+  // One tick of the clear timer, taking its pairs from `order`: at full
+  // speed the clear loop's tick, both tiles of a pair at once; at a pace at
+  // most one click, after a look at the game when a pair is due, a pair's
+  // second tile held for the next click. Returns the timer's next interval;
+  // 0 when the clear has ended.
+  int32_t Tick(ClearOrder& order, ClearGame& game, double nowMs);
   // Home during a paced clear: it ends once the pair under way is whole, so
   // that the game keeps no tile selected. True when this press is the one
   // that stops it; a second press while the pair finishes changes nothing.
@@ -101,7 +101,7 @@ class ClearSession {
   // The last clear's pictures as samples (CellSamples), once it has ended:
   // what it started on and what the game should show now, each pair it
   // clicked gone.
-  const ByteSet& StartPicture() const { return start_; }
+  const ByteSet& StartPicture() const;
   const ByteSet& ExpectedPicture() const { return expected_; }
   std::optional<ClearEnd> LastEnd() const { return lastEnd_; }
   // What a settled picture means after the last clear ended.
@@ -116,11 +116,16 @@ class ClearSession {
 
  private:
   enum class PairSeen { kGone, kShown, kOther };
+  // A full-speed tick's clicks: each pair's cells marked gone on the way.
+  class MarkedClicks;
   void End(ClearEnd why, double nowMs);
-  int32_t PacedTick(BoardEngine& engine, ClearGame& game, double nowMs);
+  void MarkGone(const TilePair& pair);
+  int32_t PacedTick(ClearOrder& order, ClearGame& game, double nowMs);
   // Looks at the game before `next` (none: the clear is at its end) and
   // says what to do.
-  int32_t LookThenClick(BoardEngine& engine, ClearGame& game, const std::optional<TilePair>& next, double nowMs);
+  int32_t LookThenClick(ClearOrder& order, ClearGame& game, const std::optional<TilePair>& next, double nowMs);
+  // The first tile of a paced pair now, its second held for the next click.
+  void ClickFirstTile(const TilePair& pair, ClearGame& game, double nowMs);
   PairSeen SeenOf(const TilePair& pair, const ByteSet& bands, std::span<const int32_t> rows) const;
   bool RowsShowExpected(const ByteSet& bands, std::span<const int32_t> rows, const TilePair* skip) const;
   void MakePictures();
@@ -130,16 +135,18 @@ class ClearSession {
   bool running_ = false;
   ClearStarter starter_ = ClearStarter::kHome;
   bool stopping_ = false;  // Home asked it to end after the pair under way
-  std::shared_ptr<const ByteSet> snapshot_;  // until the pictures are made
-  ByteSet emptyImage_;                       // the engine's empty cell at the start
+  // A paced pair's second tile, waiting its gap.
+  std::optional<BoardPoint> held_;
+  std::shared_ptr<const BoardCapture> capture_;  // what it started on
+  ByteSet emptyImage_;                           // the classifier's empty cell at the start
   bool picturesMade_ = false;
-  ByteSet start_;
   ByteSet expected_;  // empty when no empty cell is known to show removed cells
   ByteSet emptySample_;
-  ByteSet previousStart_;  // the clear before's, until this one's pictures are made
+  // The clear before's capture, until this one's pictures are made.
+  std::shared_ptr<const BoardCapture> previousCapture_;
   bool previousTried_ = false;  // that clear sent a click
-  std::vector<bool> gone_;  // cells whose pair this clear clicked
-  bool clicked_ = false;    // it sent a click
+  std::vector<bool> gone_;      // cells whose pair this clear clicked
+  bool clicked_ = false;        // it sent a click
   std::optional<ClearEnd> lastEnd_;
   bool lastUnseenRetried_ = false;
   double endedMs_ = 0;
@@ -147,7 +154,7 @@ class ClearSession {
 
   // The paced clear's last pair, until the game is seen to have taken it.
   std::optional<TilePair> unconfirmed_;
-  int32_t pairRetries_ = 0;   // how often that pair was clicked again
+  int32_t pairRetries_ = 0;  // how often that pair was clicked again
   int32_t retries_ = 0;
   ByteSet bands_;
   std::vector<int32_t> rows_;

@@ -43,14 +43,14 @@ ByteSet FullBoardWithOneEmptyCell() {
 std::vector<TilePair> ClearAll(BoardEngine& engine, RecordingOutput& output, const ByteSet& capture) {
   output.events.clear();
   engine.CaptureBoard(capture);
-  for (int tick = 0; tick < 4; ++tick) engine.OnClearTimerTick();
+  for (int tick = 0; tick < 4; ++tick) output.Tick(engine.order);
   return output.Pairs();
 }
 
 TEST(EmptyCellLearning, APlainNoticeOverOneCellOfTheFirstBoardTeachesNothingWhenWary) {
   // What a fresh run does with each board: the reference.
   RecordingOutput freshOutput;
-  BoardEngine fresh(freshOutput);
+  BoardEngine fresh;
   fresh.InitBoardState();
   const std::vector<TilePair> nextFresh = ClearAll(fresh, freshOutput, NextBoard());
   ASSERT_EQ(nextFresh.size(), 2u);
@@ -73,9 +73,9 @@ TEST(EmptyCellLearning, APlainNoticeOverOneCellOfTheFirstBoardTeachesNothingWhen
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RecordingOutput output;
-    BoardEngine engine(output);
+    BoardEngine engine;
     engine.InitBoardState();
-    engine.SetWaryLearning(c.wary);
+    engine.classifier.SetWaryLearning(c.wary);
     EXPECT_EQ(ClearAll(engine, output, c.first).size(), c.firstPairs);
     EXPECT_EQ(ClearAll(engine, output, NextBoard()) == nextFresh, c.nextAsFresh);
   }

@@ -91,20 +91,20 @@ using Captures = std::vector<std::pair<std::string, ByteSet>>;
 // returns whether the fast engine has learned an empty cell.
 bool CapturesAlike(const Captures& captures) {
   RecordingOutput out1, out2;
-  BoardEngine fast(out1, BoardAlgorithms::kFast), literal(out2, BoardAlgorithms::kLiteral);
+  BoardEngine fast(BoardAlgorithms::kFast), literal(BoardAlgorithms::kLiteral);
   fast.InitBoardState();
   literal.InitBoardState();
   for (const auto& [what, snapshot] : captures) {
     fast.CaptureBoard(snapshot);
     literal.CaptureBoard(snapshot);
-    EXPECT_EQ(fast.TileClassCount(), literal.TileClassCount()) << what;
-    EXPECT_EQ(fast.EmptyCellImage(), literal.EmptyCellImage()) << what;
+    EXPECT_EQ(fast.classifier.TileClassCount(), literal.classifier.TileClassCount()) << what;
+    EXPECT_EQ(fast.classifier.EmptyCellImage(), literal.classifier.EmptyCellImage()) << what;
     for (int32_t k = 1; k <= kBoardCells; ++k) {
-      EXPECT_EQ(fast.Cell(k).tileClass, literal.Cell(k).tileClass) << what << ", cell " << k;
-      EXPECT_EQ(fast.Cell(k).neverPaired, literal.Cell(k).neverPaired) << what << ", cell " << k;
+      EXPECT_EQ(fast.classifier.Cell(k).tileClass, literal.classifier.Cell(k).tileClass) << what << ", cell " << k;
+      EXPECT_EQ(fast.classifier.Cell(k).neverPaired, literal.classifier.Cell(k).neverPaired) << what << ", cell " << k;
     }
   }
-  return !fast.EmptyCellImage().empty();
+  return !fast.classifier.EmptyCellImage().empty();
 }
 
 // Paints a cell of the window image with `pixels` (26 x 30 colours, row by row).

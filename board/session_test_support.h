@@ -1,6 +1,7 @@
-// A game for the clear session's and auto clear's tests: a window picture
-// whose tiles go when a pair of one kind is clicked, a clock, and the tool's
-// side (the clear engine and the session) wired to it as the app wires them.
+// A game for the clear session's, auto clear's and the clear control's tests:
+// a window picture whose tiles go when a pair of one kind is clicked, and a
+// clock. It is the game of a clear session of its own (ClearGame) and, to a
+// clear control, the game window and the time (GamePort).
 #pragma once
 
 #include <cstdint>
@@ -15,11 +16,12 @@
 
 #include "board/board_engine.h"
 #include "board/board_test_support.h"
+#include "board/clear_control.h"
 #include "board/clear_session.h"
 
 namespace tavi::testing {
 
-class PlayedGame final : public BoardOutput, public ClearGame {
+class PlayedGame final : public ClearGame, public GamePort {
  public:
   // What the game did with one click.
   enum class Did { kSelected, kRemoved, kRefused, kOnEmpty, kDropped };
@@ -30,7 +32,7 @@ class PlayedGame final : public BoardOutput, public ClearGame {
   };
 
   explicit PlayedGame(std::initializer_list<PlacedTile> tiles, uint64_t seed = 1)
-      : picture_(NewWindowImage()), engine_(*this), session_(seed) {
+      : picture_(NewWindowImage()), session_(seed) {
     engine_.InitBoardState();
     Deal(tiles);
   }
@@ -84,27 +86,18 @@ class PlayedGame final : public BoardOutput, public ClearGame {
 
   // Captures the game's picture and starts a clear on it, as Home does.
   void StartClear(ClearStarter starter = ClearStarter::kHome) {
-    auto snapshot = std::make_shared<const ByteSet>(Picture());
-    engine_.CaptureBoard(*snapshot);
-    session_.Start(starter, std::move(snapshot), engine_, now);
+    engine_.CaptureBoard(Picture());
+    session_.Start(starter, engine_.classifier.Capture(), engine_.classifier.EmptyCellImage(), now);
   }
   // Ticks the clear timer, each tick when the interval asks, until the clear
   // ends or `untilMs`.
   void RunClear(double untilMs = std::numeric_limits<double>::infinity()) {
     while (session_.Running() && now < untilMs) {
       if (beforeTick) beforeTick(*this);
-      const int32_t wait = session_.Tick(engine_, *this, now);
+      const int32_t wait = session_.Tick(engine_.order, *this, now);
       if (wait <= 0) break;
       now += wait;
     }
-  }
-
-  // BoardOutput: the engine's clear steps.
-  void ClickTilePair(const BoardPoint& first, const BoardPoint& second) override {
-    session_.ClickPair(first, second, *this, now);
-  }
-  void WriteClearTimerInterval(int32_t interval) override {
-    if (interval == 0) session_.NoPairLeft(now);
   }
 
   // ClearGame: what the session reads and clicks.
@@ -120,8 +113,44 @@ class PlayedGame final : public BoardOutput, public ClearGame {
     Play(second);
   }
 
+  // GamePort: the game window (kWindow, or none while `closed`) to a clear
+  // control. Each snapshot and each read of bands costs `readCostMs` on the
+  // clock, as reading a window does.
+  static constexpr int32_t kWindow = 0x1234;
+  bool closed = false;
+  bool hung = false;
+  double readCostMs = 0;
+  int32_t snapshots = 0;
+  int32_t aimedAt = 0;
+  bool probeRunning = false;
+  int32_t probed = 0;
+  double NowMs() override { return now; }
+  int32_t FindGameWindow() override { return closed ? -1 : kWindow; }
+  bool IsHung(int32_t window) override { return window == kWindow && hung; }
+  bool Answers(int32_t window) override { return window == kWindow && !closed && answers; }
+  ByteSet SnapshotBoard(int32_t window) override {
+    if (window != kWindow || closed) return {};
+    ++snapshots;
+    now += readCostMs;
+    return Picture();
+  }
+  bool ReadAllBands(int32_t window, ByteSet& bands) override {
+    if (window != kWindow || closed) return false;
+    now += readCostMs;
+    bands = BandsOf(picture_.GetData());
+    return true;
+  }
+  bool ReadRows(int32_t window, std::span<const int32_t> rows, ByteSet& bands) override {
+    return window == kWindow && !closed && ReadRows(rows, bands);
+  }
+  void AimClicks(int32_t window) override { aimedAt = window; }
+  void RunProbe(bool on) override { probeRunning = on; }
+  void WatchProbe(int32_t window) override { probed = window; }
+
  private:
   void Play(const BoardPoint& cell) {
+    // A click aimed at no game window reaches nobody.
+    if (aimedAt != 0 && aimedAt != kWindow) return;
     if (drops && drops(now, lastTakenMs_)) {
       presses.push_back({cell, now, Did::kDropped});
       return;

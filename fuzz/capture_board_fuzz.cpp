@@ -7,30 +7,28 @@
 #include <cstdint>
 
 #include "board/board_engine.h"
+#include "board/clear_loop.h"
 
 namespace {
 
-class CountingOutput final : public tavi::BoardOutput {
+class CountingClicks final : public tavi::PairClicks {
  public:
-  void ClickTilePair(const tavi::BoardPoint&, const tavi::BoardPoint&) override { ++pairs; }
-  void WriteClearTimerInterval(int32_t interval) override { stopped = stopped || interval == 0; }
+  void ClickPair(const tavi::BoardPoint&, const tavi::BoardPoint&) override { ++pairs; }
   int pairs = 0;
-  bool stopped = false;
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  CountingOutput output;
-  tavi::BoardEngine engine(output);
+  CountingClicks clicks;
+  tavi::BoardEngine engine;
   engine.InitBoardState();
   const tavi::ByteSet snapshot(data, data + size);
   // Twice: the second capture runs with whatever empty cell the first learned.
   for (int capture = 0; capture < 2; ++capture) {
     engine.CaptureBoard(snapshot);
-    for (int tick = 0; tick < 3 && !output.stopped; ++tick) engine.OnClearTimerTick();
-    if (output.pairs > 104 * (capture + 1)) __builtin_trap();  // a pair empties two of 209 cells
-    output.stopped = false;
+    for (int tick = 0; tick < 3 && tavi::ClearTick(engine.order, clicks) != 0; ++tick) {}
+    if (clicks.pairs > 104 * (capture + 1)) __builtin_trap();  // a pair empties two of 209 cells
   }
   engine.ReleaseBoardState();
   return 0;

@@ -15,6 +15,7 @@
 
 #include "app/app_texts.h"
 #include "board/board_engine.h"
+#include "board/clear_loop.h"
 #include "gamewin/click_messages.h"
 #include "host/gbk_win32.h"
 #include "host/unique_handle_win32.h"
@@ -26,26 +27,24 @@ using namespace tavi;
 constexpr int kHotKeyId = 1;
 
 // The pairs the engine clears, in order, as the tool's clear loop takes them.
-class PairRecorder final : public BoardOutput {
+class PairRecorder final : public PairClicks {
  public:
-  void ClickTilePair(const BoardPoint& first, const BoardPoint& second) override {
+  void ClickPair(const BoardPoint& first, const BoardPoint& second) override {
     for (const BoardPoint& cell : {first, second}) {
       const PixelPoint point = CellClickPoint(cell.x, cell.y);
       for (const ClickMessage& message : LeftClickMessages(point.x, point.y)) messages.push_back(message);
     }
   }
-  void WriteClearTimerInterval(int32_t interval) override { stopped = interval == 0; }
 
   std::vector<ClickMessage> messages;
-  bool stopped = false;
 };
 
 std::vector<ClickMessage> PrecomputeClicks(const ByteSet& picture) {
   PairRecorder recorder;
-  BoardEngine engine(recorder);
+  BoardEngine engine;
   engine.InitBoardState();
   engine.CaptureBoard(picture);
-  while (!recorder.stopped) engine.OnClearTimerTick();
+  while (ClearTick(engine.order, recorder) != 0) {}
   engine.ReleaseBoardState();
   return std::move(recorder.messages);
 }
@@ -106,7 +105,9 @@ Floor* floorState = nullptr;
 
 LRESULT CALLBACK FloorWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_HOTKEY: if (wParam == kHotKeyId && floorState) floorState->OnHome(); return 0;
+    case WM_HOTKEY:
+      if (wParam == kHotKeyId && floorState) floorState->OnHome();
+      return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
     default: return DefWindowProcW(window, message, wParam, lParam);
   }

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "board/board_engine.h"
+#include "board/clear_loop.h"
 #include "tools/inspect/inspect_picture.h"
 #include "tools/inspect/png_codec.h"
 
@@ -58,19 +59,17 @@ constexpr const char* kHelp =
     "for a usage error, a file that cannot be read, a PNG that cannot be\n"
     "decoded, a JPEG, or a picture that cannot be written.\n";
 
-// Keeps the pairs of the current tick and notes when the timer was stopped.
-class TickRecorder final : public BoardOutput {
+// Keeps the pairs of the current tick.
+class TickRecorder final : public PairClicks {
  public:
-  void ClickTilePair(const BoardPoint& first, const BoardPoint& second) override { pairs.push_back({first, second}); }
-  void WriteClearTimerInterval(int32_t interval) override { stopped = stopped || interval == 0; }
+  void ClickPair(const BoardPoint& first, const BoardPoint& second) override { pairs.push_back({first, second}); }
 
   std::vector<TilePair> pairs;
-  bool stopped = false;
 };
 
 ClassGrid Classes(const BoardEngine& engine) {
   ClassGrid classes{};
-  for (int32_t k = 1; k <= kBoardCells; ++k) classes[static_cast<size_t>(k - 1)] = engine.Cell(k).tileClass;
+  for (int32_t k = 1; k <= kBoardCells; ++k) classes[static_cast<size_t>(k - 1)] = engine.classifier.Cell(k).tileClass;
   return classes;
 }
 
@@ -78,7 +77,7 @@ ClassGrid Classes(const BoardEngine& engine) {
 int32_t PairableTilesLeft(const BoardEngine& engine) {
   int32_t count = 0;
   for (int32_t k = 1; k <= kBoardCells; ++k) {
-    count += engine.Cell(k).tileClass != 0 && !engine.Cell(k).neverPaired ? 1 : 0;
+    count += engine.classifier.Cell(k).tileClass != 0 && !engine.classifier.Cell(k).neverPaired ? 1 : 0;
   }
   return count;
 }
@@ -101,12 +100,8 @@ void AppendPlan(const Plan& plan, std::string& out) {
       out += "plan clears " + std::to_string(plan.pairs.size()) + " pairs\n";
       for (const TilePair& p : plan.pairs) AppendPair(p, out);
       break;
-    case Plan::Outcome::kNone:
-      out += "plan none\n";
-      break;
-    case Plan::Outcome::kUndecided:
-      out += "plan undecided after " + std::to_string(plan.nodes) + " nodes\n";
-      break;
+    case Plan::Outcome::kNone: out += "plan none\n"; break;
+    case Plan::Outcome::kUndecided: out += "plan undecided after " + std::to_string(plan.nodes) + " nodes\n"; break;
   }
 }
 
@@ -124,7 +119,8 @@ bool ReadFile(const std::string& name, ByteSet& bytes, std::string& reason) {
   try {
     char buffer[65536];
     size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+      bytes.insert(bytes.end(), buffer, buffer + got);
   } catch (const std::bad_alloc&) {
     reason = "too large to hold in memory";
     return false;
@@ -202,49 +198,51 @@ std::optional<std::string> OptionValue(const std::vector<std::string>& args, siz
 
 Inspection Inspect(const std::vector<Capture>& captures, const Options& options) {
   TickRecorder recorder;
-  BoardEngine engine(recorder);
+  BoardEngine engine;
   engine.InitBoardState();
-  engine.SetPlanMode(options.planMode, options.planModeNodes);
+  engine.order.SetPlanMode(options.planMode, options.planModeNodes);
   Inspection result;
   std::string& out = result.report;
   for (size_t i = 0; i < captures.size(); ++i) {
     out += "capture " + std::to_string(i + 1) + " " + captures[i].name + "\n";
     engine.CaptureBoard(captures[i].bytes);
-    result.understood.push_back(engine.BoardBitmap().HasImage());
+    result.understood.push_back(engine.classifier.BoardBitmap().HasImage());
     const ClassGrid captured = Classes(engine);
     // The plan pairs what the clear loop may pair: covered cells only block.
-    const ClassGrid pairable = PlanClasses(engine.BoardGrid());
+    const ClassGrid pairable = PlanClasses(engine.classifier.BoardGrid());
     AppendBoard(captured, out);
-    out += "classes " + std::to_string(engine.TileClassCount()) + "\n";
-    if (options.planMode) out += engine.FollowingPlan() ? "order plan\n" : "order scan\n";
+    out += "classes " + std::to_string(engine.classifier.TileClassCount()) + "\n";
+    if (options.planMode) out += engine.order.FollowingPlan() ? "order plan\n" : "order scan\n";
     // Every step clears a pair or stops the timer, so this ends within 105 steps.
     std::vector<TilePair> cleared;
-    recorder.stopped = false;
-    for (int32_t tick = 1; !recorder.stopped; ++tick) {
+    for (int32_t tick = 1, interval = 1; interval != 0; ++tick) {
       recorder.pairs.clear();
-      engine.OnClearTimerTick();
+      interval = ClearTick(engine.order, recorder);
       if (options.ticks && !recorder.pairs.empty()) out += "tick " + std::to_string(tick) + "\n";
       for (const TilePair& p : recorder.pairs) AppendPair(p, out);
       cleared.insert(cleared.end(), recorder.pairs.begin(), recorder.pairs.end());
     }
-    out += "left " + std::to_string(engine.TilesLeft()) + "\n";
+    out += "left " + std::to_string(engine.classifier.TilesLeft()) + "\n";
     std::optional<Plan> plan;
     if (options.plan && options.planMode) {
-      plan = engine.LastPlanSearch();
+      plan = engine.order.LastPlanSearch();
     } else if (options.plan && PairableTilesLeft(engine) != 0) {
       plan = SearchPlan(pairable, options.planNodes);
     }
     if (plan) AppendPlan(*plan, out);
     if (!options.pictures) continue;
-    const PictureMarks marks{
-        captured, cleared, Classes(engine),
-        PictureLegend(engine.TileClassCount(), "PAIRS CLEARED", cleared.size(), engine.TilesLeft())};
-    result.pictures.push_back(DrawPicture(engine.BoardBitmap(), marks));
+    const PictureMarks marks{captured, cleared, Classes(engine),
+                             PictureLegend(engine.classifier.TileClassCount(), "PAIRS CLEARED", cleared.size(),
+                                           engine.classifier.TilesLeft())};
+    result.pictures.push_back(DrawPicture(engine.classifier.BoardBitmap(), marks));
     result.planPictures.emplace_back();
     if (plan && plan->outcome == Plan::Outcome::kClears) {
       const PictureMarks planned{
-          captured, plan->pairs, {}, PictureLegend(engine.TileClassCount(), "PLAN: PAIRS", plan->pairs.size(), 0)};
-      result.planPictures.back() = DrawPicture(engine.BoardBitmap(), planned);
+          captured,
+          plan->pairs,
+          {},
+          PictureLegend(engine.classifier.TileClassCount(), "PLAN: PAIRS", plan->pairs.size(), 0)};
+      result.planPictures.back() = DrawPicture(engine.classifier.BoardBitmap(), planned);
     }
   }
   engine.ReleaseBoardState();

@@ -1,5 +1,6 @@
-// The board engine: state, capture and classification, and the clear loop.
-#include "board/board_engine.h"
+// The classification of a capture: cell images, tile classes, and the empty
+// cell learned once a run.
+#include "board/board_classifier.h"
 
 #include <array>
 #include <cstring>
@@ -124,10 +125,11 @@ bool MayBeNearUniform(const ByteSet& image) {
 
 }  // namespace
 
-BoardEngine::BoardEngine(BoardOutput& output, BoardAlgorithms algorithms) : output_(output), algorithms_(algorithms) {}
+BoardClassifier::BoardClassifier(BoardAlgorithms algorithms)
+    : algorithms_(algorithms), capture_(BoardCapture::Take({})) {}
 
-void BoardEngine::InitBoardState() {
-  bitmap_ = DibImage();
+void BoardClassifier::InitBoardState() {
+  capture_ = BoardCapture::Take({});
   grid_ = NewBoardCells();
   // Every cell's image buffer is made and touched now, at start-up, so that
   // the first capture writes its 209 images into memory the process has.
@@ -138,18 +140,16 @@ void BoardEngine::InitBoardState() {
   }
   emptyCellImage_.clear();
   tileClassCount_ = 0;
-  DropPlan();
 }
 
-void BoardEngine::ReleaseBoardState() {
-  bitmap_ = DibImage();
+void BoardClassifier::ReleaseBoardState() {
+  capture_ = BoardCapture::Take({});
   grid_ = BoardCells();
   ByteSet().swap(emptyCellImage_);
   tileClassCount_ = 0;
-  DropPlan();
 }
 
-int32_t BoardEngine::TilesLeft() const {
+int32_t BoardClassifier::TilesLeft() const {
   int32_t count = 0;
   for (int32_t k = 1; k <= grid_.ElementCount(); ++k) count += grid_.At(k).tileClass != 0 ? 1 : 0;
   return count;
@@ -157,23 +157,15 @@ int32_t BoardEngine::TilesLeft() const {
 
 // A failed load leaves the bitmap without image; the cells are classified
 // all the same.
-void BoardEngine::CaptureBoard(const ByteSet& snapshot) {
-  bitmap_.LoadData(snapshot);
-  ClassifyCapture();
-}
-
-void BoardEngine::CaptureBoard(ByteSet&& snapshot) {
-  bitmap_.LoadData(std::move(snapshot));
-  ClassifyCapture();
-}
-
-void BoardEngine::ClassifyCapture() {
+void BoardClassifier::CaptureBoard(std::shared_ptr<BoardCapture> capture) {
+  capture_ = capture ? std::move(capture) : BoardCapture::Take({});
   tileClassCount_ = 0;
   ClassifyBoard();
-  ChooseClearOrder();
 }
 
-void BoardEngine::ClassifyBoard() {
+void BoardClassifier::CaptureBoard(ByteSet snapshot) { CaptureBoard(BoardCapture::Take(std::move(snapshot))); }
+
+void BoardClassifier::ClassifyBoard() {
   const bool learning = emptyCellImage_.empty();
   const int32_t classesBefore = tileClassCount_;
   ClassifyBoardWith(learning);
@@ -193,7 +185,7 @@ void BoardEngine::ClassifyBoard() {
   }
 }
 
-void BoardEngine::ClassifyBoardWith(bool learn) {
+void BoardClassifier::ClassifyBoardWith(bool learn) {
   if (algorithms_ == BoardAlgorithms::kLiteral) {
     ClassifyBoardLiteral(learn);
   } else {
@@ -201,23 +193,24 @@ void BoardEngine::ClassifyBoardWith(bool learn) {
   }
 }
 
-ByteSet BoardEngine::SampleCellPixels(int32_t column, int32_t row, bool* flat) {
+ByteSet BoardClassifier::SampleCellPixels(int32_t column, int32_t row, bool* flat) {
   DibImage cell;
-  cell.Create(kCellSampleWidth, kCellSampleHeight, bitmap_.GetBitDepth());
+  cell.Create(kCellSampleWidth, kCellSampleHeight, BoardBitmap().GetBitDepth());
   const PixelPoint origin = CellSampleOrigin(column, row);
   for (int32_t u = 0; u < kCellSampleWidth; ++u) {
-    for (int32_t v = 0; v < kCellSampleHeight; ++v) cell.SetPixel(u, v, bitmap_.GetPixel(origin.x + u, origin.y + v));
+    for (int32_t v = 0; v < kCellSampleHeight; ++v)
+      cell.SetPixel(u, v, BoardBitmap().GetPixel(origin.x + u, origin.y + v));
   }
   if (flat) *flat = IsFlatAlongAnAxisImage(cell);
   return cell.GetData();
 }
 
-void BoardEngine::LearnEmptyCellImage(const ByteSet& image) {
+void BoardClassifier::LearnEmptyCellImage(const ByteSet& image) {
   if (!emptyCellImage_.empty()) return;
   if (ByteSetLength(CompressData(image)) < kNearUniformCompressedLength) emptyCellImage_ = image;
 }
 
-bool BoardEngine::PreferRepeatedEmptyCell() {
+bool BoardClassifier::PreferRepeatedEmptyCell() {
   if (emptyCellImage_.empty()) return false;
   const int32_t cells = grid_.ElementCount();
   const auto standsInMoreThanOne = [&](const ByteSet& image) {
@@ -237,9 +230,9 @@ bool BoardEngine::PreferRepeatedEmptyCell() {
   return false;
 }
 
-ByteSet BoardEngine::SampleCell(int32_t column, int32_t row) { return SampleCellPixels(column, row, nullptr); }
+ByteSet BoardClassifier::SampleCell(int32_t column, int32_t row) { return SampleCellPixels(column, row, nullptr); }
 
-void BoardEngine::AssignTileClass(int32_t cellIndex, const ByteSet& image) {
+void BoardClassifier::AssignTileClass(int32_t cellIndex, const ByteSet& image) {
   BoardCell& cell = grid_.At(cellIndex);
   // Every earlier cell counts, empty ones included.
   for (int32_t m = 1; m < cellIndex; ++m) {
@@ -254,7 +247,7 @@ void BoardEngine::AssignTileClass(int32_t cellIndex, const ByteSet& image) {
   cell.image = image;
 }
 
-void BoardEngine::ClassifyBoardLiteral(bool learn) {
+void BoardClassifier::ClassifyBoardLiteral(bool learn) {
   // Every image first: whether they are all alike decides which cells are
   // never paired.
   std::vector<ByteSet> images;
@@ -287,14 +280,14 @@ void BoardEngine::ClassifyBoardLiteral(bool learn) {
   }
 }
 
-void BoardEngine::ClassifyBoardFast(bool learn) {
+void BoardClassifier::ClassifyBoardFast(bool learn) {
   // The same cells as the literal walk, four shortcuts apart: 24-bit pixels
   // are copied row by row into the cell's own buffer, earlier images are
   // found by hash, and the compression runs only while the walk may learn
   // and nothing is learned (only its length mattered), once per distinct
   // image and only on images that might be near-uniform.
   std::optional<bmp::PixelRows> rows;
-  if (bitmap_.HasImage() && bitmap_.GetBitDepth() == 24) rows = bitmap_.Rows();
+  if (BoardBitmap().HasImage() && BoardBitmap().GetBitDepth() == 24) rows = BoardBitmap().Rows();
   bool direct = rows.has_value();
   ByteSet blankCell;
   size_t cellPixelOffset = 0;
@@ -326,7 +319,7 @@ void BoardEngine::ClassifyBoardFast(bool learn) {
         const PixelPoint origin = CellSampleOrigin(column, row);
         CopyCellPixels(*rows, origin.x, origin.y, cellPixelOffset, cell.image);
         f = IsFlatAlongAnAxisPixels(cell.image, cellPixelOffset);
-      } else if (bitmap_.HasImage()) {
+      } else if (BoardBitmap().HasImage()) {
         cell.image = SampleCellPixels(column, row, &f);
       } else {
         cell.image.clear();
@@ -359,83 +352,8 @@ void BoardEngine::ClassifyBoardFast(bool learn) {
   }
 }
 
-std::optional<TilePair> BoardEngine::SelectPairOn(const BoardCells& grid) {
+std::optional<TilePair> BoardClassifier::SelectPairOn(const BoardCells& grid) {
   return algorithms_ == BoardAlgorithms::kLiteral ? tavi::SelectPair(grid) : fastSearch_.SelectPair(grid);
-}
-
-std::optional<TilePair> BoardEngine::NextPair() {
-  if (std::optional<TilePair> planned = NextPlannedPair()) return planned;
-  return SelectPairOn(grid_);
-}
-
-void BoardEngine::ClearStep() {
-  const std::optional<TilePair> pair = NextPair();
-  if (!pair) {
-    output_.WriteClearTimerInterval(0);
-    return;
-  }
-  // NextPair gave the plan's pair exactly when the plan is still followed.
-  if (FollowingPlan()) ++nextPlanned_;
-  output_.ClickTilePair(pair->first, pair->second);
-  CellAt(grid_, pair->first).tileClass = 0;
-  CellAt(grid_, pair->second).tileClass = 0;
-}
-
-void BoardEngine::SetPlanMode(bool on, int64_t nodeBudget) {
-  planMode_ = on;
-  planNodes_ = nodeBudget;
-  if (!on) DropPlan();
-}
-
-void BoardEngine::DropPlan() {
-  planned_.clear();
-  nextPlanned_ = 0;
-  lastPlanSearch_.reset();
-}
-
-// Plays the scan order on a copy of the classes: cheap next to a search,
-// and where it clears the board the tool keeps the order it always had.
-bool BoardEngine::ScanOrderClears() {
-  BoardCells copy = NewBoardCells();
-  for (int32_t k = 1; k <= kBoardCells; ++k) {
-    copy.At(k).tileClass = grid_.At(k).tileClass;
-    copy.At(k).neverPaired = grid_.At(k).neverPaired;
-  }
-  while (const std::optional<TilePair> pair = SelectPairOn(copy)) {
-    CellAt(copy, pair->first).tileClass = 0;
-    CellAt(copy, pair->second).tileClass = 0;
-  }
-  for (int32_t k = 1; k <= kBoardCells; ++k) {
-    if (copy.At(k).tileClass != 0 && !copy.At(k).neverPaired) return false;
-  }
-  return true;
-}
-
-void BoardEngine::ChooseClearOrder() {
-  DropPlan();
-  if (!planMode_ || grid_.ElementCount() != kBoardCells || ScanOrderClears()) return;
-  lastPlanSearch_ = SearchPlan(PlanClasses(grid_), planNodes_);
-  if (lastPlanSearch_->outcome != Plan::Outcome::kClears) return;
-  for (const TilePair& pair : lastPlanSearch_->pairs) planned_.push_back({pair, CellAt(grid_, pair.first).tileClass});
-}
-
-std::optional<TilePair> BoardEngine::NextPlannedPair() {
-  if (!FollowingPlan()) return std::nullopt;
-  const PlannedPair& next = planned_[nextPlanned_];
-  const BoardCell& first = CellAt(grid_, next.pair.first);
-  const BoardCell& second = CellAt(grid_, next.pair.second);
-  const bool holds = next.tileClass != 0 && first.tileClass == next.tileClass && second.tileClass == next.tileClass &&
-                     !first.neverPaired && !second.neverPaired;
-  if (holds && CanLink(next.pair.first, next.pair.second)) return next.pair;
-  // The grid is not the one the plan was made for: the scan order, which
-  // looks at the grid afresh each step, takes over for the rest of the run.
-  planned_.clear();
-  nextPlanned_ = 0;
-  return std::nullopt;
-}
-
-void BoardEngine::OnClearTimerTick() {
-  for (int32_t step = 0; step < kClearStepsPerTick; ++step) ClearStep();
 }
 
 }  // namespace tavi
