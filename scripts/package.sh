@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The release package: builds the 32-bit tree (build/win32) in Release, stages
 # the stripped tavi.exe and tavi-inspect.exe with the licence and the Windows
-# read-me in build/package/Tavi-<version>-win32/, checks that both programs
-# are stripped, need nothing but system DLLs and that tavi.exe stays well
-# under 2 MB, zips the folder into dist/Tavi-<version>-win32.zip and checks
-# that the zip holds those four files, the texts with Windows line ends.
+# read-me, and in try/ the board simulator with a board and its launcher, in
+# build/package/Tavi-<version>-win32/; checks that the programs are
+# stripped, need nothing but system DLLs and that tavi.exe stays well under
+# 2 MB, zips the folder into dist/Tavi-<version>-win32.zip and checks that
+# the zip holds exactly those files, the texts with Windows line ends.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -24,7 +25,7 @@ mkdir -p "$builds/logs"
 # rebuilds what the other has built.
 if ! { cmake -S "$root" -B "$tree" --toolchain "$root/cmake/i686-w64-mingw32.cmake" \
          -DCMAKE_BUILD_TYPE=Release -DTAVI_WERROR=ON &&
-       cmake --build "$tree" -j "$(nproc)" --target tavi tavi-inspect; } >"$log" 2>&1; then
+       cmake --build "$tree" -j "$(nproc)" --target tavi tavi-inspect boardsim; } >"$log" 2>&1; then
   tail -n 40 "$log" >&2
   fail "the 32-bit Release build failed (log: $log)"
 fi
@@ -42,7 +43,7 @@ cmake --install "$tree" --strip --prefix "$stage" >>"$log" 2>&1 || fail "staging
 
 # Only DLLs that every Windows has: the exe is linked statically.
 allowed='^(kernel32|user32|gdi32|comctl32|comdlg32|ole32|oleaut32|shell32|shlwapi|advapi32|msvcrt|ws2_32|version|winmm|uxtheme|dwmapi|imm32)\.dll$'
-for exe in tavi.exe tavi-inspect.exe; do
+for exe in tavi.exe tavi-inspect.exe try/boardsim.exe; do
   [ -f "$stage/$exe" ] || fail "$exe is missing from $stage"
   dump=$(i686-w64-mingw32-objdump -p "$stage/$exe")
   grep -q 'file format pei-i386' <<<"$dump" || fail "$exe is not a 32-bit Windows program"
@@ -64,18 +65,21 @@ zip=$root/dist/$name.zip
 rm -f "$zip"
 (cd "$builds/package" && cmake -E tar cf "$zip" --format=zip "$name")
 
-# What a user unpacks: exactly the four files checked above, the two texts
-# with CRLF line ends (Notepad of older Windows shows LF-only text as one line).
+# What a user unpacks: exactly the files checked above, the texts with CRLF
+# line ends (Notepad of older Windows shows LF-only text as one line, and
+# cmd.exe misreads a batch file's lines without CR).
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 (cd "$unpacked" && cmake -E tar xf "$zip") || fail "cannot unpack $zip"
 listed=$(cd "$unpacked" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
-expected="./$name/LICENSE.txt ./$name/README.txt ./$name/tavi-inspect.exe ./$name/tavi.exe "
+expected="./$name/LICENSE.txt ./$name/README.txt ./$name/tavi-inspect.exe ./$name/tavi.exe"
+expected+=" ./$name/try/board.cmd ./$name/try/board.txt ./$name/try/boardsim.exe "
 [ "$listed" = "$expected" ] || fail "$zip holds $listed, not $expected"
-for f in tavi.exe tavi-inspect.exe README.txt LICENSE.txt; do
+texts="README.txt LICENSE.txt try/board.txt try/board.cmd"
+for f in tavi.exe tavi-inspect.exe try/boardsim.exe $texts; do
   cmp -s "$stage/$f" "$unpacked/$name/$f" || fail "$f in $zip differs from the one checked in $stage"
 done
-for f in README.txt LICENSE.txt; do
+for f in $texts; do
   # Empty, or any line (the last included) that does not end in CR LF.
   if [ ! -s "$unpacked/$name/$f" ] || LC_ALL=C grep -qE $'(^|[^\r])$' "$unpacked/$name/$f" ||
     [ "$(tail -c 1 "$unpacked/$name/$f")" != "" ]; then
@@ -84,4 +88,6 @@ for f in README.txt LICENSE.txt; do
 done
 
 echo "package: $zip ($(stat -c %s "$zip") bytes)"
-(cd "$stage" && for f in *; do printf '  %-18s %9d bytes\n' "$f" "$(stat -c %s "$f")"; done)
+(cd "$stage" && find . -type f | LC_ALL=C sort | while read -r f; do
+  printf '  %-18s %9d bytes\n' "${f#./}" "$(stat -c %s "$f")"
+done)

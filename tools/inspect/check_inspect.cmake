@@ -22,7 +22,7 @@
 # - noise.txt: once the empty cell is learned, 209 tiles of one class that
 #   are never paired (the same image in every cell is no board), so no pair
 #   and no plan line.
-# - small.bmp: the cells outside the window read black; they are tiles that
+# - small.bmp (250 x 260): the cells outside the window read black; they are tiles that
 #   block and are never paired, so 2 pairs are cleared and no order clears
 #   the tiles left ("plan none").
 function(run_inspect)
@@ -39,6 +39,7 @@ endfunction()
 
 set(files noise.txt clearable.bmp mixed.bmp noise.txt small.bmp reordered.bmp crossed.bmp)
 set(not_understood "tavi-inspect: noise.txt is not understood as an image [^\n]*\n")
+set(too_small "tavi-inspect: small.bmp is 250 x 260 pixels, less than the 598 x 565 corner the board lies in: it holds 14 of the board's 209 cells whole[^\n]*\n")
 file(REMOVE_RECURSE ${BOARDS}/pictures)
 file(MAKE_DIRECTORY ${BOARDS}/pictures)
 foreach(picture "" "--picture=pictures/board.png")
@@ -47,7 +48,7 @@ foreach(picture "" "--picture=pictures/board.png")
   execute_process(COMMAND ${EMULATOR} ${INSPECT} --ticks --plan ${picture} ${files} WORKING_DIRECTORY ${BOARDS}
                   OUTPUT_FILE ${BOARDS}/report.txt ERROR_VARIABLE err RESULT_VARIABLE status)
   set(out "(in report.txt)")
-  if(NOT (status EQUAL 1 AND err MATCHES "^${not_understood}${not_understood}$"))
+  if(NOT (status EQUAL 1 AND err MATCHES "^${not_understood}${not_understood}${too_small}$"))
     fail("golden run '${picture}'")
   endif()
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${BOARDS}/report.txt ${GOLDEN} RESULT_VARIABLE differs)
@@ -109,4 +110,16 @@ endif()
 run_inspect()
 if(NOT (status EQUAL 2 AND out STREQUAL "" AND err MATCHES "usage: tavi-inspect"))
   fail("no file")
+endif()
+
+# The program itself, not only the library: no report for input that holds
+# no image, and no picture under a name that is no PNG's.
+run_inspect(noise.txt)
+if(NOT (status EQUAL 1 AND out STREQUAL "" AND err MATCHES "^${not_understood}$"))
+  fail("no image")
+endif()
+run_inspect(--picture refused.jpg clearable.bmp)
+if(NOT (status EQUAL 2 AND out STREQUAL "" AND err MATCHES "^tavi-inspect: --picture refused.jpg: the pictures are PNG files"
+        AND NOT EXISTS ${BOARDS}/refused.jpg))
+  fail("picture not named .png")
 endif()

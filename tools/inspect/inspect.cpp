@@ -25,7 +25,8 @@ constexpr const char* kUsage =
     "usage: tavi-inspect [--ticks] [--plan] [--plan-nodes N] [--plan-mode] [--picture OUT.png] FILE...\n";
 
 // The rest of --help; %NODES% and %HOME_NODES% stand for the default node
-// budgets, %SIDE% for the most of a snapshot a picture shows.
+// budgets, %SIDE% for the most of a snapshot a picture shows, %CORNER% for
+// the corner of the window image that holds every sample rectangle.
 constexpr const char* kHelp =
     "Runs Tavi's board engine on screenshots of the game window (24-bit BMP or\n"
     "8-bit PNG of the window's outer rectangle) and prints what it sees: the\n"
@@ -54,10 +55,15 @@ constexpr const char* kHelp =
     "  --help             print this and exit\n"
     "  --                 what follows is a file name\n"
     "\n"
+    "An image smaller than the %CORNER% corner the board lies in is named on\n"
+    "stderr with the number of cells it holds whole.\n"
+    "\n"
     "Exit status: 0 when every file was understood as an image; 1 when some\n"
-    "file was not (it is named on stderr; the engine sees no picture in it); 2\n"
-    "for a usage error, a file that cannot be read, a PNG that cannot be\n"
-    "decoded, a JPEG, or a picture that cannot be written.\n";
+    "file was not (it is named on stderr; the engine sees no picture in it;\n"
+    "when no file is an image, no report is printed); 2 for a usage error\n"
+    "(--picture with a name not ending in .png is one), a file that cannot be\n"
+    "read, a PNG that cannot be decoded, a JPEG, or a picture that cannot be\n"
+    "written.\n";
 
 // Keeps the pairs of the current tick.
 class TickRecorder final : public PairClicks {
@@ -174,6 +180,25 @@ bool PrepareCapture(Capture& capture, std::string& reason) {
   return true;
 }
 
+// The cells whose sample rectangle lies whole inside a width x height image.
+int32_t WholeCells(int32_t width, int32_t height) {
+  int32_t count = 0;
+  for (int32_t row = 1; row <= kBoardRows; ++row) {
+    for (int32_t column = 1; column <= kBoardColumns; ++column) {
+      const PixelPoint origin = CellSampleOrigin(column, row);
+      count += origin.x + kCellSampleWidth <= width && origin.y + kCellSampleHeight <= height ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+bool EndsInPng(const std::string& name) {
+  if (name.size() <= 4) return false;
+  std::string tail = name.substr(name.size() - 4);
+  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return tail == ".png";
+}
+
 std::string PictureLegend(int32_t classes, const char* pairsWord, size_t pairs, int32_t left) {
   return "CLASSES " + std::to_string(classes) + "   " + pairsWord + " " + std::to_string(pairs) + "   TILES LEFT " +
          std::to_string(left);
@@ -207,6 +232,7 @@ Inspection Inspect(const std::vector<Capture>& captures, const Options& options)
     out += "capture " + std::to_string(i + 1) + " " + captures[i].name + "\n";
     engine.CaptureBoard(captures[i].bytes);
     result.understood.push_back(engine.classifier.BoardBitmap().HasImage());
+    result.sizes.push_back({engine.classifier.BoardBitmap().Width(), engine.classifier.BoardBitmap().Height()});
     const ClassGrid captured = Classes(engine);
     // The plan pairs what the clear loop may pair: covered cells only block.
     const ClassGrid pairable = PlanClasses(engine.classifier.BoardGrid());
@@ -251,11 +277,7 @@ Inspection Inspect(const std::vector<Capture>& captures, const Options& options)
 
 std::string PictureName(const std::string& out, size_t index, size_t count, bool plan) {
   std::string stem = out;
-  if (stem.size() > 4) {
-    std::string tail = stem.substr(stem.size() - 4);
-    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (tail == ".png") stem.resize(stem.size() - 4);
-  }
+  if (EndsInPng(stem)) stem.resize(stem.size() - 4);
   if (count == 1 && !plan) return out;
   if (count > 1) {
     stem += '-';  // not "-" + ...: GCC 12 -O3 reports a false -Wrestrict there
@@ -283,6 +305,8 @@ int RunInspect(const std::vector<std::string>& args, std::string& out, std::stri
       out.replace(out.find("%NODES%"), 7, std::to_string(kDefaultPlanNodes));
       out.replace(out.find("%HOME_NODES%"), 12, std::to_string(kHomePlanNodes));
       out.replace(out.find("%SIDE%"), 6, std::to_string(kPictureMaxSide));
+      out.replace(out.find("%CORNER%"), 8,
+                  std::to_string(kBoardImageWidth) + " x " + std::to_string(kBoardImageHeight));
       return 0;
     } else if (arg == "--ticks") {
       options.ticks = true;
@@ -302,6 +326,13 @@ int RunInspect(const std::vector<std::string>& args, std::string& out, std::stri
     } else if (auto picture = OptionValue(args, i, "--picture", missing); picture || missing) {
       if (!picture || picture->empty()) {
         err = "tavi-inspect: --picture needs a file name\n" + std::string(kUsage);
+        return 2;
+      }
+      // It writes PNG only: a picture under another name would be opened as
+      // what its name says and fail there.
+      if (!EndsInPng(*picture)) {
+        err = "tavi-inspect: --picture " + *picture + ": the pictures are PNG files, give a name ending in .png\n" +
+              std::string(kUsage);
         return 2;
       }
       pictureOut = *picture;
@@ -327,15 +358,28 @@ int RunInspect(const std::vector<std::string>& args, std::string& out, std::stri
     }
   }
   const Inspection inspection = Inspect(captures, options);
-  out = inspection.report;
   int status = 0;
+  bool anyImage = false;
   for (size_t i = 0; i < captures.size(); ++i) {
-    if (inspection.understood[i]) continue;
-    err += "tavi-inspect: " + captures[i].name +
-           " is not understood as an image (neither an uncompressed BMP nor a PNG): the engine sees no "
-           "picture in it, as when the game window is not found\n";
-    status = 1;
+    if (!inspection.understood[i]) {
+      err += "tavi-inspect: " + captures[i].name +
+             " is not understood as an image (neither an uncompressed BMP nor a PNG): the engine sees no "
+             "picture in it, as when the game window is not found\n";
+      status = 1;
+      continue;
+    }
+    anyImage = true;
+    const PixelPoint size = inspection.sizes[i];
+    if (size.x >= kBoardImageWidth && size.y >= kBoardImageHeight) continue;
+    err += "tavi-inspect: " + captures[i].name + " is " + std::to_string(size.x) + " x " + std::to_string(size.y) +
+           " pixels, less than the " + std::to_string(kBoardImageWidth) + " x " + std::to_string(kBoardImageHeight) +
+           " corner the board lies in: it holds " + std::to_string(WholeCells(size.x, size.y)) + " of the board's " +
+           std::to_string(kBoardCells) + " cells whole; every pixel beyond it reads black\n";
   }
+  // With no image at all the report would only show an empty board, which
+  // reads like a cleared one. Among images, a file that is none keeps its
+  // place: its capture changes what the engine knows for the next ones.
+  if (anyImage) out = inspection.report;
   for (size_t i = 0; options.pictures && i < captures.size(); ++i) {
     for (const bool plan : {false, true}) {
       const ByteSet& png = plan ? inspection.planPictures[i] : inspection.pictures[i];

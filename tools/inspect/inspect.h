@@ -31,6 +31,7 @@ struct Options {
 struct Inspection {
   std::string report;
   std::vector<bool> understood;       // per capture: the engine found an image in the bytes
+  std::vector<PixelPoint> sizes;      // per capture: the image's width and height, 0 0 for no image
   std::vector<ByteSet> pictures;      // per capture as PNG, with Options::pictures
   std::vector<ByteSet> planPictures;  // per capture as PNG; empty unless a plan clears the board
 };
@@ -61,10 +62,15 @@ inline std::string InspectCaptures(const std::vector<Capture>& captures, bool ti
 // (stdout) and `err` (stderr) and returns the exit status:
 //   0  every file was understood as an image (or --help);
 //   1  some file was read but is not an image the engine can load: stderr
-//      says so once for each, and its board reads as empty;
-//   2  a usage error, a file that cannot be read, a PNG that cannot be
-//      decoded or a JPEG (then `out` stays empty and no picture is written),
-//      or a picture that cannot be written (the report is still printed).
+//      says so once for each, and its board reads as empty; when no file
+//      is an image there is no board to report on and `out` stays empty;
+//   2  a usage error (--picture with a name not ending in .png included), a
+//      file that cannot be read, a PNG that cannot be decoded or a JPEG
+//      (then `out` stays empty and no picture is written), or a picture that
+//      cannot be written (the report is still printed).
+// An image smaller than the kBoardImageWidth x kBoardImageHeight corner the
+// board lies in is reported as any other, with one line on stderr saying how
+// many of the board's cells it holds whole.
 // Pictures are written whole or not at all (a temporary name, then a rename).
 int RunInspect(const std::vector<std::string>& args, std::string& out, std::string& err);
 

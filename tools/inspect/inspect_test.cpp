@@ -163,6 +163,90 @@ TEST(InspectCommand, StatusMessagesAndPictures) {
   std::filesystem::remove_all(dir);
 }
 
+// What the input holds, said in exact words: no report for input that holds
+// no image at all, a line for an image too small to hold the whole board,
+// and a picture name that would not name a PNG refused before anything runs.
+TEST(InspectCommand, SaysWhatItsInputHolds) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tavi_inspect_input_test";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const auto file = [&](const std::string& name, const ByteSet& bytes) {
+    WriteBytes(dir / name, bytes);
+    return (dir / name).string();
+  };
+  const auto window = [&](const std::string& name, int32_t width, int32_t height) {
+    DibImage image = testing::NewWindowImage(width, height);
+    testing::PaintTile(image, 1, 1, 4);
+    testing::PaintTile(image, 2, 1, 4);
+    return file(name, image.GetData());
+  };
+  const std::string notes = file("notes.txt", {'n', 'o', 't', 'e', 's', '\n'});
+  const std::string empty = file("empty.bmp", {});
+  const std::string full = window("full.bmp", 800, 600);
+  const std::string corner = window("corner.bmp", 598, 565);
+  const std::string narrow = window("narrow.bmp", 597, 565);
+  const std::string low = window("low.bmp", 598, 564);
+  const std::string small = window("small.bmp", 250, 260);
+  const std::string usage =
+      "usage: tavi-inspect [--ticks] [--plan] [--plan-nodes N] [--plan-mode] [--picture OUT.png] FILE...\n";
+  const auto noImage = [](const std::string& name) {
+    return "tavi-inspect: " + name +
+           " is not understood as an image (neither an uncompressed BMP nor a PNG): the engine sees no picture in "
+           "it, as when the game window is not found\n";
+  };
+  const auto smaller = [](const std::string& name, const std::string& size, int cells) {
+    return "tavi-inspect: " + name + " is " + size +
+           " pixels, less than the 598 x 565 corner the board lies in: it holds " + std::to_string(cells) +
+           " of the board's 209 cells whole; every pixel beyond it reads black\n";
+  };
+  const std::string jpgPicture = (dir / "out.jpg").string();
+  const std::string bare = (dir / "out").string();
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+    bool report;  // stdout holds the report
+  };
+  const Case cases[] = {
+      {{notes}, 1, noImage(notes), false},
+      {{empty}, 1, noImage(empty), false},
+      {{"--plan", notes, empty}, 1, noImage(notes) + noImage(empty), false},
+      // Among images a file that is none keeps its place in the report.
+      {{notes, full}, 1, noImage(notes), true},
+      {{full}, 0, "", true},
+      {{corner}, 0, "", true},
+      {{narrow}, 0, smaller(narrow, "597 x 565", 198), true},
+      {{low}, 0, smaller(low, "598 x 564", 190), true},
+      {{small, notes}, 1, smaller(small, "250 x 260", 14) + noImage(notes), true},
+      {{"--picture", jpgPicture, full},
+       2,
+       "tavi-inspect: --picture " + jpgPicture + ": the pictures are PNG files, give a name ending in .png\n" + usage,
+       false},
+      {{"--picture=" + bare, full},
+       2,
+       "tavi-inspect: --picture " + bare + ": the pictures are PNG files, give a name ending in .png\n" + usage,
+       false},
+      {{"--picture", (dir / "out.PNG").string(), full}, 0, "", true},
+  };
+  for (const Case& c : cases) {
+    std::string out = "stale", err;
+    EXPECT_EQ(RunInspect(c.args, out, err), c.status) << c.args.back();
+    EXPECT_EQ(err, c.err);
+    if (c.report) {
+      EXPECT_EQ(out.substr(0, 10), "capture 1 ") << c.args.back();
+      EXPECT_NE(out.find("\nleft "), std::string::npos);
+    } else {
+      EXPECT_EQ(out, "") << c.args.back();
+    }
+  }
+  // A refused name is refused before any picture is drawn or written.
+  EXPECT_FALSE(std::filesystem::exists(jpgPicture));
+  EXPECT_FALSE(std::filesystem::exists(jpgPicture + ".part"));
+  EXPECT_FALSE(std::filesystem::exists(bare));
+  EXPECT_TRUE(std::filesystem::exists(dir / "out.PNG"));
+  std::filesystem::remove_all(dir);
+}
+
 TEST(InspectCommand, PictureNames) {
   EXPECT_EQ(PictureName("b.png", 1, 1, false), "b.png");
   EXPECT_EQ(PictureName("b.PNG", 1, 1, true), "b-plan.png");
