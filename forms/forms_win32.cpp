@@ -52,12 +52,8 @@ bool IsProgramWindow(HWND hwnd) {
 DWORD FrameStyle(const WindowDescription& description) {
   DWORD style = WS_CLIPCHILDREN;
   switch (description.frame) {
-    case FrameKind::kNone:
-      style |= WS_POPUP;
-      break;
-    case FrameKind::kSizable:
-      style |= WS_THICKFRAME;
-      [[fallthrough]];
+    case FrameKind::kNone: style |= WS_POPUP; break;
+    case FrameKind::kSizable: style |= WS_THICKFRAME; [[fallthrough]];
     case FrameKind::kFixed:
       style |= WS_CAPTION | WS_SYSMENU;
       if (description.minimiseBox) style |= WS_MINIMIZEBOX;
@@ -117,7 +113,8 @@ LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND: return OnCommand(wParam, lParam);
     case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT: return OnControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), message, wParam, lParam);
+    case WM_CTLCOLOREDIT:
+      return OnControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), message, wParam, lParam);
     case WM_ERASEBKGND: return OnEraseBackground(reinterpret_cast<HDC>(wParam));
     case WM_NCACTIVATE: return OnNcActivate(wParam, lParam);
     case WM_ENABLE: return OnEnable(wParam);
@@ -189,7 +186,8 @@ LRESULT FormWindow::OnActivate(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT FormWindow::OnSetFocus() {
-  HWND target = window_.focus && IsChild(hwnd_, window_.focus) ? window_.focus : GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+  HWND target =
+      window_.focus && IsChild(hwnd_, window_.focus) ? window_.focus : GetNextDlgTabItem(hwnd_, nullptr, FALSE);
   if (target && target != hwnd_) SetFocus(target);
   return 0;
 }

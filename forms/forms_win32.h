@@ -35,7 +35,7 @@ void RunMessageLoop();
 
 // The properties WriteProperty writes.
 enum class UnitProperty {
-  kLeft,      // screen pixels for a window, client pixels of its window for a control
+  kLeft,  // screen pixels for a window, client pixels of its window for a control
   kTop,
   kWidth,
   kHeight,
@@ -66,7 +66,7 @@ struct EventRecord {
   UnitReference unit{};
   UnitEvent event = UnitEvent::kCreated;
   std::span<const int32_t> arguments{};  // handed to the handler in order
-  int32_t result = 0;                  // set, with hasResult, when the handler gives a result
+  int32_t result = 0;                    // set, with hasResult, when the handler gives a result
   bool hasResult = false;
 };
 

@@ -39,7 +39,7 @@ struct LoadedWindow {
   EventHandlers handlers{};
   HWND hwnd = nullptr;
   UniqueHbrush background;
-  HWND focus = nullptr;  // the control that had the focus when the window was left
+  HWND focus = nullptr;                                  // the control that had the focus when the window was left
   std::vector<std::unique_ptr<LoadedControl>> controls;  // stable addresses for GWLP_USERDATA
 };
 

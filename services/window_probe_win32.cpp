@@ -43,8 +43,8 @@ struct AreaCopy {
     if (!section || !dc || rows == nullptr) return false;
     selected.emplace(dc.get(), section.get());
     bits = static_cast<const uint8_t*>(rows);
-    bytes = static_cast<size_t>(bmp::RowStride(24, static_cast<uint64_t>(area.width))) *
-            static_cast<size_t>(area.height);
+    bytes =
+        static_cast<size_t>(bmp::RowStride(24, static_cast<uint64_t>(area.width))) * static_cast<size_t>(area.height);
     return true;
   }
 };

@@ -226,8 +226,7 @@ bool WindowBandsReader::Copy(int32_t window, int32_t width, int32_t height, std:
     const auto last = static_cast<int32_t>(std::min<int64_t>(int64_t{top} + height, source->height));
     if (inside == 0 || first >= last) continue;
     const auto y = static_cast<int32_t>(band * static_cast<size_t>(height)) + (first - top);
-    if (!BitBlt(bitmap_->dc.get(), 0, y, static_cast<int>(inside), last - first, source->dc.get(), 0, first,
-                SRCCOPY)) {
+    if (!BitBlt(bitmap_->dc.get(), 0, y, static_cast<int>(inside), last - first, source->dc.get(), 0, first, SRCCOPY)) {
       return false;
     }
   }
