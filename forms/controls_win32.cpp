@@ -1,11 +1,16 @@
 // The controls of a loaded window: the standard edit box and button, and
 // the window layer's own Label, HyperLinker and Timer classes.
+#include "forms/controls_win32.h"
+
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
 
 #include "forms/hyperlink_open_win32.h"
-#include "forms/loaded_window_win32.h"
+#include "forms/unit_drawing_win32.h"
+#include "forms/unit_events_win32.h"
+#include "forms/unit_messages.h"
 #include "host/gbk_win32.h"
 
 namespace tavi::forms {
@@ -226,8 +231,7 @@ void OwnControl::Draw(HDC dc) {
 
 void OwnControl::DrawLabel(HDC dc, RECT box) {
   const ControlDescription& description = *control_.description;
-  SetTextColor(dc, TextColour(description.textColour));
-  SetBkColor(dc, description.background == kDefaultColour ? GetSysColor(COLOR_BTNFACE) : description.background);
+  SetTextColours(dc, description);
   SetBkMode(dc, description.transparentTextBackground ? TRANSPARENT : OPAQUE);
   UINT format = DT_NOPREFIX;
   format |= description.alignment == HorizontalAlignment::kCentre  ? DT_CENTER
