@@ -1,11 +1,16 @@
 // The controls of a loaded window: the standard edit box and button, and
 // the window layer's own Label, HyperLinker and Timer classes.
+#include "forms/controls_win32.h"
+
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
 
 #include "forms/hyperlink_open_win32.h"
-#include "forms/loaded_window_win32.h"
+#include "forms/unit_drawing_win32.h"
+#include "forms/unit_events_win32.h"
+#include "forms/unit_messages.h"
 #include "host/gbk_win32.h"
 
 namespace tavi::forms {
@@ -88,7 +93,8 @@ LRESULT OwnControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFONT: return 0;     // every text control keeps the stock GUI font
     case WM_GETFONT: return reinterpret_cast<LRESULT>(TextFont());
     case WM_SETTEXT: return OnSetText(message, wParam, lParam);
-    case kLabelFeedbackMessage: return Type() == UnitType::kLabel ? OnFeedback(wParam, lParam) : Default(message, wParam, lParam);
+    case kLabelFeedbackMessage:
+      return Type() == UnitType::kLabel ? OnFeedback(wParam, lParam) : Default(message, wParam, lParam);
     case WM_TIMER: return OnTimer(wParam);
     case kTimerNudgeMessage: return OnTimerNudge();
     case kFineTickMessage: return OnFineTick(wParam, lParam);
@@ -225,13 +231,12 @@ void OwnControl::Draw(HDC dc) {
 
 void OwnControl::DrawLabel(HDC dc, RECT box) {
   const ControlDescription& description = *control_.description;
-  SetTextColor(dc, TextColour(description.textColour));
-  SetBkColor(dc, description.background == kDefaultColour ? GetSysColor(COLOR_BTNFACE) : description.background);
+  SetTextColours(dc, description);
   SetBkMode(dc, description.transparentTextBackground ? TRANSPARENT : OPAQUE);
   UINT format = DT_NOPREFIX;
-  format |= description.alignment == HorizontalAlignment::kCentre ? DT_CENTER
+  format |= description.alignment == HorizontalAlignment::kCentre  ? DT_CENTER
             : description.alignment == HorizontalAlignment::kRight ? DT_RIGHT
-                                                                    : DT_LEFT;
+                                                                   : DT_LEFT;
   if (description.wordWrap) {
     format |= DT_WORDBREAK;
   } else {
@@ -246,7 +251,8 @@ void OwnControl::DrawLink(HDC dc, RECT box) {
   SetBkMode(dc, TRANSPARENT);
   std::wstring text = WindowText(hwnd_);
   if (text.empty()) text = LinkTarget(*control_.description);
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box,
+            DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
 void RegisterOwnClass(const wchar_t* name, LPCWSTR cursor) {
@@ -268,15 +274,16 @@ struct ControlClass {
 };
 
 DWORD EditStyle(const ControlDescription& description) {
-  DWORD style = description.alignment == HorizontalAlignment::kCentre ? ES_CENTER
+  DWORD style = description.alignment == HorizontalAlignment::kCentre  ? ES_CENTER
                 : description.alignment == HorizontalAlignment::kRight ? ES_RIGHT
-                                                                        : ES_LEFT;
+                                                                       : ES_LEFT;
   if (description.multiLine) style |= ES_MULTILINE;
   if (description.readOnly) style |= ES_READONLY;
   if (description.autoVerticalScroll) style |= ES_AUTOVSCROLL;
   if (!description.hideSelection) style |= ES_NOHIDESEL;
   const bool vertical = description.scrollBars == ScrollBars::kVertical || description.scrollBars == ScrollBars::kBoth;
-  const bool horizontal = description.scrollBars == ScrollBars::kHorizontal || description.scrollBars == ScrollBars::kBoth;
+  const bool horizontal =
+      description.scrollBars == ScrollBars::kHorizontal || description.scrollBars == ScrollBars::kBoth;
   if (vertical) style |= WS_VSCROLL;
   if (horizontal) style |= WS_HSCROLL;
   // A one-line box scrolls sideways as the text grows; a multi-line one
@@ -288,21 +295,15 @@ DWORD EditStyle(const ControlDescription& description) {
 ControlClass ClassOf(const ControlDescription& description) {
   const DWORD border = description.border == Border::kSunken ? WS_EX_CLIENTEDGE : 0;
   switch (description.type) {
-    case UnitType::kLabel:
-      RegisterOwnClass(kLabelClass, IDC_ARROW);
-      return {kLabelClass, 0, border};
-    case UnitType::kHyperLinker:
-      RegisterOwnClass(kHyperLinkerClass, IDC_HAND);
-      return {kHyperLinkerClass, 0, 0};
-    case UnitType::kTimer:
-      RegisterOwnClass(kTimerClass, IDC_ARROW);
-      return {kTimerClass, 0, 0};
-    case UnitType::kEditBox:
-      return {L"Edit", EditStyle(description), border};
+    case UnitType::kLabel: RegisterOwnClass(kLabelClass, IDC_ARROW); return {kLabelClass, 0, border};
+    case UnitType::kHyperLinker: RegisterOwnClass(kHyperLinkerClass, IDC_HAND); return {kHyperLinkerClass, 0, 0};
+    case UnitType::kTimer: RegisterOwnClass(kTimerClass, IDC_ARROW); return {kTimerClass, 0, 0};
+    case UnitType::kEditBox: return {L"Edit", EditStyle(description), border};
     case UnitType::kButton:
-      return {L"Button",
-              static_cast<DWORD>((description.defaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | BS_CENTER | BS_VCENTER),
-              0};
+      return {
+          L"Button",
+          static_cast<DWORD>((description.defaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | BS_CENTER | BS_VCENTER),
+          0};
   }
   return {};
 }
@@ -319,11 +320,10 @@ bool CreateControl(LoadedControl& control) {
   if (!description.enabled) style |= WS_DISABLED;
   control.background = MakeBackgroundBrush(description.background);
   const bool own = description.type != UnitType::kEditBox && description.type != UnitType::kButton;
-  HWND hwnd = CreateWindowExW(controlClass.exStyle, controlClass.name, GbkToWide(description.text).c_str(), style,
-                              control.rect.left, control.rect.top, std::max(control.rect.width, 0),
-                              std::max(control.rect.height, 0), control.window->hwnd,
-                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)), GetModuleHandleW(nullptr),
-                              own ? &control : nullptr);
+  HWND hwnd = CreateWindowExW(
+      controlClass.exStyle, controlClass.name, GbkToWide(description.text).c_str(), style, control.rect.left,
+      control.rect.top, std::max(control.rect.width, 0), std::max(control.rect.height, 0), control.window->hwnd,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)), GetModuleHandleW(nullptr), own ? &control : nullptr);
   if (!hwnd) return false;
   control.hwnd = hwnd;
   if (!own) SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(TextFont()), FALSE);

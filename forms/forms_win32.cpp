@@ -1,5 +1,6 @@
 // The loaded windows: creation from a template, the top-level window's
-// procedure, event dispatch, property writes and the message loop.
+// procedure, the program's way to fire an event, property writes and the
+// message loop.
 #include "forms/forms_win32.h"
 
 #include <windows.h>
@@ -7,7 +8,10 @@
 #include <algorithm>
 #include <string>
 
+#include "forms/controls_win32.h"
 #include "forms/loaded_window_win32.h"
+#include "forms/unit_drawing_win32.h"
+#include "forms/unit_events_win32.h"
 #include "host/gbk_win32.h"
 #include "host/host_texts.h"
 #include "host/runtime_error.h"
@@ -19,23 +23,7 @@ namespace {
 constexpr wchar_t kFormClass[] = L"TaviForm";
 constexpr int kFirstControlId = 101;  // clear of IDOK and IDCANCEL, which the dialog manager sends
 
-std::vector<std::unique_ptr<LoadedWindow>> loadedWindows;
 bool loopEntered = false;
-std::exception_ptr heldBackException;
-
-LoadedWindow* FindLoadedWindow(std::string_view name) {
-  for (auto& window : loadedWindows) {
-    if (window->description->name == name) return window.get();
-  }
-  return nullptr;
-}
-
-LoadedControl* FindControl(LoadedWindow& window, std::string_view name) {
-  for (auto& control : window.controls) {
-    if (control->description->name == name) return control.get();
-  }
-  return nullptr;
-}
 
 LoadedControl* ControlOfHandle(LoadedWindow& window, HWND hwnd) {
   for (auto& control : window.controls) {
@@ -45,19 +33,15 @@ LoadedControl* ControlOfHandle(LoadedWindow& window, HWND hwnd) {
 }
 
 bool IsProgramWindow(HWND hwnd) {
-  return std::any_of(loadedWindows.begin(), loadedWindows.end(),
+  return std::any_of(LoadedWindows().begin(), LoadedWindows().end(),
                      [hwnd](const auto& window) { return window->hwnd == hwnd; });
 }
 
 DWORD FrameStyle(const WindowDescription& description) {
   DWORD style = WS_CLIPCHILDREN;
   switch (description.frame) {
-    case FrameKind::kNone:
-      style |= WS_POPUP;
-      break;
-    case FrameKind::kSizable:
-      style |= WS_THICKFRAME;
-      [[fallthrough]];
+    case FrameKind::kNone: style |= WS_POPUP; break;
+    case FrameKind::kSizable: style |= WS_THICKFRAME; [[fallthrough]];
     case FrameKind::kFixed:
       style |= WS_CAPTION | WS_SYSMENU;
       if (description.minimiseBox) style |= WS_MINIMIZEBOX;
@@ -109,15 +93,16 @@ class FormWindow {
 // The last message of the window: it leaves the list of loaded windows, and
 // the last one to go ends a running message loop.
 void Unload(LoadedWindow& window) {
-  std::erase_if(loadedWindows, [&window](const auto& loaded) { return loaded.get() == &window; });
-  if (loadedWindows.empty() && loopEntered) PostQuitMessage(0);
+  std::erase_if(LoadedWindows(), [&window](const auto& loaded) { return loaded.get() == &window; });
+  if (LoadedWindows().empty() && loopEntered) PostQuitMessage(0);
 }
 
 LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND: return OnCommand(wParam, lParam);
     case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT: return OnControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), message, wParam, lParam);
+    case WM_CTLCOLOREDIT:
+      return OnControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), message, wParam, lParam);
     case WM_ERASEBKGND: return OnEraseBackground(reinterpret_cast<HDC>(wParam));
     case WM_NCACTIVATE: return OnNcActivate(wParam, lParam);
     case WM_ENABLE: return OnEnable(wParam);
@@ -150,9 +135,7 @@ LRESULT FormWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
 LRESULT FormWindow::OnControlColour(HDC dc, HWND child, UINT message, WPARAM wParam, LPARAM lParam) {
   LoadedControl* control = ControlOfHandle(window_, child);
   if (!control) return Default(message, wParam, lParam);
-  const ControlDescription& description = *control->description;
-  SetTextColor(dc, TextColour(description.textColour));
-  SetBkColor(dc, description.background == kDefaultColour ? GetSysColor(COLOR_BTNFACE) : description.background);
+  SetTextColours(dc, *control->description);
   return reinterpret_cast<LRESULT>(BackgroundBrush(control->background));
 }
 
@@ -189,7 +172,8 @@ LRESULT FormWindow::OnActivate(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT FormWindow::OnSetFocus() {
-  HWND target = window_.focus && IsChild(hwnd_, window_.focus) ? window_.focus : GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+  HWND target =
+      window_.focus && IsChild(hwnd_, window_.focus) ? window_.focus : GetNextDlgTabItem(hwnd_, nullptr, FALSE);
   if (target && target != hwnd_) SetFocus(target);
   return 0;
 }
@@ -324,7 +308,7 @@ bool CreateLoadedWindow(LoadedWindow& window) {
 }
 
 bool StillLoaded(const LoadedWindow* window, HWND hwnd) {
-  return IsWindow(hwnd) && std::any_of(loadedWindows.begin(), loadedWindows.end(),
+  return IsWindow(hwnd) && std::any_of(LoadedWindows().begin(), LoadedWindows().end(),
                                        [window](const auto& loaded) { return loaded.get() == window; });
 }
 
@@ -356,34 +340,6 @@ int32_t& StoredField(UnitRect& rect, UnitProperty property) {
 }
 
 }  // namespace
-
-int32_t FireUnitEvent(const LoadedWindow& window, const LoadedControl* control, UnitEvent event,
-                      std::span<const int32_t> arguments, int32_t* result) {
-  EventRecord record{
-      {window.description->name, control ? control->description->name : std::string_view{}}, event, arguments};
-  const int32_t fired = FireEvent(record);
-  if (result && record.hasResult) *result = record.result;
-  return fired;
-}
-
-HBRUSH BackgroundBrush(const UniqueHbrush& own) { return own ? own.get() : GetSysColorBrush(COLOR_BTNFACE); }
-
-UniqueHbrush MakeBackgroundBrush(Colour colour) {
-  return colour == kDefaultColour ? UniqueHbrush() : UniqueHbrush(CreateSolidBrush(colour));
-}
-
-HFONT TextFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
-
-COLORREF TextColour(Colour colour) { return colour == kDefaultColour ? GetSysColor(COLOR_WINDOWTEXT) : colour; }
-
-void HoldBackException(std::exception_ptr exception) {
-  if (!heldBackException) heldBackException = std::move(exception);
-}
-
-void RethrowHeldBackException() {
-  if (heldBackException) std::rethrow_exception(std::exchange(heldBackException, nullptr));
-}
-
 }  // namespace forms
 
 using namespace forms;
@@ -413,9 +369,9 @@ void LoadStartWindow(std::string_view name) {
   }
   // Loaded before it is created: the window procedure finds it from its
   // first message, and a failed creation removes it again at WM_NCDESTROY.
-  loadedWindows.push_back(std::move(owned));
+  LoadedWindows().push_back(std::move(owned));
   if (!CreateLoadedWindow(*window)) {
-    std::erase_if(loadedWindows, [window](const auto& loaded) { return loaded.get() == window; });
+    std::erase_if(LoadedWindows(), [window](const auto& loaded) { return loaded.get() == window; });
     RethrowHeldBackException();
     StartWindowFailed();
   }
@@ -433,7 +389,7 @@ void RunMessageLoop() {
   struct LeaveLoop {
     ~LeaveLoop() { loopEntered = false; }
   } leave;
-  if (loadedWindows.empty()) return;
+  if (LoadedWindows().empty()) return;
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
@@ -446,7 +402,7 @@ void RunMessageLoop() {
 }
 
 void StopTimers() {
-  for (auto& window : loadedWindows) {
+  for (auto& window : LoadedWindows()) {
     for (auto& control : window->controls) {
       if (control->description->type == UnitType::kTimer && control->hwnd) WriteTimerInterval(*control, 0);
     }
@@ -475,23 +431,12 @@ void WriteProperty(const UnitReference& unit, UnitProperty property, int32_t val
 int32_t FireEvent(EventRecord& record) {
   record.result = 0;
   record.hasResult = false;
-  LoadedWindow* window = FindLoadedWindow(record.unit.window);
-  if (!window) return 0;
-  const EventHandlers* handlers = &window->handlers;
-  if (!record.unit.control.empty()) {
-    LoadedControl* control = FindControl(*window, record.unit.control);
-    if (!control) return 0;
-    handlers = &control->handlers;
-  }
-  const auto slot = static_cast<size_t>(record.event);
-  if (slot >= handlers->size() || !(*handlers)[slot]) return 0;
-  // Copied out: the handler may destroy the window that holds the table.
-  const EventHandler handler = (*handlers)[slot];
-  if (std::optional<int32_t> result = handler(record.arguments)) {
-    record.result = *result;
+  const HandlerCall call = CallBoundHandler(record.unit.window, record.unit.control, record.event, record.arguments);
+  if (call.result) {
+    record.result = *call.result;
     record.hasResult = true;
   }
-  return 1;
+  return call.ran ? 1 : 0;
 }
 
 void EnableSystemMenuItem(std::string_view window, uint32_t commandId, bool enabled) {

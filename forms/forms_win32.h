@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "forms/unit_messages.h"
 #include "forms/window_description.h"
 
 namespace tavi {
@@ -35,7 +36,7 @@ void RunMessageLoop();
 
 // The properties WriteProperty writes.
 enum class UnitProperty {
-  kLeft,      // screen pixels for a window, client pixels of its window for a control
+  kLeft,  // screen pixels for a window, client pixels of its window for a control
   kTop,
   kWidth,
   kHeight,
@@ -66,7 +67,7 @@ struct EventRecord {
   UnitReference unit{};
   UnitEvent event = UnitEvent::kCreated;
   std::span<const int32_t> arguments{};  // handed to the handler in order
-  int32_t result = 0;                  // set, with hasResult, when the handler gives a result
+  int32_t result = 0;                    // set, with hasResult, when the handler gives a result
   bool hasResult = false;
 };
 
@@ -78,20 +79,6 @@ int32_t FireEvent(EventRecord& record);
 // The system handle of a loaded window or of one of its controls; 0 when the
 // window is not loaded, the control does not exist or has no window.
 int32_t GetUnitHandle(const UnitReference& unit);
-
-// The message a Label answers with its kFeedback event (wParam, lParam as
-// the two arguments) and the handler's result, else 0. A program that hands
-// a label to the hot key makes sure the two messages agree.
-inline constexpr unsigned kLabelFeedbackMessage = 0x8075;
-
-// The id of a Timer's platform timer on the Timer's own window.
-inline constexpr uintptr_t kTimerId = 1000;
-
-// Posted to a Timer's window (GetUnitHandle), from any thread, it asks for
-// one tick as soon as the window's thread is free, as though the period had
-// come; the period runs on as it was. A Timer whose interval is 0 takes no
-// tick from it.
-inline constexpr unsigned kTimerNudgeMessage = 0x8078;
 
 // A Timer ticks through messages to its own window: the window timer's for
 // an interval of 10 ms or more, and for a finer one messages that a

@@ -9,48 +9,13 @@
 #include <windows.h>
 
 #include <atomic>
-#include <optional>
 #include <vector>
 
 #include "host/unique_handle_win32.h"
 #include "host/values.h"
-#include "services/bmp_format.h"
+#include "services/dib_section_win32.h"
 
 namespace tavi {
-namespace {
-
-// Where one area is copied to: a DIB section of its own size, selected into
-// a memory DC of its own. Members go in reverse order: the section leaves
-// its DC before either goes.
-struct AreaCopy {
-  UniqueHdc dc;
-  UniqueHbitmap section;
-  std::optional<SelectedObject> selected;
-  const uint8_t* bits = nullptr;
-  size_t bytes = 0;
-
-  bool Make(const ProbedPixels& area) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = area.width;
-    info.bmiHeader.biHeight = area.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* rows = nullptr;
-    section.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &rows, nullptr, 0));
-    dc.reset(CreateCompatibleDC(nullptr));
-    if (!section || !dc || rows == nullptr) return false;
-    selected.emplace(dc.get(), section.get());
-    bits = static_cast<const uint8_t*>(rows);
-    bytes = static_cast<size_t>(bmp::RowStride(24, static_cast<uint64_t>(area.width))) *
-            static_cast<size_t>(area.height);
-    return true;
-  }
-};
-
-}  // namespace
-
 struct WindowProbe::State {
   // Set before the thread starts, never changed.
   DWORD periodMs = 0;
@@ -64,9 +29,9 @@ struct WindowProbe::State {
   // copy into a large section costs with the section's size, not the copy's.
   int32_t readWindow = 0;  // what dc and last belong to
   WindowDc dc;
-  std::vector<AreaCopy> copies;  // one an area, once all are made
-  ByteSet read;                  // the areas' pixels, one after the other
-  ByteSet last;                  // empty: no reference yet
+  std::vector<DibSection> copies;  // one an area, of its size, once all are made
+  ByteSet read;                    // the areas' pixels, one after the other
+  ByteSet last;                    // empty: no reference yet
   bool unreadable = false;
 
   // A plain Sleep, and a flag to stop: under Wine a wait on an event with a
@@ -110,21 +75,24 @@ struct WindowProbe::State {
     if (!dc || !MakeCopies()) return false;
     for (size_t i = 0; i < areas.size(); ++i) {
       const ProbedPixels& area = areas[i];
-      if (!BitBlt(copies[i].dc.get(), 0, 0, area.width, area.height, dc.get(), area.left, area.top, SRCCOPY)) {
+      if (!BitBlt(copies[i].Dc(), 0, 0, area.width, area.height, dc.get(), area.left, area.top, SRCCOPY)) {
         return false;
       }
     }
     GdiFlush();
     read.clear();
-    for (const AreaCopy& copy : copies) read.insert(read.end(), copy.bits, copy.bits + copy.bytes);
+    for (size_t i = 0; i < areas.size(); ++i) {
+      const std::span<const uint8_t> rows = copies[i].Rows(0, static_cast<size_t>(areas[i].height));
+      read.insert(read.end(), rows.begin(), rows.end());
+    }
     return true;
   }
 
   bool MakeCopies() {
     if (!copies.empty()) return true;
-    std::vector<AreaCopy> made(areas.size());
+    std::vector<DibSection> made(areas.size());
     for (size_t i = 0; i < areas.size(); ++i) {
-      if (!made[i].Make(areas[i])) return false;
+      if (!made[i].Fit(areas[i].width, areas[i].height)) return false;
     }
     copies = std::move(made);
     return true;

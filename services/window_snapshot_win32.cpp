@@ -1,8 +1,8 @@
 // WindowSnapshot: window DC -> 24-bit DIB section -> BMP file bytes, or, to
 // stretch, window DC -> compatible bitmap -> stretched bitmap -> 24-bit DIB
-// rows. WindowBandsReader: window DC -> a kept 24-bit DIB section in a kept
-// memory DC, band by band -> rows. Every GDI object is owned by a wrapper, so
-// each early return releases what was taken.
+// rows. WindowBandsReader: window DC -> a kept DibSection, band by band ->
+// rows. Every GDI object is owned by a wrapper, so each early return
+// releases what was taken.
 #include "services/window_snapshot_win32.h"
 
 #include <windows.h>
@@ -13,6 +13,7 @@
 
 #include "host/unique_handle_win32.h"
 #include "services/bmp_format.h"
+#include "services/dib_section_win32.h"
 
 namespace tavi {
 namespace {
@@ -165,18 +166,6 @@ ByteSet WindowCornerSnapshot(int32_t window, int32_t maxWidth, int32_t maxHeight
   return SnapshotFile(*source, source->width, source->height);
 }
 
-// The section stays selected into its own memory DC from one read to the
-// next; members go in reverse order, so it is deselected before either goes.
-struct WindowBandsReader::Bitmap {
-  UniqueHbitmap section;
-  UniqueHdc dc;
-  std::optional<SelectedObject> selected;
-  const uint8_t* rows = nullptr;
-  int32_t width = 0;
-  int32_t height = 0;
-  size_t stride = 0;
-};
-
 WindowBandsReader::WindowBandsReader() = default;
 WindowBandsReader::~WindowBandsReader() = default;
 WindowBandsReader::WindowBandsReader(WindowBandsReader&&) noexcept = default;
@@ -200,24 +189,10 @@ bool WindowBandsReader::Copy(int32_t window, int32_t width, int32_t height, std:
   std::optional<Source> source = OpenSource(window);
   if (!source || !source->dc) return false;
 
-  const auto rows = static_cast<int32_t>(rowCount);
   // A section tall enough is kept: a paced clear reads two to four bands
   // before each pair, and making a section anew costs more than the read.
-  if (!bitmap_ || bitmap_->width != width || bitmap_->height < rows) {
-    bitmap_.reset();
-    auto bitmap = std::make_unique<Bitmap>();
-    BITMAPINFO info = RowsInfo(width, -rows);  // top-down: band after band
-    void* bits = nullptr;
-    bitmap->section.reset(CreateDIBSection(source->dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    bitmap->dc.reset(CreateCompatibleDC(nullptr));
-    if (!bitmap->section || !bitmap->dc || bits == nullptr) return false;
-    bitmap->selected.emplace(bitmap->dc.get(), bitmap->section.get());
-    bitmap->rows = static_cast<const uint8_t*>(bits);
-    bitmap->width = width;
-    bitmap->height = rows;
-    bitmap->stride = static_cast<size_t>(bmp::RowStride(24, static_cast<uint64_t>(width)));
-    bitmap_ = std::move(bitmap);
-  }
+  if (!section_) section_ = std::make_unique<DibSection>();
+  if (!section_->Fit(width, static_cast<int32_t>(rowCount))) return false;
   // Only what lies inside the outer rectangle is copied; the rest is black.
   const size_t inside = static_cast<size_t>(std::max(0, std::min(width, source->width)));
   for (size_t band = 0; band < tops.size(); ++band) {
@@ -226,8 +201,7 @@ bool WindowBandsReader::Copy(int32_t window, int32_t width, int32_t height, std:
     const auto last = static_cast<int32_t>(std::min<int64_t>(int64_t{top} + height, source->height));
     if (inside == 0 || first >= last) continue;
     const auto y = static_cast<int32_t>(band * static_cast<size_t>(height)) + (first - top);
-    if (!BitBlt(bitmap_->dc.get(), 0, y, static_cast<int>(inside), last - first, source->dc.get(), 0, first,
-                SRCCOPY)) {
+    if (!BitBlt(section_->Dc(), 0, y, static_cast<int>(inside), last - first, source->dc.get(), 0, first, SRCCOPY)) {
       return false;
     }
   }
@@ -240,7 +214,7 @@ bool WindowBandsReader::Copy(int32_t window, int32_t width, int32_t height, std:
       uint8_t* to = out.data() + row * rowBytes;
       const int64_t y = int64_t{tops[band]} + v;
       const size_t copied = y >= 0 && y < source->height ? 3 * inside : 0;
-      std::memcpy(to, bitmap_->rows + row * bitmap_->stride, copied);
+      std::memcpy(to, section_->Rows(row, 1).data(), copied);
       std::memset(to + copied, 0, static_cast<size_t>(rowBytes) - copied);
     }
   }

@@ -12,6 +12,8 @@
 
 namespace tavi {
 
+class DibSection;
+
 // `window` 0 (or left out) is the whole screen; any other value is a window
 // handle, and one that is not a window gives the empty byte set. A window is
 // read through its window DC over its whole outer rectangle, frame and
@@ -55,8 +57,7 @@ class WindowBandsReader {
  private:
   bool Copy(int32_t window, int32_t width, int32_t height, std::span<const int32_t> tops, ByteSet& out);
 
-  struct Bitmap;
-  std::unique_ptr<Bitmap> bitmap_;
+  std::unique_ptr<DibSection> section_;  // made at the first read
 };
 
 }  // namespace tavi
