@@ -28,8 +28,14 @@ bool AutoClear::HoldsPair(const std::shared_ptr<BoardCapture>& capture) {
 }
 
 void AutoClear::Assess(const ClearSession& session, double nowMs) {
-  const AfterClear after = session.Compare(previous_, nowMs);
-  previousWorth_ = after == AfterClear::kRetryDue || (after == AfterClear::kUnrelated && previous_ != withoutPair_);
+  const AfterClear after = session.Compare(previous_, nowMs, previousSinceMs_);
+  // The end of a clear still drawn over its empty cells is judged as any
+  // other picture once it has stayed longer than such drawing lasts: a game
+  // may deal its next board at once, or keep its line.
+  const bool drawing = after == AfterClear::kDrawingOverEmpty;
+  restNeededMs_ = RestNeededMs(drawing);
+  previousWorth_ =
+      after == AfterClear::kRetryDue || ((after == AfterClear::kUnrelated || drawing) && previous_ != withoutPair_);
   assessedGeneration_ = session.Generation();
   assessAgain_ = after == AfterClear::kUnseen;
 }
@@ -40,9 +46,8 @@ bool AutoClear::Look(const ByteSet& bands, const ClearSession& session, double n
   // again only when a clear started or ended since, or when the answer
   // waits on the clock.
   if (BandsHoldSamples(bands, previous_)) {
-    if (nowMs - previousSinceMs_ < kSettleMs) return false;
     if (assessAgain_ || assessedGeneration_ != session.Generation()) Assess(session, nowMs);
-    return previousWorth_;
+    return nowMs - previousSinceMs_ >= restNeededMs_ && previousWorth_;
   }
   CellSamplesOfBands(bands, previous_);
   previousSinceMs_ = nowMs;
@@ -56,7 +61,7 @@ bool AutoClear::Look(const ByteSet& bands, const ClearSession& session, double n
 
 int32_t AutoClear::NextLookMs(double nowMs) const {
   if (previous_.empty()) return kSeekGameMs;
-  const double settlesInMs = previousSinceMs_ + kSettleMs - nowMs;
+  const double settlesInMs = previousSinceMs_ + restNeededMs_ - nowMs;
   if (settlesInMs <= 0) return kBackstopLookMs;
   // A millisecond more, so that a tick a little early still finds it settled.
   return std::max(kShortestLookGapMs, static_cast<int32_t>(std::ceil(settlesInMs)) + 1);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "board/at_rest.h"
 #include "board/board_capture.h"
 #include "board/cell_samples.h"
 #include "board/clear_session.h"
@@ -23,10 +24,6 @@ namespace tavi {
 // small part of a look, but under Wine the wake-ups add up: 70 ms keeps the
 // idle cost with the looks under 1 % of a core.
 inline constexpr int32_t kProbePeriodMs = 70;
-// A game deals a board in a few strokes: a picture is still being drawn as
-// long as it changed less than this long ago. It has settled once a look
-// sees it this long after the look that first saw it.
-inline constexpr int32_t kSettleMs = 100;
 // A full look comes at least this often, whatever the probe reads: a change
 // away from its pixels is still seen within a second.
 inline constexpr int32_t kBackstopLookMs = 900;
@@ -59,7 +56,9 @@ class AutoClear {
   // A look's bands of the game window (SampleBandTops) at `nowMs`. True when
   // the board they show has settled and is worth Home's capture: its samples
   // are those a look first saw kSettleMs or more before (nothing moves: no
-  // dealing or animation under way), and next to the last clear (`session`,
+  // dealing or animation under way), or kPairDrawingMs when they differ from
+  // what the last clear should leave only where cells should be empty (the
+  // game still drawing that clear's end), and next to the last clear (`session`,
   // Home's or auto clear's) it is neither what that clear should leave nor
   // what it started on (but once, kUnseenRetryMs after it ended, when none
   // of its clicks showed), nor the last board found without a pair. A look
@@ -84,9 +83,10 @@ class AutoClear {
 
   bool on_ = false;
   bool paused_ = false;
-  ByteSet previous_;            // the samples of the last look
-  double previousSinceMs_ = 0;  // when a look first saw them
-  bool previousWorth_ = false;  // as Assess found them
+  ByteSet previous_;                  // the samples of the last look
+  double previousSinceMs_ = 0;        // when a look first saw them
+  bool previousWorth_ = false;        // as Assess found them
+  int32_t restNeededMs_ = kSettleMs;  // before they are judged, as Assess found
   // What Assess saw: the session's generation, and whether its answer may
   // change with time alone (a picture whose clear went unseen).
   uint64_t assessedGeneration_ = 0;

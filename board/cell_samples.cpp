@@ -155,4 +155,16 @@ bool BandCellShows(const ByteSet& bands, size_t band, const BoardPoint& cell, co
   return true;
 }
 
+uint64_t BandCellHash(const ByteSet& bands, size_t band, const BoardPoint& cell) {
+  if (kBandBytes * (band + 1) > bands.size()) return 0;
+  const uint8_t* from = bands.data() + kBandBytes * band + 3 * static_cast<size_t>(CellSampleOrigin(cell.x, cell.y).x);
+  // FNV-1a: a changed pixel changes the hash but for a chance too small to matter.
+  uint64_t hash = 0xcbf29ce484222325ull;
+  for (int32_t v = 0; v < kCellSampleHeight; ++v) {
+    const uint8_t* row = from + kBandRowBytes * static_cast<size_t>(v);
+    for (size_t i = 0; i < kSampleRowBytes; ++i) hash = (hash ^ row[i]) * 0x100000001b3ull;
+  }
+  return hash | 1;
+}
+
 }  // namespace tavi

@@ -74,5 +74,8 @@ inline size_t CellSampleOffset(const BoardPoint& cell) {
 // read of some rows gives them, in the order asked), shows `sample`
 // (kCellSampleBytes). False when the bands do not hold that band.
 bool BandCellShows(const ByteSet& bands, size_t band, const BoardPoint& cell, const uint8_t* sample);
+// A hash of the cell's sample pixels in that band, to tell whether the cell
+// changed from one read to the next; 0 when the bands do not hold the band.
+uint64_t BandCellHash(const ByteSet& bands, size_t band, const BoardPoint& cell);
 
 }  // namespace tavi

@@ -72,4 +72,14 @@ std::optional<TilePair> ClearOrder::NextPlannedPair() {
   return std::nullopt;
 }
 
+bool ClearOrder::JoinedWithout(const TilePair& pair, std::span<const BoardPoint> stillThere) {
+  // Each cell blocks as any tile does for the one test, then is empty again;
+  // the pair search keeps nothing of the grid between its own calls here.
+  constexpr int32_t kBlocking = -1;
+  for (const BoardPoint& cell : stillThere) CellAt(grid_, cell).tileClass = kBlocking;
+  const bool joined = CanLink(grid_, pair.first, pair.second);
+  for (const BoardPoint& cell : stillThere) CellAt(grid_, cell).tileClass = 0;
+  return joined;
+}
+
 }  // namespace tavi

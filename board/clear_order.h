@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "board/board_cells.h"
@@ -57,6 +58,10 @@ class ClearOrder {
   std::optional<TilePair> NextPair();
   // Takes the pair NextPair gave: both cells emptied, the plan moved on.
   void Take(const TilePair& pair);
+  // Whether `pair` is joined even with tiles back in the cells of
+  // `stillThere` (pairs taken whose tiles the game may still hold): a pair
+  // that needs none of those cells empty.
+  bool JoinedWithout(const TilePair& pair, std::span<const BoardPoint> stillThere);
 
  private:
   std::optional<TilePair> SelectPairOn(const BoardCells& grid);

@@ -21,27 +21,49 @@ void PacedClicks::Choose(ClearPace pace, bool clearRunning) {
   chosen_ = pace;
   if (!clearRunning || running_ == pace) return;
   running_ = pace;
-  meanScale_ = 1;
   gapMs_ = DrawGapMs();
   dueMs_ = lastClickMs_ + gapMs_;
 }
 
 void PacedClicks::Start(double nowMs) {
   running_ = chosen_;
-  meanScale_ = 1;
-  dueMs_ = std::max(nowMs, lastClickMs_ + 0.5 * MeanClickGapMs(running_));
+  dueMs_ = std::max(nowMs, lastClickMs_ + std::max(0.5 * MeanClickGapMs(running_), Paced() ? floorMs_ : 0));
   gapMs_ = DrawGapMs();
 }
 
-double PacedClicks::MeanGapMs() const { return MeanClickGapMs(running_) * meanScale_; }
+// The gaps of a pace of mean m drawn above a floor f: uniform in
+// [0.5 m, 1.5 m] while f is at most 0.5 m; in [f, 2 m - f], the same mean,
+// while f is at most m; above that in [f, 1.25 f].
+namespace {
+struct GapRange {
+  double low;
+  double high;
+};
+GapRange RangeOf(double mean, double floor) {
+  if (floor <= 0.5 * mean) return {0.5 * mean, 1.5 * mean};
+  if (floor <= mean) return {floor, 2 * mean - floor};
+  return {floor, 1.25 * floor};
+}
+}  // namespace
 
-bool PacedClicks::Lengthen() {
-  const double slowest = MeanClickGapMs(ClearPace::kOnePair);
+double PacedClicks::MeanGapMs() const {
   const double mean = MeanClickGapMs(running_);
-  if (mean <= 0 || mean * meanScale_ >= slowest) return false;
-  meanScale_ = std::min(2 * meanScale_, slowest / mean);
-  gapMs_ = DrawGapMs();
-  return true;
+  if (mean <= 0) return 0;
+  const GapRange range = RangeOf(mean, floorMs_);
+  return 0.5 * (range.low + range.high);
+}
+
+void PacedClicks::LearnDropped(double gapMs) {
+  if (gapMs >= takenMinMs_) return;
+  double floor = std::min({kLongestFloorMs, gapMs + kDropMarginMs, takenMinMs_});
+  // A floor above the pace's mean slows the pace: only for a game that
+  // drops clicks even once the floor is at the mean.
+  const double mean = MeanClickGapMs(running_);
+  if (floorMs_ < mean) floor = std::min(floor, mean);
+  if (floor <= floorMs_) return;
+  floorMs_ = floor;
+  // The gap already drawn for the next click keeps the floor too.
+  if (gapMs_ < floorMs_) gapMs_ = DrawGapMs();
 }
 
 void PacedClicks::Defer(double nowMs, double ms) { dueMs_ = std::max(dueMs_, nowMs + ms); }
@@ -50,7 +72,10 @@ double PacedClicks::DrawGapMs() {
   // 53 random bits make a double in [0, 1) without the rounding up to 1 that
   // a division of the whole 64 bits could give.
   const double unit = static_cast<double>(random_() >> 11) * 0x1.0p-53;
-  return MeanGapMs() * (0.5 + unit);
+  const double mean = MeanClickGapMs(running_);
+  if (mean <= 0) return 0;
+  const GapRange range = RangeOf(mean, floorMs_);
+  return range.low + (range.high - range.low) * unit;
 }
 
 int32_t PacedClicks::WaitMs(double nowMs) const {

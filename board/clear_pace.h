@@ -4,6 +4,7 @@
 // click is due; this decides, with a random source a test may seed.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 
@@ -19,6 +20,14 @@ enum class ClearPace { kFullSpeed, kFivePairs, kTwoPairs, kOnePair };
 // equal.
 inline constexpr int32_t kFineTickBelowMs = 10;
 inline constexpr int32_t kWindowTimerSlackMs = 16;
+
+// A dropped click's gap, and this much more, is the least every later gap
+// keeps: a game measures its gap from the last click it took, a few ms off
+// ours when its messages queue.
+inline constexpr double kDropMarginMs = 10;
+// No floor is learned above this: a game that drops clicks a second apart
+// drops them for another reason than their pace.
+inline constexpr double kLongestFloorMs = 1000;
 
 // The mean time between two clicks in milliseconds, half a pair's time;
 // 0 at full speed.
@@ -67,13 +76,29 @@ class PacedClicks {
   // When the last click of this or an earlier clear went out.
   double LastClickMs() const { return lastClickMs_; }
 
-  // A gap for the running pace, uniform in [0.5, 1.5] x its mean.
+  // A gap for the running pace: uniform in [0.5, 1.5] x its mean, but never
+  // below the gap the game is known to need (LearnDropped). That floor
+  // raises the shortest gaps and lowers the longest alike, so the mean stays
+  // the pace's as long as the floor is within it; only a game that needs
+  // more than the mean gets a slower one, just above its floor.
   double DrawGapMs();
-  // The mean gap of the running clear: its pace's, unless lengthened.
+  // The mean of the gaps drawn now.
   double MeanGapMs() const;
-  // The game drops clicks at this pace: the mean gap of the rest of the clear
-  // doubles, up to the slowest pace's. False when it was that already.
-  bool Lengthen();
+  // What the game did with a click that came `gapMs` after the click
+  // before it. A game that drops clicks coming too soon drops every gap
+  // below some threshold and takes every gap above it: a click dropped
+  // after a shorter gap than one the game took raises the floor of every
+  // later gap above it (but no higher than the gap taken, nor than the
+  // pace's mean but for a game that drops clicks at the mean), one dropped after
+  // a longer gap was dropped for another reason and teaches nothing. What
+  // is learned lasts for the run, every later clear included, as the game
+  // stays the same. Took is told only of a gap measured from a click the
+  // game took too.
+  void Took(double gapMs) { takenMinMs_ = std::min(takenMinMs_, gapMs); }
+  void LearnDropped(double gapMs);
+  // The gap every click keeps after the one before; 0 while nothing was
+  // dropped.
+  double FloorMs() const { return floorMs_; }
   // The next click waits at least until `nowMs` + `ms` (a second look at the
   // game before it).
   void Defer(double nowMs, double ms);
@@ -85,7 +110,8 @@ class PacedClicks {
   double dueMs_ = 0;
   double gapMs_ = 0;
   double lastClickMs_ = -1e300;  // none yet
-  double meanScale_ = 1;         // 2^n once lengthened n times
+  double floorMs_ = 0;
+  double takenMinMs_ = 1e300;  // the shortest gap the game was seen to take
 };
 
 }  // namespace tavi

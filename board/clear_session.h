@@ -1,10 +1,14 @@
 // One clear at a time, whoever starts it (Home or auto clear): whether it
 // runs, its pace, the picture of the game it started on and the picture the
 // game should show after each pair. A paced clear looks at the cells it is
-// about to click, and at the pair before, before each pair: it stops when the
-// game shows anything else than it should, and clicks a pair the game
-// dropped once more. A full-speed clear stays blind between its clicks; the
-// pictures it started on and should leave tell auto clear what became of it.
+// about to click, and at the pairs before that the game has not yet shown
+// gone, before each pair. What the game draws over the cells that should be
+// empty is waited out as long as such drawing lasts (board/at_rest.h); a
+// pair the game dropped is clicked once more, and the pace keeps above the
+// gap the game was seen to need; anything else that comes to rest ends the
+// clear with no further click. A full-speed clear stays blind between its
+// clicks; the pictures it started on and should leave tell auto clear what
+// became of it.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +17,7 @@
 #include <span>
 #include <vector>
 
+#include "board/at_rest.h"
 #include "board/board_capture.h"
 #include "board/clear_loop.h"
 #include "board/clear_order.h"
@@ -32,9 +37,13 @@ enum class ClearEnd {
   kClicksUnseen,  // a pair stayed on the board however slowly it was clicked
 };
 
-// A paced clear waits this long after a click for the game to show what it
-// did before it takes a pair as dropped.
+// A paced clear gives a game this long more than it was seen to take to
+// show a removed pair before it takes a pair still shown as dropped. Until
+// the run has seen the game show one, it gives it kPairDrawingMs: a game
+// whose tiles linger is not clicked twice.
 inline constexpr double kRepaintAllowanceMs = 60;
+// A pair the game still drops after this many clicks again ends the clear.
+inline constexpr int32_t kPairRetriesAtMost = 2;
 // The picture a clear started on, still on the game after it (every click
 // went unseen, as when a game ignores clicks while it deals), is tried once
 // more this long after that clear ended.
@@ -61,9 +70,12 @@ class ClearGame {
 // What a settled picture of the game means, next to the last clear.
 enum class AfterClear {
   kUnrelated,  // neither what it started on nor what it left when done
-  kExpected,   // what the last clear, run to its end, should leave: done
-  kUnseen,     // what it started on, though it clicked: no click was seen, wait
-  kRetryDue,   // that, long enough after: try it once more
+  // what it should leave but where cells should be empty: the game may
+  // still be drawing over them, its line or its removed tiles
+  kDrawingOverEmpty,
+  kExpected,  // what the last clear, run to its end, should leave: done
+  kUnseen,    // what it started on, though it clicked: no click was seen, wait
+  kRetryDue,  // that, long enough after: try it once more
 };
 
 class ClearSession {
@@ -104,8 +116,10 @@ class ClearSession {
   const ByteSet& StartPicture() const;
   const ByteSet& ExpectedPicture() const { return expected_; }
   std::optional<ClearEnd> LastEnd() const { return lastEnd_; }
-  // What a settled picture means after the last clear ended.
-  AfterClear Compare(const ByteSet& samples, double nowMs) const;
+  // What a settled picture means after the last clear ended; `seenSinceMs`
+  // is when it was first seen as it is (none: now). Only a picture that came
+  // within kPairDrawingMs of the clear's end can be the game drawing it.
+  AfterClear Compare(const ByteSet& samples, double nowMs, std::optional<double> seenSinceMs = {}) const;
   // Changes whenever a clear starts or ends, so that whoever judged a
   // picture against the last clear knows when to judge it again.
   uint64_t Generation() const { return generation_; }
@@ -113,9 +127,30 @@ class ClearSession {
   // clicked again.
   int32_t Retries() const { return retries_; }
   double MeanGapMs() const { return pace_.MeanGapMs(); }
+  // What the run learned of the game: the gap below which it drops a click
+  // (0: none seen), and how long it takes to show a removed pair (none:
+  // no pair seen yet).
+  double GapFloorMs() const { return pace_.FloorMs(); }
+  std::optional<double> ShowMs() const { return showMs_; }
 
  private:
-  enum class PairSeen { kGone, kShown, kOther };
+  // A pair of the paced clear that the game has not yet shown gone.
+  struct ClickedPair {
+    TilePair pair;
+    double firstGapMs = 0;  // the gaps its last clicks came after
+    double secondGapMs = 0;
+    double clickedMs = -1;  // its last click; below 0 while its second waits
+    double shownMs = -1;    // the last read that still showed it as captured
+    bool taken = false;     // a read showed the game drawing or done with it
+    int32_t retries = 0;
+  };
+  // What a read shows of a clicked pair.
+  enum class PairSeen {
+    kGone,       // both cells the empty cell
+    kShown,      // both exactly as captured: not taken yet, or dropped
+    kOneMarked,  // one as captured, the other neither that nor empty: the selection
+    kDrawn,      // anything else: the game drawing over it, or a change
+  };
   // A full-speed tick's clicks: each pair's cells marked gone on the way.
   class MarkedClicks;
   void End(ClearEnd why, double nowMs);
@@ -126,8 +161,23 @@ class ClearSession {
   int32_t LookThenClick(ClearOrder& order, ClearGame& game, const std::optional<TilePair>& next, double nowMs);
   // The first tile of a paced pair now, its second held for the next click.
   void ClickFirstTile(const TilePair& pair, ClearGame& game, double nowMs);
-  PairSeen SeenOf(const TilePair& pair, const ByteSet& bands, std::span<const int32_t> rows) const;
-  bool RowsShowExpected(const ByteSet& bands, std::span<const int32_t> rows, const TilePair* skip) const;
+  // One paced click now; returns the gap it came after.
+  double Click(const BoardPoint& tile, ClearGame& game, double nowMs);
+  // A pair the game dropped (both cells as captured): both tiles again, the
+  // second held. Or, the other one showing selected, the one dropped.
+  int32_t ClickAgain(ClickedPair& clicked, const BoardPoint* dropped, ClearGame& game, double nowMs);
+  // The allowance before a pair still shown is dropped.
+  double ShowAllowanceMs() const;
+  // The next read comes kDrawingRereadMs from now, or the next click's due
+  // time if later; nothing is clicked meanwhile.
+  int32_t WaitForDrawing(double nowMs);
+  size_t BandOf(const BoardPoint& cell) const;
+  bool Shows(const BoardPoint& cell, const uint8_t* sample) const;
+  bool ShowsEmpty(const BoardPoint& cell) const;
+  PairSeen SeenOf(const TilePair& pair) const;
+  // Whether the samples differ from what the last clear should leave, and
+  // only in cells that should show the empty cell.
+  bool DiffersOnlyOverEmpty(const ByteSet& samples) const;
   void MakePictures();
   int32_t Wait(double nowMs) const { return pace_.WaitMs(nowMs); }
 
@@ -152,10 +202,15 @@ class ClearSession {
   double endedMs_ = 0;
   uint64_t generation_ = 0;
 
-  // The paced clear's last pair, until the game is seen to have taken it.
-  std::optional<TilePair> unconfirmed_;
-  int32_t pairRetries_ = 0;  // how often that pair was clicked again
+  // The paced clear's pairs the game has not shown gone, oldest first; the
+  // held tile is the second of `heldFor_`.
+  std::vector<ClickedPair> unconfirmed_;
+  size_t heldFor_ = 0;
   int32_t retries_ = 0;
+  // Learned of the game for the run: how long it takes at most to show a
+  // removed pair (none before it was seen to).
+  std::optional<double> showMs_;
+  CellRest rest_;
   ByteSet bands_;
   std::vector<int32_t> rows_;
 };

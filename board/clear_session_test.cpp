@@ -16,8 +16,18 @@ using Did = PlayedGame::Did;
 
 // Six pairs, each of two neighbours in a row of its own.
 PlayedGame SixPairs(uint64_t seed = 1) {
-  return PlayedGame({{2, 2, 1}, {3, 2, 1}, {5, 3, 2}, {6, 3, 2}, {2, 4, 3}, {3, 4, 3},
-                     {8, 6, 4}, {9, 6, 4}, {2, 8, 5}, {3, 8, 5}, {10, 10, 6}, {11, 10, 6}},
+  return PlayedGame({{2, 2, 1},
+                     {3, 2, 1},
+                     {5, 3, 2},
+                     {6, 3, 2},
+                     {2, 4, 3},
+                     {3, 4, 3},
+                     {8, 6, 4},
+                     {9, 6, 4},
+                     {2, 8, 5},
+                     {3, 8, 5},
+                     {10, 10, 6},
+                     {11, 10, 6}},
                     seed);
 }
 
@@ -75,11 +85,22 @@ TEST(ClearSession, AChangedCellStopsAPacedClearWithNoFurtherPair) {
       {"the round ends between two pairs", 4, everything, {}, 4},
       {"the round ends while a tile waits", 5, everything, {}, 6},
       {"a dialog over the next pair's first tile", 4, [](PlayedGame& g) { g.Cover(2, 4); }, {{2, 4}}, 4},
-      {"a dialog over a later pair: stopped when the clear gets there", 2, [](PlayedGame& g) { g.Cover(9, 6); },
-       {{9, 6}}, 6},
-      {"the player clears the next pair", 4, [](PlayedGame& g) { g.Remove(2, 4); g.Remove(3, 4); },
-       {{2, 4}, {3, 4}}, 4},
-      {"a reshuffle puts a tile where a pair went", 4, [](PlayedGame& g) { g.Put(5, 3, 9); }, {}, 4},
+      {"a dialog over a later pair: stopped when the clear gets there",
+       2,
+       [](PlayedGame& g) { g.Cover(9, 6); },
+       {{9, 6}},
+       6},
+      {"the player clears the next pair",
+       4,
+       [](PlayedGame& g) {
+         g.Remove(2, 4);
+         g.Remove(3, 4);
+       },
+       {{2, 4}, {3, 4}},
+       4},
+      // Over a cell that should be empty it may be the game's drawing: the
+      // clear goes on elsewhere until it has stayed longer than that.
+      {"a reshuffle puts a tile where a pair went", 4, [](PlayedGame& g) { g.Put(5, 3, 9); }, {}, 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -102,23 +123,24 @@ TEST(ClearSession, AChangedCellStopsAPacedClearWithNoFurtherPair) {
 }
 
 // A game that drops clicks: a pair still on the board after its gap (and a
-// moment for the repaint) is clicked once more; a game that keeps dropping
-// gets longer gaps; a pair that stays whatever the pace ends the clear. No
-// tile of another kind is ever clicked as a pair's second, whatever the
+// moment for the repaint) is clicked once more; a click dropped after a
+// shorter gap than any the game took raises every later gap above it, the
+// pace's mean kept; a pair that stays after two more tries ends the clear.
+// No tile of another kind is ever clicked as a pair's second, whatever the
 // game selected of a half-dropped pair.
-TEST(ClearSession, ADroppedPairIsClickedAgainAndAGameThatKeepsDroppingGetsSlowerClicks) {
+TEST(ClearSession, ADroppedPairIsClickedAgainAndLaterGapsKeepAboveTheGapTheGameDropped) {
   struct Case {
     const char* what;
     std::function<bool(int press, double now, double lastTaken)> drops;
     ClearEnd end;
-    bool slower;
+    bool learns;  // a floor for the gaps, which the others may learn too
   };
   const Case cases[] = {
-      {"both clicks of one pair", [](int press, double, double) { return press == 3 || press == 4; },
-       ClearEnd::kDone, false},
+      {"both clicks of one pair", [](int press, double, double) { return press == 3 || press == 4; }, ClearEnd::kDone,
+       false},
       {"its first click only", [](int press, double, double) { return press == 3; }, ClearEnd::kDone, false},
       {"its second click only, the first tile left selected", [](int press, double, double) { return press == 4; },
-       ClearEnd::kDone, true},
+       ClearEnd::kDone, false},
       {"every press sooner than 80 ms after the last one taken",
        [](int, double now, double lastTaken) { return now - lastTaken < 80; }, ClearEnd::kDone, true},
       {"every press", [](int, double, double) { return true; }, ClearEnd::kClicksUnseen, true},
@@ -129,18 +151,40 @@ TEST(ClearSession, ADroppedPairIsClickedAgainAndAGameThatKeepsDroppingGetsSlower
       SCOPED_TRACE(seed);
       PlayedGame game = SixPairs(seed);
       int press = 0;
+      double floorAt = -1;  // when the floor was last raised
+      double lastFloor = 0;
       game.drops = [&](double now, double lastTaken) { return c.drops(++press, now, lastTaken); };
+      game.beforeTick = [&](PlayedGame& g) {
+        if (g.Session().GapFloorMs() != lastFloor) {
+          lastFloor = g.Session().GapFloorMs();
+          floorAt = g.now;
+        }
+      };
       game.Session().ChoosePace(ClearPace::kFivePairs);
       game.StartClear();
       game.RunClear();
       EXPECT_EQ(game.Session().LastEnd(), c.end);
       EXPECT_EQ(game.Count(Did::kRefused), 0u);
       EXPECT_EQ(game.TilesLeft() == 0, c.end == ClearEnd::kDone);
-      EXPECT_EQ(game.Session().MeanGapMs() > 100, c.slower);
-      EXPECT_LE(game.Session().MeanGapMs(), 500) << "never slower than a pair a second";
+      const double floor = game.Session().GapFloorMs();
+      if (c.learns) {
+        EXPECT_GT(floor, 0);
+      }
+      EXPECT_LE(floor, 100) << "the gap learned is the game's, within the pace's mean";
+      EXPECT_DOUBLE_EQ(game.Session().MeanGapMs(), 100) << "the pace's mean kept";
       EXPECT_LE(game.presses.size(), 12u + 12u) << "a few pairs again, not a flood";
-      for (size_t i = 1; i < game.presses.size(); ++i)
+      for (size_t i = 1; i < game.presses.size(); ++i) {
         EXPECT_GE(game.presses[i].atMs - game.presses[i - 1].atMs, 50);
+        if (floorAt >= 0 && game.presses[i - 1].atMs >= floorAt) {
+          EXPECT_GE(game.presses[i].atMs - game.presses[i - 1].atMs, floor - 1e-9) << "above the floor";
+        }
+      }
+      if (c.learns && c.end == ClearEnd::kDone) {
+        // Once learned, the game drops few more clicks.
+        size_t droppedAfter = 0;
+        for (const PlayedGame::Press& p : game.presses) droppedAfter += p.atMs > floorAt && p.did == Did::kDropped;
+        EXPECT_LE(droppedAfter, 4u);
+      }
     }
   }
 }
@@ -222,7 +266,8 @@ TEST(ClearSession, APictureNextToTheLastClear) {
     double afterMs;
     AfterClear after;
   };
-  for (const Case c : {Case{0, AfterClear::kUnseen}, Case{1499, AfterClear::kUnseen}, Case{1500, AfterClear::kRetryDue}})
+  for (const Case c :
+       {Case{0, AfterClear::kUnseen}, Case{1499, AfterClear::kUnseen}, Case{1500, AfterClear::kRetryDue}})
     EXPECT_EQ(game.Session().Compare(start, ended + c.afterMs), c.after) << c.afterMs;
 
   game.now = ended + 1500;
@@ -238,7 +283,12 @@ TEST(ClearSession, APictureNextToTheLastClear) {
   game.RunClear();
   const ByteSet left = CellSamples(game.Picture());
   EXPECT_EQ(game.TilesLeft(), 2);
-  EXPECT_EQ(game.Session().Compare(left, game.now), AfterClear::kUnrelated);
+  // Tiles as captured where cells should be empty: they may linger as the
+  // game draws the pair's removal, until they have stayed longer than that.
+  EXPECT_EQ(game.Session().Compare(left, game.now), AfterClear::kDrawingOverEmpty);
+  EXPECT_EQ(game.Session().Compare(left, game.now + kPairDrawingMs, game.now), AfterClear::kDrawingOverEmpty);
+  EXPECT_EQ(game.Session().Compare(left, game.now + kPairDrawingMs, game.now + kPairDrawingMs), AfterClear::kUnrelated)
+      << "first seen once any drawing of the clear would have begun";
   EXPECT_EQ(game.Session().Compare({}, game.now), AfterClear::kUnrelated);
 }
 
