@@ -16,7 +16,7 @@ struct BoardCell {
   // alike: something covers the cell, or no board is shown. It blocks paths
   // like any tile but is never paired or clicked.
   bool neverPaired = false;
-  ByteSet image;          // the 26 x 30 cell image as a BMP file, empty before the first capture
+  ByteSet image;  // the 26 x 30 cell image as a BMP file, empty before the first capture
 };
 
 // First dimension 19 (a row), second 11 (the rows). An index outside 1 to

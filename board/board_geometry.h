@@ -26,9 +26,7 @@ struct PixelPoint {
 };
 
 // 1-based, row by row: (1, 1) is 1, (19, 1) is 19, (1, 2) is 20.
-constexpr int32_t CellIndex(int32_t column, int32_t row) {
-  return static_cast<int32_t>((row - 1.0) * 19.0 + column);
-}
+constexpr int32_t CellIndex(int32_t column, int32_t row) { return static_cast<int32_t>((row - 1.0) * 19.0 + column); }
 
 // Top-left corner of the 26 x 30 sample rectangle, in the pixels of the
 // window's outer rectangle.

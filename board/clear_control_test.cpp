@@ -54,6 +54,8 @@ class Tool {
 
   void Home(int32_t id = kHomeId) { Apply(control_.OnHotKeyFeedback(id)); }
   void AutoClear(bool on) { Apply(control_.SetAutoClear(on)); }
+  // The probe's nudge: a look now.
+  void Look() { Apply(control_.OnAutoClearLook()); }
   // `change` happens to the game at `atMs`.
   void At(double atMs, std::function<void(PlayedGame&)> change) { changes_.emplace(atMs, std::move(change)); }
 
@@ -275,6 +277,52 @@ TEST(ClearControl, AutoClearKnowsTheBoardHomeJustCleared) {
   const size_t presses = game.presses.size();
   tool.RunUntil(game.now + 5000);
   EXPECT_EQ(game.presses.size(), presses) << "nothing clicked on the emptied board";
+}
+
+// Auto clear against a game that lights each removed pair and its line for
+// 250 ms, or leaves the tiles as they were: the end of a clear, drawn over
+// the cells it emptied, is never taken for a new board, at full speed or at
+// a pace, and a board dealt at once after is cleared as any other.
+TEST(ClearControl, AutoClearNeverTakesTheGamesDrawingOfAClearsEndForANewBoard) {
+  struct Case {
+    const char* what;
+    ClearPace pace;
+    double drawingMs;
+    double lingerMs;
+  };
+  const Case cases[] = {
+      {"full speed, line and lit tiles", ClearPace::kFullSpeed, 250, 0},
+      {"full speed, tiles that linger", ClearPace::kFullSpeed, 0, 250},
+      {"five pairs a second, line and lit tiles", ClearPace::kFivePairs, 250, 0},
+      {"five pairs a second, tiles that linger", ClearPace::kFivePairs, 0, 250},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayedGame game({});
+    game.drawingMs = c.drawingMs;
+    game.lingerMs = c.lingerMs;
+    game.marksSelection = true;
+    Tool tool(game);
+    tool.Control().ChoosePace(c.pace);
+    tool.AutoClear(true);
+    const double t0 = game.now;
+    tool.At(t0 + 500, [](PlayedGame& g) {
+      g.Deal({{3, 2, 1}, {4, 2, 1}, {3, 5, 2}, {9, 5, 2}, {6, 8, 3}, {7, 8, 3}});
+    });
+    // The probe sees the game change every kProbePeriodMs and asks for a look.
+    for (double at = t0; at < t0 + 10000; at += kProbePeriodMs) tool.At(at, [&](PlayedGame&) { tool.Look(); });
+    tool.RunUntil(t0 + 6000);
+    EXPECT_EQ(game.TilesLeft(), 0);
+    EXPECT_EQ(game.presses.size(), 6u) << "nothing clicked on the drawing of the clear's end";
+    EXPECT_EQ(game.Count(Did::kOnEmpty), 0u);
+    // The next board, dealt as soon as the last one is emptied.
+    const double dealt = game.now;
+    tool.At(dealt, [](PlayedGame& g) { g.Deal({{6, 6, 4}, {7, 6, 4}}); });
+    tool.RunUntil(dealt + 3000);
+    EXPECT_EQ(game.TilesLeft(), 0);
+    EXPECT_EQ(game.presses.size(), 8u);
+    EXPECT_EQ(game.Count(Did::kRefused), 0u);
+  }
 }
 
 }  // namespace

@@ -218,8 +218,7 @@ int32_t ClearSession::LookThenClick(ClearOrder& order, ClearGame& game, const st
   };
 
   // The pairs clicked that the game has not shown gone, oldest first.
-  bool pending = false;   // one may still be dropped: the next pair may wait
-  bool selected = false;  // one shows a tile selected: the next pair waits
+  bool pending = false;  // one may still be dropped: the next pair may wait
   std::vector<BoardPoint> mayStay;
   for (size_t i = 0; i < unconfirmed_.size();) {
     ClickedPair& clicked = unconfirmed_[i];
@@ -253,7 +252,6 @@ int32_t ClearSession::LookThenClick(ClearOrder& order, ClearGame& game, const st
     if (nowMs - clicked.clickedMs < ShowAllowanceMs()) {
       clicked.shownMs = nowMs;
       pending = true;
-      selected = selected || seen == PairSeen::kOneMarked;
       mayStay.insert(mayStay.end(), {clicked.pair.first, clicked.pair.second});
       ++i;
       continue;
@@ -328,10 +326,12 @@ int32_t ClearSession::LookThenClick(ClearOrder& order, ClearGame& game, const st
   // repaint (its tiles linger), and when the next pair needs none of those
   // cells: waiting for each would cost such a game most of its pace, while
   // a game that shows its pairs at once costs a few ms a pair. A drop found
-  // later is clicked again as it was. A tile shown selected would take the
-  // next pair's first click for its partner: that waits.
-  const bool goOn = showMs_ && *showMs_ > kRepaintAllowanceMs && order.JoinedWithout(*next, mayStay);
-  if (!nextShown || selected || (pending && !goOn)) return WaitForDrawing(nowMs);
+  // later is clicked again as it was. A tile that shows selected while its
+  // partner shows as captured is the same: a game whose tiles linger may
+  // leave the first as it was, selected.
+  const bool lingers = showMs_ && *showMs_ > kRepaintAllowanceMs;
+  const bool goOn = lingers && order.JoinedWithout(*next, mayStay);
+  if (!nextShown || (pending && !goOn)) return WaitForDrawing(nowMs);
   ClickFirstTile(*next, game, nowMs);
   order.Take(*next);
   return Wait(nowMs);

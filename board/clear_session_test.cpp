@@ -322,5 +322,162 @@ TEST(ClearSession, APictureAfterAClearThatStopped) {
       << "where it stopped is no board done";
 }
 
+// Ten pairs, two side by side in each of five rows: the second pair of a row
+// is drawn with its line over the first pair's cells, emptied before it.
+PlayedGame TenPairs() {
+  return PlayedGame({{2, 2, 1}, {3, 2, 1}, {5, 2, 2},  {6, 2, 2},  {2, 4, 3},   {3, 4, 3},  {5, 4, 4},
+                     {6, 4, 4}, {2, 6, 5}, {3, 6, 5},  {5, 6, 6},  {6, 6, 6},   {2, 8, 7},  {3, 8, 7},
+                     {5, 8, 8}, {6, 8, 8}, {2, 10, 9}, {3, 10, 9}, {5, 10, 10}, {6, 10, 10}});
+}
+void DrawsLinesOverEarlierPairs(PlayedGame& game) {
+  game.lineOver = [](const BoardPoint& a, const BoardPoint&) {
+    std::vector<BoardPoint> line;
+    if (a.x == 5) line = {{2, a.y}, {3, a.y}, {4, a.y}};
+    return line;
+  };
+}
+
+// A paced clear against a game that draws after every pair it removes (its
+// line over cells emptied before and the two tiles lit, or the two tiles
+// left as they were) and marks the selected tile: every pair clicked once,
+// no press on a cell the game had emptied, none refused or dropped, in at
+// most 1.25 times the time the clear takes on a game that draws nothing.
+// The first pair against tiles that linger waits until the game shows it
+// gone: that teaches the clear how long this game takes.
+TEST(ClearSession, APacedClearGoesOnThroughTheGamesDrawing) {
+  struct Case {
+    const char* what;
+    double drawingMs;
+    double lingerMs;
+    bool marks;
+  };
+  const Case cases[] = {
+      {"nothing drawn", 0, 0, false},
+      {"line and lit tiles for 250 ms", 250, 0, false},
+      {"line and lit tiles for 450 ms, the selection marked", 450, 0, true},
+      {"the selection marked", 0, 0, true},
+      {"tiles that linger 100 ms", 0, 100, false},
+      {"tiles that linger 250 ms, the selection marked", 0, 250, true},
+      {"tiles that linger 450 ms", 0, 450, false},
+  };
+  double plainMs = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayedGame game = TenPairs();
+    DrawsLinesOverEarlierPairs(game);
+    game.drawingMs = c.drawingMs;
+    game.lingerMs = c.lingerMs;
+    game.marksSelection = c.marks;
+    game.Session().ChoosePace(ClearPace::kFivePairs);
+    const double start = game.now;
+    game.StartClear();
+    game.RunClear();
+    EXPECT_EQ(game.Session().LastEnd(), ClearEnd::kDone);
+    EXPECT_EQ(game.TilesLeft(), 0);
+    EXPECT_EQ(game.presses.size(), 20u) << "every pair once";
+    EXPECT_EQ(game.Count(Did::kRemoved), 10u);
+    EXPECT_EQ(game.Count(Did::kOnEmpty), 0u);
+    EXPECT_EQ(game.Session().Retries(), 0);
+    const double tookMs = game.presses.back().atMs - start;
+    if (plainMs == 0) plainMs = tookMs;
+    EXPECT_LE(tookMs, 1.25 * plainMs + c.lingerMs) << tookMs << " ms against " << plainMs;
+    for (size_t i = 1; i < game.presses.size(); ++i) EXPECT_GE(game.presses[i].atMs - game.presses[i - 1].atMs, 50);
+    EXPECT_EQ(game.Session().ShowMs().has_value(), true);
+    EXPECT_LE(*game.Session().ShowMs(), c.lingerMs + kDrawingRereadMs) << "learned how long the game takes";
+  }
+}
+
+// A second press dropped with the first tile shown selected: the second is
+// clicked again, alone. Without the selection shown, both go again, as the
+// game may have dropped either, as before the game showed its selection.
+TEST(ClearSession, ADroppedSecondPressUnderASelectedFirstTileIsClickedAlone) {
+  for (const bool marks : {true, false}) {
+    SCOPED_TRACE(marks);
+    PlayedGame game = TenPairs();
+    DrawsLinesOverEarlierPairs(game);
+    game.drawingMs = 250;
+    game.marksSelection = marks;
+    int press = 0;
+    game.drops = [&](double, double) { return ++press == 4; };
+    game.Session().ChoosePace(ClearPace::kFivePairs);
+    game.StartClear();
+    game.RunClear();
+    EXPECT_EQ(game.Session().LastEnd(), ClearEnd::kDone);
+    EXPECT_EQ(game.TilesLeft(), 0);
+    EXPECT_EQ(game.Count(Did::kRefused), 0u);
+    const auto on = [&](const BoardPoint& cell) {
+      return std::count_if(game.presses.begin(), game.presses.end(),
+                           [&](const PlayedGame::Press& p) { return p.cell == cell; });
+    };
+    // The second pair: (5, 2) then (6, 2), the press on (6, 2) dropped.
+    EXPECT_EQ(game.presses[3].did, Did::kDropped);
+    // Unmarked, the first click again takes off the selection the game
+    // kept, the second selects; the next try makes the pair whole, its
+    // second press then on the emptied cell.
+    EXPECT_EQ(on({6, 2}), marks ? 2 : 3);
+    EXPECT_EQ(on({5, 2}), marks ? 1 : 3);
+    EXPECT_EQ(game.Count(Did::kOnEmpty), marks ? 0u : 1u);
+    EXPECT_EQ(game.presses.size(), marks ? 21u : 24u);
+  }
+}
+
+// The game changes while it draws a pair's removal: over the next pair's
+// tiles the change ends the clear once it has rested a deal's stroke; over
+// a cell the game is drawing on, once it has stayed longer than a drawing
+// lasts, the clear going on elsewhere meanwhile. No click ever reaches a
+// changed cell.
+TEST(ClearSession, AChangeDuringTheGamesDrawingEndsTheClear) {
+  struct Case {
+    const char* what;
+    std::function<void(PlayedGame&)> change;
+    std::initializer_list<BoardPoint> changed;
+    size_t pressesAtMost;
+    double endsWithinMs;  // of the change
+  };
+  const auto everything = [](PlayedGame& g) {
+    for (int32_t row = 1; row <= kBoardRows; ++row)
+      for (int32_t column = 1; column <= kBoardColumns; ++column) g.Cover(column, row);
+  };
+  const Case cases[] = {
+      {"the round ends while the second pair is drawn", everything, {}, 4, kSettleMs + 2 * kDrawingRereadMs},
+      {"a dialog over the next pair's tiles",
+       [](PlayedGame& g) {
+         g.Cover(2, 4);
+         g.Cover(3, 4);
+       },
+       {{2, 4}, {3, 4}},
+       4,
+       kSettleMs + 2 * kDrawingRereadMs},
+      {"a dialog over the lit tiles of the pair just removed",
+       [](PlayedGame& g) { g.Cover(6, 2); },
+       {{6, 2}},
+       10,
+       kPairDrawingMs + 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayedGame game = TenPairs();
+    DrawsLinesOverEarlierPairs(game);
+    game.drawingMs = 250;
+    game.marksSelection = true;
+    game.Session().ChoosePace(ClearPace::kFivePairs);
+    double changedAt = -1;
+    game.beforeTick = [&](PlayedGame& g) {
+      if (changedAt < 0 && g.presses.size() == 4) {
+        c.change(g);
+        changedAt = g.now;
+      }
+    };
+    game.StartClear();
+    game.RunClear();
+    ASSERT_GE(changedAt, 0);
+    EXPECT_EQ(game.Session().LastEnd(), ClearEnd::kBoardChanged);
+    EXPECT_LE(game.presses.size(), c.pressesAtMost);
+    EXPECT_LE(game.now - changedAt, c.endsWithinMs);
+    for (size_t i = 4; i < game.presses.size(); ++i) EXPECT_FALSE(Covers(game.presses[i], c.changed));
+    EXPECT_EQ(game.Count(Did::kRefused), 0u);
+  }
+}
+
 }  // namespace
 }  // namespace tavi

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "board/path_floods.h"
 #include "board/pair_search.h"
+#include "board/path_floods.h"
 
 namespace tavi {
 

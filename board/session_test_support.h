@@ -40,6 +40,7 @@ class PlayedGame final : public ClearGame, public GamePort {
   void Deal(std::initializer_list<PlacedTile> tiles) {
     picture_ = NewWindowImage();
     kinds_.clear();
+    overlays_.clear();
     selected_ = 0;
     for (const PlacedTile& t : tiles) {
       PaintTile(picture_, t.column, t.row, t.kind);
@@ -59,22 +60,43 @@ class PlayedGame final : public ClearGame, public GamePort {
   std::vector<Press> presses;
   int32_t reads = 0;
 
+  // The game's own drawing, as games do: after each pair it removes, the
+  // two tiles lit and the line over the cells between them (same row or
+  // column) for `drawingMs`; or the two tiles left as they were for
+  // `lingerMs`; and, with `marksSelection`, the selected tile marked. Each
+  // cell is drawn as it stands once its drawing is over.
+  double drawingMs = 0;
+  double lingerMs = 0;
+  // The cells the line of a pair removed runs over, besides its own: by
+  // default those between its tiles in a row or a column.
+  std::function<std::vector<BoardPoint>(const BoardPoint&, const BoardPoint&)> lineOver;
+  bool marksSelection = false;
+  static constexpr int32_t kLitKind = 50;  // a lit tile's picture: its kind's and this
+  static constexpr int32_t kLineColour = 0xE03020;
+  static constexpr int32_t kMarkColour = 0xFFD200;
+
   BoardEngine& Engine() { return engine_; }
   ClearSession& Session() { return session_; }
-  ByteSet Picture() { return picture_.GetData(); }
+  ByteSet Picture() {
+    Draw();
+    return picture_.GetData();
+  }
   int32_t TilesLeft() const { return static_cast<int32_t>(kinds_.size()); }
   // A plain patch over a cell, as a dialog or a result screen shows there.
   void Cover(int32_t column, int32_t row) {
+    overlays_.erase(CellIndex(column, row));
     PaintFlat(picture_, column, row, 0x808080);
     kinds_.erase(CellIndex(column, row));
   }
   // The player's own move: the tile is gone.
   void Remove(int32_t column, int32_t row) {
+    overlays_.erase(CellIndex(column, row));
     PaintFlat(picture_, column, row, kFlatEmptyColour);
     kinds_.erase(CellIndex(column, row));
   }
   // A tile appears (a reshuffle, a new deal).
   void Put(int32_t column, int32_t row, int32_t kind) {
+    overlays_.erase(CellIndex(column, row));
     PaintTile(picture_, column, row, kind);
     kinds_[CellIndex(column, row)] = kind;
   }
@@ -104,6 +126,7 @@ class PlayedGame final : public ClearGame, public GamePort {
   bool Answers() override { return answers; }
   bool ReadRows(std::span<const int32_t> rows, ByteSet& bands) override {
     ++reads;
+    Draw();
     bands = BandsOf(picture_.GetData(), rows);
     return true;
   }
@@ -137,6 +160,7 @@ class PlayedGame final : public ClearGame, public GamePort {
   bool ReadAllBands(int32_t window, ByteSet& bands) override {
     if (window != kWindow || closed) return false;
     now += readCostMs;
+    Draw();
     bands = BandsOf(picture_.GetData());
     return true;
   }
@@ -156,7 +180,9 @@ class PlayedGame final : public ClearGame, public GamePort {
       return;
     }
     lastTakenMs_ = now;
+    Draw();
     const int32_t k = CellIndex(cell.x, cell.y);
+    const int32_t before = selected_;
     const auto tile = kinds_.find(k);
     Did did = Did::kSelected;
     if (tile == kinds_.end()) {
@@ -166,22 +192,88 @@ class PlayedGame final : public ClearGame, public GamePort {
       selected_ = 0;
     } else if (selected_ != 0 && kinds_.at(selected_) == tile->second) {
       // The engine only pairs tiles a path joins, so the kind decides here.
-      for (const int32_t gone : {selected_, k}) {
-        const int32_t row = (gone - 1) / kBoardColumns + 1;
-        PaintFlat(picture_, gone - (row - 1) * kBoardColumns, row, kFlatEmptyColour);
-        kinds_.erase(gone);
-      }
+      const BoardPoint from = PointOf(selected_);
+      const int32_t kind = tile->second;
+      for (const int32_t gone : {selected_, k}) kinds_.erase(gone);
       selected_ = 0;
+      Removed(from, cell, kind);
       did = Did::kRemoved;
     } else {
       did = selected_ != 0 ? Did::kRefused : Did::kSelected;
       selected_ = k;
     }
     presses.push_back({cell, now, did});
+    if (marksSelection) {
+      for (const int32_t c : {before, selected_, k}) {
+        if (c != 0 && overlays_.count(c) == 0) DrawAsItStands(c);
+      }
+    }
+  }
+
+  static BoardPoint PointOf(int32_t k) {
+    const int32_t row = (k - 1) / kBoardColumns + 1;
+    return {k - (row - 1) * kBoardColumns, row};
+  }
+  // A cell drawn as the game holds it: its tile (marked when selected) or
+  // the empty cell.
+  void DrawAsItStands(int32_t k) {
+    const BoardPoint p = PointOf(k);
+    const auto tile = kinds_.find(k);
+    if (tile == kinds_.end()) {
+      PaintFlat(picture_, p.x, p.y, kFlatEmptyColour);
+    } else if (marksSelection && k == selected_) {
+      PaintFlat(picture_, p.x, p.y, kMarkColour);
+    } else {
+      PaintTile(picture_, p.x, p.y, tile->second);
+    }
+  }
+  // A pair removed: drawn over for a while, or gone at once.
+  void Removed(const BoardPoint& a, const BoardPoint& b, int32_t kind) {
+    const int32_t ka = CellIndex(a.x, a.y), kb = CellIndex(b.x, b.y);
+    if (lingerMs > 0) {
+      // Left as they were: plain tiles, whatever the selection showed.
+      for (const int32_t c : {ka, kb}) overlays_[c] = now + lingerMs;
+      return;
+    }
+    if (drawingMs <= 0) {
+      for (const int32_t c : {ka, kb}) DrawAsItStands(c);
+      return;
+    }
+    // Lit: a picture of its own, the same for both, so that the two still
+    // look like a pair to whoever takes them for tiles.
+    for (const int32_t c : {ka, kb}) {
+      overlays_[c] = now + drawingMs;
+      const BoardPoint p = PointOf(c);
+      PaintTile(picture_, p.x, p.y, kind + kLitKind);
+    }
+    std::vector<BoardPoint> line;
+    if (lineOver) {
+      line = lineOver(a, b);
+    } else if (a.x == b.x || a.y == b.y) {
+      const int32_t dx = (b.x > a.x) - (b.x < a.x), dy = (b.y > a.y) - (b.y < a.y);
+      for (BoardPoint p{a.x + dx, a.y + dy}; !(p == b); p = {p.x + dx, p.y + dy}) line.push_back(p);
+    }
+    for (const BoardPoint& p : line) {
+      overlays_[CellIndex(p.x, p.y)] = now + drawingMs;
+      PaintFlat(picture_, p.x, p.y, kLineColour);
+    }
+  }
+  // The drawings over by now are drawn as the cells stand.
+  void Draw() {
+    for (auto it = overlays_.begin(); it != overlays_.end();) {
+      if (it->second > now) {
+        ++it;
+        continue;
+      }
+      const int32_t k = it->first;
+      it = overlays_.erase(it);
+      DrawAsItStands(k);
+    }
   }
 
   DibImage picture_;
-  std::map<int32_t, int32_t> kinds_;  // CellIndex -> kind
+  std::map<int32_t, int32_t> kinds_;    // CellIndex -> kind
+  std::map<int32_t, double> overlays_;  // CellIndex -> when the game's drawing over it ends
   int32_t selected_ = 0;
   double lastTakenMs_ = -1e9;
   BoardEngine engine_;
