@@ -62,7 +62,9 @@ void PacedClicks::LearnDropped(double gapMs) {
   if (floorMs_ < mean) floor = std::min(floor, mean);
   if (floor <= floorMs_) return;
   floorMs_ = floor;
-  // The gap already drawn for the next click keeps the floor too.
+  // The next click, due already, and the gap drawn for the one after keep
+  // the floor too.
+  dueMs_ = std::max(dueMs_, lastClickMs_ + floorMs_);
   if (gapMs_ < floorMs_) gapMs_ = DrawGapMs();
 }
 

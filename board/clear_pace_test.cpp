@@ -106,5 +106,66 @@ TEST(ClearPace, ClicksKeepTheirGapsToAMillisecondHoweverTheTimersFallAndPairsGoO
   EXPECT_LT(pace.NextGapMs(), 750);
 }
 
+// What the game did with clicks sets a floor under every later gap: a drop
+// after a shorter gap than any the game took raises it (to the gap and a
+// margin, no higher than a gap taken, nor than the mean unless the game
+// drops at the mean); a drop after a longer gap than one taken teaches
+// nothing. The gaps keep the pace's mean while the floor is within it, and
+// the floor lasts into the next clear.
+TEST(ClearPace, AGapTheGameDroppedRaisesEveryLaterGapAndKeepsTheMean) {
+  struct Case {
+    const char* what;
+    std::vector<double> taken;    // gaps the game took, in order
+    std::vector<double> dropped;  // then gaps it dropped
+    double floor;
+    double mean;
+  };
+  const Case cases[] = {
+      {"nothing dropped", {60, 120}, {}, 0, 100},
+      {"a drop at 62 ms, nothing taken yet", {}, {62}, 72, 100},
+      {"drops at 62 then 75, 95 ms taken", {95}, {62, 75}, 85, 100},
+      {"the floor no higher than a gap taken", {78}, {75}, 78, 100},
+      {"a drop after a longer gap than one taken", {60}, {90}, 0, 100},
+      {"a drop above the mean: the floor stops at the mean", {}, {140}, 100, 100},
+      {"and another at the mean: the game needs more", {}, {140, 100}, 110, 1.125 * 110},
+      {"never above a second", {}, {140, 2000}, kLongestFloorMs, 1.125 * kLongestFloorMs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PacedClicks pace(3);
+    pace.Choose(ClearPace::kFivePairs, false);
+    pace.Start(0);
+    for (const double gap : c.taken) pace.Took(gap);
+    for (const double gap : c.dropped) pace.LearnDropped(gap);
+    EXPECT_DOUBLE_EQ(pace.FloorMs(), c.floor);
+    EXPECT_DOUBLE_EQ(pace.MeanGapMs(), c.mean);
+    // The next clear starts with what was learned.
+    pace.Start(10000);
+    EXPECT_DOUBLE_EQ(pace.FloorMs(), c.floor);
+    double sum = 0;
+    constexpr int kDraws = 4000;
+    for (int i = 0; i < kDraws; ++i) {
+      const double gap = pace.DrawGapMs();
+      EXPECT_GE(gap, std::max(c.floor, 50.0));
+      sum += gap;
+    }
+    EXPECT_NEAR(sum / kDraws, c.mean, 0.03 * c.mean);
+  }
+}
+
+// The gap already drawn for the next click keeps a floor learned after it.
+TEST(ClearPace, AFloorLearnedBeforeTheNextClickHoldsForIt) {
+  for (uint64_t seed = 1; seed <= 50; ++seed) {
+    PacedClicks pace(seed);
+    pace.Choose(ClearPace::kFivePairs, false);
+    pace.Start(0);
+    pace.Clicked(0);
+    pace.LearnDropped(80);
+    EXPECT_FALSE(pace.Due(89.9)) << seed;
+    pace.Clicked(200);
+    EXPECT_FALSE(pace.Due(289.9)) << seed;
+  }
+}
+
 }  // namespace
 }  // namespace tavi
