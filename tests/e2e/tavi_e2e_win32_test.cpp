@@ -756,6 +756,11 @@ class TaviWatchE2e : public TaviSessionE2e {
     DismissNotice();
     if (paced) Choose(kPaceFivePairsCommand);
     Choose(kAutoClearCommand);
+    StartDrawingSim(request, more);
+  }
+  // The simulator, drawing over its board as the fixture's game does.
+  void StartDrawingSim(const DealRequest& request, std::vector<std::wstring> more = {}) {
+    more.insert(more.end(), drawing_.begin(), drawing_.end());
     StartSim(request, more);
   }
   bool WaitForEmpty(DWORD milliseconds) {
@@ -770,11 +775,30 @@ class TaviWatchE2e : public TaviSessionE2e {
     for (const int64_t time : PressTimes(log)) presses += time > *from ? 1 : 0;
     return presses;
   }
+
+  // The cases of a game that changes under a clear, each played by this
+  // fixture and by the one whose game draws over its board.
+  void RoundEndsMidClear();
+  void DialogOverThePartBeingCleared();
+  void DroppedPresses();
+  void GameStopsAnswering();
+  void GameClosedAndOpenedAgain();
+  void IgnoredClearTriedAgain();
+
+  // The simulator's options for the game's own drawing; none here.
+  std::vector<std::wstring> drawing_;
+};
+
+// The same game drawing as games do: after each pair it removes, its line
+// and the two tiles framed for 250 ms; the selected tile framed.
+class TaviDrawingWatchE2e : public TaviWatchE2e {
+ protected:
+  TaviDrawingWatchE2e() { drawing_ = {L"--pair-drawing", L"250", L"--mark-selected"}; }
 };
 
 // The round ends 2.5 s after the deal, mid-clear: the clear sees the result
 // screen at its next look and stops.
-TEST_F(TaviWatchE2e, TheRoundEndsMidClearAndAtMostTwoPressesComeAfter) {
+void TaviWatchE2e::RoundEndsMidClear() {
   StartHandsFree({.seed = 41, .kinds = 12, .pairs = 40, .clearable = true}, {L"--round-ms", L"2500"});
   ASSERT_TRUE(WaitUntil([&] { return CountWord(ReadLog(log_), "over") == 1; }, kWait)) << ReadText(log_);
   SettleTool();
@@ -792,7 +816,7 @@ TEST_F(TaviWatchE2e, TheRoundEndsMidClearAndAtMostTwoPressesComeAfter) {
 // A dialog over the top half of the board from 1.5 s after the deal for
 // 4 s: at most one press meets it, the rule refuses at most two, and once
 // it goes the board is emptied.
-TEST_F(TaviWatchE2e, ADialogOverThePartBeingClearedStopsItAndTheBoardIsEmptiedOnceItGoes) {
+void TaviWatchE2e::DialogOverThePartBeingCleared() {
   const PixelPoint corner = CellSampleOrigin(kBoardColumns, 6);
   StartHandsFree({.seed = 42, .kinds = 12, .pairs = 30, .clearable = true},
                  {L"--dialog", L"0", L"0", std::to_wstring(corner.x + kCellSampleWidth + 10),
@@ -808,7 +832,7 @@ TEST_F(TaviWatchE2e, ADialogOverThePartBeingClearedStopsItAndTheBoardIsEmptiedOn
 
 // A game that drops a press coming sooner than 80 ms after the last one it
 // took: dropped pairs are seen and clicked again, and the board is emptied.
-TEST_F(TaviWatchE2e, DroppedPressesAreSeenAndTheBoardIsEmptied) {
+void TaviWatchE2e::DroppedPresses() {
   StartHandsFree({.seed = 43, .kinds = 12, .pairs = 30, .clearable = true}, {L"--min-click-gap", L"80"});
   ASSERT_TRUE(WaitForEmpty(60000)) << ReadText(log_);
   const std::vector<LogLine> log = ReadLog(log_);
@@ -820,7 +844,7 @@ TEST_F(TaviWatchE2e, DroppedPressesAreSeenAndTheBoardIsEmptied) {
 
 // The game stops answering for 8 s, 2 s into the clear: at most a pair and
 // its one retry wait in its queue when it wakes, and the board is emptied.
-TEST_F(TaviWatchE2e, AGameThatStopsAnsweringGetsAtMostAPairAndItsRetryQueued) {
+void TaviWatchE2e::GameStopsAnswering() {
   StartHandsFree({.seed = 44, .kinds = 12, .pairs = 30, .clearable = true}, {L"--hang", L"2000", L"8000"});
   ASSERT_TRUE(WaitForEmpty(60000)) << ReadText(log_);
   const std::vector<LogLine> log = ReadLog(log_);
@@ -834,13 +858,13 @@ TEST_F(TaviWatchE2e, AGameThatStopsAnsweringGetsAtMostAPairAndItsRetryQueued) {
 
 // The game closes mid-clear and opens again with a new board: that board is
 // emptied too.
-TEST_F(TaviWatchE2e, AGameClosedMidClearAndOpenedAgainHasItsNewBoardEmptied) {
+void TaviWatchE2e::GameClosedAndOpenedAgain() {
   StartHandsFree({.seed = 45, .kinds = 12, .pairs = 30, .clearable = true}, {L"--close-ms", L"2500"});
   ASSERT_EQ(sim_.Wait(kWait), 0u) << ReadText(log_);
   EXPECT_GT(LoggedPairs(ReadLog(log_)).size(), 0u) << "the clear had started";
   const std::filesystem::path first = dir_.File("first.log");
   std::filesystem::rename(log_, first);
-  StartSim({.seed = 46, .kinds = 12, .pairs = 20, .clearable = true});
+  StartDrawingSim({.seed = 46, .kinds = 12, .pairs = 20, .clearable = true});
   ASSERT_TRUE(WaitForEmpty(40000)) << ReadText(log_);
   EXPECT_EQ(RefusedPresses(ReadLog(log_)), 0u);
   EXPECT_TRUE(tavi_.Running());
@@ -849,11 +873,28 @@ TEST_F(TaviWatchE2e, AGameClosedMidClearAndOpenedAgainHasItsNewBoardEmptied) {
 // At full speed a game that ignores every press for 1.5 s after its deal
 // (it plays its deal): the clear went unseen, is tried once more, and the
 // board is emptied.
-TEST_F(TaviWatchE2e, AtFullSpeedAClearTheGameIgnoredIsTriedAgain) {
+void TaviWatchE2e::IgnoredClearTriedAgain() {
   StartHandsFree({.seed = 47, .kinds = 12, .pairs = 24, .clearable = true}, {L"--deaf-ms", L"1500"}, false);
   ASSERT_TRUE(WaitForEmpty(30000)) << ReadText(log_);
   EXPECT_GT(CountWord(ReadLog(log_), "ignored"), 0u) << "the first clear came while the game ignored presses";
 }
+
+TEST_F(TaviWatchE2e, TheRoundEndsMidClearAndAtMostTwoPressesComeAfter) { RoundEndsMidClear(); }
+TEST_F(TaviDrawingWatchE2e, TheRoundEndsMidClearAndAtMostTwoPressesComeAfter) { RoundEndsMidClear(); }
+TEST_F(TaviWatchE2e, ADialogOverThePartBeingClearedStopsItAndTheBoardIsEmptiedOnceItGoes) {
+  DialogOverThePartBeingCleared();
+}
+TEST_F(TaviDrawingWatchE2e, ADialogOverThePartBeingClearedStopsItAndTheBoardIsEmptiedOnceItGoes) {
+  DialogOverThePartBeingCleared();
+}
+TEST_F(TaviWatchE2e, DroppedPressesAreSeenAndTheBoardIsEmptied) { DroppedPresses(); }
+TEST_F(TaviDrawingWatchE2e, DroppedPressesAreSeenAndTheBoardIsEmptied) { DroppedPresses(); }
+TEST_F(TaviWatchE2e, AGameThatStopsAnsweringGetsAtMostAPairAndItsRetryQueued) { GameStopsAnswering(); }
+TEST_F(TaviDrawingWatchE2e, AGameThatStopsAnsweringGetsAtMostAPairAndItsRetryQueued) { GameStopsAnswering(); }
+TEST_F(TaviWatchE2e, AGameClosedMidClearAndOpenedAgainHasItsNewBoardEmptied) { GameClosedAndOpenedAgain(); }
+TEST_F(TaviDrawingWatchE2e, AGameClosedMidClearAndOpenedAgainHasItsNewBoardEmptied) { GameClosedAndOpenedAgain(); }
+TEST_F(TaviWatchE2e, AtFullSpeedAClearTheGameIgnoredIsTriedAgain) { IgnoredClearTriedAgain(); }
+TEST_F(TaviDrawingWatchE2e, AtFullSpeedAClearTheGameIgnoredIsTriedAgain) { IgnoredClearTriedAgain(); }
 
 // Each board of a session drawn in three strokes 80 ms apart over the
 // screen before it (half the board, three quarters, all): a picture that
@@ -885,8 +926,8 @@ TEST_F(TaviWatchE2e, ABoardDrawnInStepsGetsNoPressBeforeItsLastStroke) {
     EXPECT_EQ(early, 0) << ReadText(log_);
     const auto first = std::find_if(presses.begin(), presses.end(), [&](int64_t t) { return t >= strokes.back(); });
     ASSERT_NE(first, presses.end());
-    std::printf("board %lld drawn in %.0f ms, first press %.0f ms after its last stroke\n", static_cast<long long>(deal),
-                static_cast<double>(strokes.back() - strokes.front()) / 1000.0,
+    std::printf("board %lld drawn in %.0f ms, first press %.0f ms after its last stroke\n",
+                static_cast<long long>(deal), static_cast<double>(strokes.back() - strokes.front()) / 1000.0,
                 static_cast<double>(*first - strokes.back()) / 1000.0);
   }
   EXPECT_EQ(RefusedPresses(log), 0u);
@@ -909,6 +950,142 @@ TEST_F(TaviWatchE2e, HomeWithAutoClearTickedClicksAFreshBoardOnce) {
   const std::vector<LogLine> log = ReadLog(log_);
   EXPECT_EQ(LoggedPairs(log).size(), 24u);
   EXPECT_EQ(PressTimes(log).size(), 48u) << "every pair clicked once, by Home or by a look, not both";
+}
+
+// A game that draws over its board as games do, against the same game
+// drawing nothing: the clear goes on through the drawing at the pace chosen.
+// Each case plays a fresh tool, so that none starts with what another
+// learned of its game.
+class TaviDrawingE2e : public TaviWatchE2e {
+ protected:
+  struct Played {
+    std::vector<CellPair> pairs;  // removed, in order
+    double seconds = 0;           // from the first press to the board's last pair
+    size_t refused = 0;
+    size_t presses = 0;
+  };
+  // The board cleared by the tool, with Home or hands-free, in a game with
+  // `options`; the tool and the simulator end after it.
+  Played Play(const DealRequest& request, const std::vector<std::wstring>& options, bool home, bool paced = true) {
+    Played played;
+    StartTavi();
+    DismissNotice();
+    if (paced) Choose(kPaceFivePairsCommand);
+    if (!home) Choose(kAutoClearCommand);
+    StartSim(request, options);
+    if (home) PressKey(VK_HOME);
+    EXPECT_TRUE(WaitForEmpty(60000)) << ReadText(log_);
+    SettleTool();
+    const std::vector<LogLine> log = ReadLog(log_);
+    played.pairs = LoggedPairs(log);
+    played.refused = RefusedPresses(log);
+    const std::vector<int64_t> presses = PressTimes(log);
+    played.presses = presses.size();
+    const std::optional<int64_t> empty = TimeOf(log, "empty");
+    if (!presses.empty() && empty) played.seconds = static_cast<double>(*empty - presses.front()) / 1e6;
+    EXPECT_EQ(PressesAfter("empty"), 0u) << "nothing clicked on the emptied board";
+    // Closed as a user closes them, so that the next tool finds Home free.
+    PostMessageW(taviWindow_, WM_CLOSE, 0, 0);
+    EXPECT_EQ(tavi_.Wait(kWait), 0u);
+    PostMessageW(simWindow_, WM_CLOSE, 0, 0);
+    EXPECT_EQ(sim_.Wait(kWait), 0u);
+    std::filesystem::remove(log_);
+    return played;
+  }
+  static void Print(const char* what, const Played& played) {
+    std::printf("%s: %zu pairs in %.2f s (%.2f a second), %zu presses, %zu refused\n", what, played.pairs.size(),
+                played.seconds, static_cast<double>(played.pairs.size()) / played.seconds, played.presses,
+                played.refused);
+  }
+};
+
+const std::vector<std::wstring> kLineAndFrames = {L"--pair-drawing", L"250", L"--mark-selected"};
+
+// Home at five pairs a second, auto clear unticked, on a fresh board: the
+// same pairs removed as when the game draws nothing, in at most 1.25 times
+// the time.
+TEST_F(TaviDrawingE2e, HomeAtFivePairsASecondRemovesTheSamePairsThroughTheDrawing) {
+  const DealRequest request{.seed = 51, .kinds = 12, .pairs = 30, .clearable = true};
+  const Played plain = Play(request, {}, true);
+  const Played drawn = Play(request, kLineAndFrames, true);
+  Print("nothing drawn", plain);
+  Print("line and frames for 250 ms", drawn);
+  EXPECT_EQ(plain.pairs.size(), 30u);
+  EXPECT_EQ(Describe(drawn.pairs), Describe(plain.pairs));
+  EXPECT_LE(drawn.seconds, 1.25 * plain.seconds);
+  EXPECT_LE(drawn.refused, 2u);
+}
+
+// Auto clear at five pairs a second: the board emptied in at most 1.25 times
+// the time it takes when the game draws nothing, whether the game draws its
+// line and frames or leaves the tiles as they were for 250 ms.
+TEST_F(TaviDrawingE2e, AutoClearAtFivePairsASecondKeepsItsPaceThroughTheDrawing) {
+  const DealRequest request{.seed = 52, .kinds = 12, .pairs = 30, .clearable = true};
+  const Played plain = Play(request, {}, false);
+  Print("nothing drawn", plain);
+  EXPECT_EQ(plain.pairs.size(), 30u);
+  const struct {
+    const char* what;
+    std::vector<std::wstring> options;
+  } games[] = {
+      {"line and frames for 250 ms", kLineAndFrames},
+      {"tiles left as they were for 250 ms", {L"--linger", L"250", L"--mark-selected"}},
+  };
+  for (const auto& game : games) {
+    SCOPED_TRACE(game.what);
+    const Played drawn = Play(request, game.options, false);
+    Print(game.what, drawn);
+    EXPECT_EQ(drawn.pairs.size(), 30u);
+    EXPECT_LE(drawn.seconds, 1.25 * plain.seconds);
+    EXPECT_EQ(drawn.refused, 0u);
+  }
+}
+
+// At full speed with auto clear ticked the board is emptied, and the
+// game's drawing of its end is never taken for a new board.
+TEST_F(TaviDrawingE2e, AtFullSpeedAutoClearNeverClicksTheDrawingOfTheEmptiedBoard) {
+  const Played played = Play({.seed = 53, .kinds = 12, .pairs = 30, .clearable = true}, kLineAndFrames, false, false);
+  Print("full speed, line and frames for 250 ms", played);
+  EXPECT_EQ(played.pairs.size(), 30u);
+  EXPECT_EQ(played.presses, 60u);
+}
+
+// An evening of boards at five pairs a second against a game that draws and
+// drops a press sooner than 80 ms after the last it took: what the tool
+// learns of the game lasts from board to board, every board is emptied, at
+// four pairs a second or more over the boards, with at most two presses
+// refused a board.
+TEST_F(TaviDrawingE2e, ASessionOfTenBoardsAgainstAGameThatDropsKeepsThePace) {
+  constexpr size_t kBoards = 10;
+  StartTavi();
+  DismissNotice();
+  Choose(kPaceFivePairsCommand);
+  Choose(kAutoClearCommand);
+  std::vector<std::wstring> options = {L"--deal-after",    L"300", L"--boards", std::to_wstring(kBoards),
+                                       L"--min-click-gap", L"80"};
+  options.insert(options.end(), kLineAndFrames.begin(), kLineAndFrames.end());
+  StartSim({.seed = 54, .kinds = 12, .pairs = 30, .clearable = true}, options);
+  ASSERT_TRUE(WaitUntil([&] { return CountWord(ReadLog(log_), "empty") == kBoards; }, Patience(240000)))
+      << ReadText(log_);
+  const std::vector<LogLine> log = ReadLog(log_);
+  double onBoards = 0;
+  size_t pairs = 0;
+  for (size_t deal = 0; deal < kBoards; ++deal) {
+    SCOPED_TRACE(deal);
+    const std::vector<LogLine> board = LogOfDeal(deal);
+    const std::optional<int64_t> shown = TimeOf(board, "board");
+    const std::optional<int64_t> empty = TimeOf(board, "empty");
+    ASSERT_TRUE(shown && empty);
+    onBoards += static_cast<double>(*empty - *shown) / 1e6;
+    pairs += LoggedPairs(board).size();
+    EXPECT_LE(RefusedPresses(board), 2u);
+    std::printf("board %zu: %.2f s, %zu dropped, %zu refused\n", deal, static_cast<double>(*empty - *shown) / 1e6,
+                CountWord(board, "dropped"), RefusedPresses(board));
+  }
+  std::printf("session: %zu pairs in %.1f s on the boards, %.2f pairs a second\n", pairs, onBoards,
+              static_cast<double>(pairs) / onBoards);
+  EXPECT_EQ(pairs, 30u * kBoards);
+  EXPECT_GE(static_cast<double>(pairs) / onBoards, 4.0);
 }
 
 }  // namespace
