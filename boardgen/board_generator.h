@@ -127,9 +127,9 @@ void DrawTile(ByteSet& bmp, BoardPoint cell, int32_t kind, bool framed);
 
 // Draws `rect` of a picture made by RenderBoardBmp again as the board
 // stands, with every cell box it touches drawn whole: what a drawing over
-// the board covered, once it ends.
-void RedrawArea(ByteSet& bmp, const BoardLayout& layout, const PixelRect& rect, int32_t selectedCell,
-                bool markSelected = false);
+// the board covered, once it ends. Returns a rectangle holding all it drew.
+PixelRect RedrawArea(ByteSet& bmp, const BoardLayout& layout, const PixelRect& rect, int32_t selectedCell,
+                     bool markSelected = false);
 
 // The kind whose picture this kind's picture repeats except for one pixel
 // inside the sample rectangle, or 0. A few kinds are such twins, so that a

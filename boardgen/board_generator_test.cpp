@@ -401,13 +401,18 @@ TEST(DrawTile, LeavesTheTilesPictureOrFramesItUnlikeBothTileAndEmptyCell) {
 TEST(RedrawArea, DrawsEveryBoxItTouchesWholeAndTheBackgroundAroundThem) {
   const BoardLayout layout = GenerateBoard({.seed = 2, .kinds = 26, .pairs = 90});
   const ByteSet board = RenderBoardBmp(layout, 40, true);
-  const PixelRect rects[] = {
-      {0, 0, 800, 600}, {-50, -50, 70, 300}, {590, 560, 400, 400}, {200, 300, 1, 1}, {14, 185, 31, 35}};
-  for (const PixelRect& r : rects) {
+  // The rectangle and what the redraw says it covered: the part in the
+  // window and the boxes it touched.
+  const struct Case {
+    PixelRect rect, drawn;
+  } cases[] = {{{0, 0, 800, 600}, {0, 0, 800, 600}},        {{-50, -50, 70, 300}, {0, 0, 45, 255}},
+               {{590, 560, 400, 400}, {572, 535, 228, 65}}, {{200, 300, 1, 1}, {200, 290, 31, 35}},
+               {{14, 185, 31, 35}, {14, 185, 31, 35}},      {{700, 10, 50, 50}, {700, 10, 50, 50}}};
+  for (const Case& c : cases) {
     ByteSet scribbled = board;
-    PaintCover(scribbled, r, 0x123456);
-    RedrawArea(scribbled, layout, r, 40, true);
-    EXPECT_EQ(scribbled, board) << r.left << "," << r.top;
+    PaintCover(scribbled, c.rect, 0x123456);
+    EXPECT_EQ(RedrawArea(scribbled, layout, c.rect, 40, true), c.drawn) << c.rect.left << "," << c.rect.top;
+    EXPECT_EQ(scribbled, board) << c.rect.left << "," << c.rect.top;
   }
 }
 

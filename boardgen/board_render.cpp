@@ -283,10 +283,10 @@ void DrawTile(ByteSet& bmp, BoardPoint cell, int32_t kind, bool framed) {
   bmp = canvas.Take();
 }
 
-void RedrawArea(ByteSet& bmp, const BoardLayout& layout, const PixelRect& rect, int32_t selectedCell,
-                bool markSelected) {
+PixelRect RedrawArea(ByteSet& bmp, const BoardLayout& layout, const PixelRect& rect, int32_t selectedCell,
+                     bool markSelected) {
   const PixelRect r = Clipped(rect.left, rect.top, int64_t{rect.left} + rect.width, int64_t{rect.top} + rect.height);
-  if (r.width == 0 || r.height == 0 || bmp.size() != static_cast<size_t>(kBmpFileSize)) return;
+  if (r.width == 0 || r.height == 0 || bmp.size() != static_cast<size_t>(kBmpFileSize)) return {};
   PaintCover(bmp, r, kBackgroundColour);
   // The boxes tile the board without gaps: those the rectangle touches cover
   // all of it that lies on the board.
@@ -302,6 +302,11 @@ void RedrawArea(ByteSet& bmp, const BoardLayout& layout, const PixelRect& rect, 
   for (int32_t row = r0; row <= r1; ++row)
     for (int32_t column = c0; column <= c1; ++column)
       RedrawCell(bmp, layout, CellIndex(column, row), selectedCell, markSelected);
+  if (c0 > c1 || r0 > r1) return r;
+  const PixelPoint low = CellSampleOrigin(c0, r0), high = CellSampleOrigin(c1, r1);
+  const int32_t left = std::min(r.left, low.x), top = std::min(r.top, low.y);
+  return {left, top, std::max(r.left + r.width, high.x + kCellBoxWidth) - left,
+          std::max(r.top + r.height, high.y + kCellBoxHeight) - top};
 }
 
 }  // namespace tavi::boardgen
