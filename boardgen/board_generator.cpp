@@ -15,7 +15,8 @@ namespace tavi::boardgen {
 
 std::string CheckDealRequest(const DealRequest& request) {
   if (request.kinds < 1 || request.kinds > kMaxKinds) return "kinds must be 1 to " + std::to_string(kMaxKinds);
-  if (request.pairs < 0 || request.pairs > kMaxPairs) return "fill must be 0 to " + std::to_string(kMaxPairs) + " pairs";
+  if (request.pairs < 0 || request.pairs > kMaxPairs)
+    return "fill must be 0 to " + std::to_string(kMaxPairs) + " pairs";
   return {};
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "boardgen/board_layout.h"
 #include "host/values.h"
@@ -57,13 +58,14 @@ inline constexpr uint32_t kSelectionColour = 0xFFD200;
 // flat colour; a tile's picture covers its sample rectangle and is textured so
 // that its cell image never compresses like an empty one. `selectedCell` (a
 // CellIndex, 0 for none) gets the selection mark, drawn only in the strips of
-// its box outside the sample rectangle.
-ByteSet RenderBoardBmp(const BoardLayout& layout, int32_t selectedCell = 0);
+// its box outside the sample rectangle; with `markSelected` also as a frame
+// of kSelectionColour inside it, as games that show the selection there do.
+ByteSet RenderBoardBmp(const BoardLayout& layout, int32_t selectedCell = 0, bool markSelected = false);
 
 // Draws one cell's box again into a picture made by RenderBoardBmp, after
 // the cell changed or gained or lost the selection: the simulator updates a
 // few boxes per click instead of the whole window.
-void RedrawCell(ByteSet& bmp, const BoardLayout& layout, int32_t cell, int32_t selectedCell);
+void RedrawCell(ByteSet& bmp, const BoardLayout& layout, int32_t cell, int32_t selectedCell, bool markSelected = false);
 
 // A screen of the game that shows no board, as a lobby does: every cell a
 // picture of its own and one plain button, light grey, over the cell
@@ -96,6 +98,38 @@ inline constexpr uint32_t kCoverColour = 0xC0C0C0;
 // Paints `rect` in one colour over a picture made by RenderBoardBmp, as a
 // dialog lying over the board would; the part outside the window is left out.
 void PaintCover(ByteSet& bmp, const PixelRect& rect, uint32_t colour = kCoverColour);
+
+// What a game draws over its board for a moment after it removed a pair: the
+// line it joined them by and the two tiles framed. The line's colour is one
+// no tile picture, empty cell, background or selection mark uses.
+inline constexpr uint32_t kPathLineColour = 0xFF00FF;
+inline constexpr int32_t kPathLineWidth = 4;
+// The width of the frames drawn inside a sample rectangle (a removed tile's,
+// the selection's with markSelected).
+inline constexpr int32_t kMarkWidth = 3;
+
+// The window point a path's line runs through in a cell: the centre of its
+// sample rectangle. A cell of the ring outside the board (column 0 or 20,
+// row 0 or 12) gets the centre it would have beyond the board, except that
+// column 0, which would lie off the window, is drawn in the margin left of it.
+PixelPoint PathPointPixel(BoardPoint cell);
+
+// The window rectangles of a line kPathLineWidth wide through the points of
+// `corners` (as PathCorners gives them), one per segment, clipped to the window.
+std::vector<PixelRect> PathLineRects(const std::vector<BoardPoint>& corners);
+void DrawPathLine(ByteSet& bmp, const std::vector<BoardPoint>& corners);
+
+// Draws `kind`'s tile picture into `cell`'s box, whatever the layout holds
+// there, with the strips of an unselected tile: a removed tile left on screen
+// for a while. `framed` adds a frame of kPathLineColour inside its sample
+// rectangle, the mark of a tile just removed.
+void DrawTile(ByteSet& bmp, BoardPoint cell, int32_t kind, bool framed);
+
+// Draws `rect` of a picture made by RenderBoardBmp again as the board
+// stands, with every cell box it touches drawn whole: what a drawing over
+// the board covered, once it ends. Returns a rectangle holding all it drew.
+PixelRect RedrawArea(ByteSet& bmp, const BoardLayout& layout, const PixelRect& rect, int32_t selectedCell,
+                     bool markSelected = false);
 
 // The kind whose picture this kind's picture repeats except for one pixel
 // inside the sample rectangle, or 0. A few kinds are such twins, so that a

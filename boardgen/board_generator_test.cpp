@@ -5,6 +5,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "services/text_commands.h"
 
@@ -15,11 +16,13 @@ namespace {
 // a 24-bit BMP file, rows bottom-up, zero row padding.
 ByteSet CellImage(const ByteSet& window, int32_t column, int32_t row) {
   ByteSet image(2454, 0);
-  const uint8_t header[] = {'B', 'M', 0x96, 0x09, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 26, 0, 0, 0, 30, 0, 0, 0, 1, 0, 24, 0};
+  const uint8_t header[] = {'B', 'M', 0x96, 0x09, 0, 0, 0, 0,  0, 0, 54, 0, 0, 0,  40,
+                            0,   0,   0,    26,   0, 0, 0, 30, 0, 0, 0,  1, 0, 24, 0};
   std::copy(std::begin(header), std::end(header), image.begin());
   const PixelPoint origin = CellSampleOrigin(column, row);
   for (int32_t v = 0; v < 30; ++v) {
-    const uint8_t* from = window.data() + kBmpHeaderSize + (kWindowHeight - 1 - (origin.y + v)) * kBmpRowBytes + origin.x * 3;
+    const uint8_t* from =
+        window.data() + kBmpHeaderSize + (kWindowHeight - 1 - (origin.y + v)) * kBmpRowBytes + origin.x * 3;
     std::copy(from, from + 78, image.begin() + 54 + (29 - v) * 80);
   }
   return image;
@@ -54,7 +57,8 @@ TEST(GenerateBoard, IsDeterministicPerSeedAndDeal) {
 // build, and the other build runs this same test.
 TEST(GenerateBoard, GivesTheSameBoardsInEveryBuild) {
   EXPECT_EQ(Fnv1a(FormatBoardText(GenerateBoard({.seed = 7, .kinds = 26, .pairs = 80}, 3))), 1023052706461783093u);
-  EXPECT_EQ(Fnv1a(FormatBoardText(GenerateBoard({.seed = 7, .kinds = 26, .pairs = 104, .clearable = true}))), 14679246141459715827u);
+  EXPECT_EQ(Fnv1a(FormatBoardText(GenerateBoard({.seed = 7, .kinds = 26, .pairs = 104, .clearable = true}))),
+            14679246141459715827u);
   EXPECT_EQ(Fnv1a(RenderBoardBmp(GenerateBoard({.seed = 1, .kinds = 104, .pairs = 104}), 5)), 10061789835958996117u);
 }
 
@@ -62,7 +66,7 @@ TEST(GenerateBoard, SpreadsPairsEvenlyOverTheKinds) {
   struct Case {
     int32_t kinds, pairs;
     bool clearable;
-  } cases[] = {{26, 104, false}, {26, 104, true}, {104, 104, true}, {1, 104, true}, {7, 30, false},
+  } cases[] = {{26, 104, false}, {26, 104, true}, {104, 104, true}, {1, 104, true},  {7, 30, false},
                {30, 7, true},    {4, 0, false},   {3, 1, true},     {104, 50, false}};
   for (const Case& c : cases) {
     for (uint64_t seed : {1ull, 99ull}) {
@@ -95,7 +99,8 @@ TEST(GenerateBoard, ClearableBoardsClearInTheToolsOrder) {
 }
 
 TEST(GenerateBoard, RejectsRequestsOutOfRange) {
-  for (DealRequest bad : {DealRequest{.kinds = 0}, DealRequest{.kinds = 105}, DealRequest{.pairs = -1}, DealRequest{.pairs = 105}}) {
+  for (DealRequest bad :
+       {DealRequest{.kinds = 0}, DealRequest{.kinds = 105}, DealRequest{.pairs = -1}, DealRequest{.pairs = 105}}) {
     EXPECT_FALSE(CheckDealRequest(bad).empty());
     EXPECT_THROW(GenerateBoard(bad), std::invalid_argument);
   }
@@ -106,8 +111,8 @@ TEST(GenerateBoard, RejectsRequestsOutOfRange) {
 TEST(RenderBoardBmp, HasTheHeaderOfAWindowSnapshot) {
   ByteSet bmp = RenderBoardBmp(BoardLayout{});
   ASSERT_EQ(bmp.size(), 1440054u);
-  const uint8_t header[] = {'B', 'M', 0x36, 0xF9, 0x15, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0,
-                            0x20, 0x03, 0, 0, 0x58, 0x02, 0, 0, 1, 0, 24, 0};
+  const uint8_t header[] = {'B', 'M', 0x36, 0xF9, 0x15, 0, 0, 0,    0,    0, 54, 0, 0, 0,  40,
+                            0,   0,   0,    0x20, 0x03, 0, 0, 0x58, 0x02, 0, 0,  1, 0, 24, 0};
   EXPECT_TRUE(std::equal(std::begin(header), std::end(header), bmp.begin()));
   EXPECT_TRUE(std::all_of(bmp.begin() + 30, bmp.begin() + 54, [](uint8_t b) { return b == 0; }));
 }
@@ -199,14 +204,16 @@ TEST(DrawRowsOver, CopiesTheWindowRowsDownToABoardRowAndNothingBelow) {
     int32_t rows;
     int32_t bottom;  // the first window row left as it was
   };
-  for (const Case c : {Case{0, 0}, Case{-3, 0}, Case{6, sixth}, Case{kBoardRows, kWindowHeight}, Case{99, kWindowHeight}}) {
+  for (const Case c :
+       {Case{0, 0}, Case{-3, 0}, Case{6, sixth}, Case{kBoardRows, kWindowHeight}, Case{99, kWindowHeight}}) {
     EXPECT_EQ(RowsBottom(c.rows), c.bottom) << c.rows;
     ByteSet drawn = lobby;
     DrawRowsOver(drawn, board, c.rows);
     ASSERT_EQ(drawn.size(), lobby.size());
     for (int32_t y = 0; y < kWindowHeight; y += 7) {
       for (int32_t x = 0; x < kWindowWidth; x += 13) {
-        ASSERT_EQ(PixelOf(drawn, x, y), PixelOf(y < c.bottom ? board : lobby, x, y)) << c.rows << ": " << x << ", " << y;
+        ASSERT_EQ(PixelOf(drawn, x, y), PixelOf(y < c.bottom ? board : lobby, x, y))
+            << c.rows << ": " << x << ", " << y;
       }
     }
   }
@@ -261,6 +268,152 @@ TEST(RenderBoardBmp, EmptyCellIsOneFlatColourUnlikeTheBackground) {
   EXPECT_EQ(pixel(0, 0), kBackgroundColour);
   EXPECT_EQ(pixel(799, 599), kBackgroundColour);
   EXPECT_NE(kBackgroundColour, kEmptyCellColour);
+}
+
+// Every kind's picture on one board (kinds 1 to 104, then the first 105 again).
+BoardLayout EveryKind() {
+  BoardLayout layout;
+  for (int32_t cell = 1; cell <= kBoardCells; ++cell)
+    layout.kinds[static_cast<size_t>(cell - 1)] = (cell - 1) % kMaxKinds + 1;
+  return layout;
+}
+
+size_t CountColour(const ByteSet& bmp, const PixelRect& r, uint32_t colour) {
+  size_t count = 0;
+  for (int32_t y = r.top; y < r.top + r.height; ++y)
+    for (int32_t x = r.left; x < r.left + r.width; ++x) count += PixelOf(bmp, x, y) == colour ? 1 : 0;
+  return count;
+}
+
+PixelRect SampleRect(BoardPoint cell) {
+  const PixelPoint o = CellSampleOrigin(cell.x, cell.y);
+  return {o.x, o.y, kCellSampleWidth, kCellSampleHeight};
+}
+
+TEST(RenderBoardBmp, MarkedSelectionShowsInsideTheSampleRectangleOnly) {
+  const BoardLayout layout = GenerateBoard({.seed = 5, .kinds = 26, .pairs = 104});
+  for (int32_t selected : {1, 100, 209}) {
+    const ByteSet plain = RenderBoardBmp(layout, selected);
+    const ByteSet marked = RenderBoardBmp(layout, selected, true);
+    for (int32_t cell = 1; cell <= kBoardCells; ++cell) {
+      const BoardPoint at = CellPoint(cell);
+      if (cell == selected && layout.At(at) != 0) {
+        EXPECT_NE(CellImage(marked, at.x, at.y), CellImage(plain, at.x, at.y)) << cell;
+        EXPECT_GE(CountColour(marked, SampleRect(at), kSelectionColour), size_t{2 * kMarkWidth * kCellSampleHeight});
+      } else {
+        EXPECT_EQ(CellImage(marked, at.x, at.y), CellImage(plain, at.x, at.y)) << cell;
+      }
+    }
+    // The selection moving on leaves no frame behind.
+    ByteSet moved = marked;
+    RedrawCell(moved, layout, selected, 0, true);
+    EXPECT_EQ(moved, RenderBoardBmp(layout, 0, true));
+    EXPECT_EQ(moved, RenderBoardBmp(layout));
+  }
+}
+
+TEST(PathLine, CrossesTheSampleRectangleOfEveryCellOnThePathInAColourNoTileUses) {
+  // No tile picture, empty cell, background or mark has the line's colour.
+  const ByteSet everyKind = RenderBoardBmp(EveryKind(), 20, true);
+  EXPECT_EQ(CountColour(everyKind, {0, 0, kWindowWidth, kWindowHeight}, kPathLineColour), 0u);
+  EXPECT_EQ(CountColour(RenderBoardBmp(BoardLayout{}), {0, 0, kWindowWidth, kWindowHeight}, kPathLineColour), 0u);
+
+  // Paths with no turn, one and two, inside the board and around each edge.
+  const std::vector<BoardPoint> paths[] = {
+      {{3, 5}, {4, 5}},
+      {{2, 2}, {2, 9}, {17, 9}},
+      {{3, 5}, {3, 6}, {6, 6}, {6, 5}},
+      {{1, 1}, {1, 0}, {19, 0}, {19, 4}},
+      {{1, 11}, {1, 12}, {19, 12}, {19, 11}},
+      {{1, 3}, {0, 3}, {0, 8}, {1, 8}},
+      {{19, 2}, {20, 2}, {20, 10}, {15, 10}},
+  };
+  const BoardLayout layout = GenerateBoard({.seed = 9, .kinds = 26, .pairs = 104});
+  const ByteSet board = RenderBoardBmp(layout);
+  for (const std::vector<BoardPoint>& path : paths) {
+    ByteSet drawn = board;
+    DrawPathLine(drawn, path);
+    const std::string name = "from (" + std::to_string(path.front().x) + "," + std::to_string(path.front().y) + ")";
+    for (size_t i = 1; i < path.size(); ++i) {
+      const BoardPoint from = path[i - 1], to = path[i];
+      const int32_t dx = (to.x > from.x) - (to.x < from.x), dy = (to.y > from.y) - (to.y < from.y);
+      for (BoardPoint p = from;; p = {p.x + dx, p.y + dy}) {
+        if (p.x >= 1 && p.x <= kBoardColumns && p.y >= 1 && p.y <= kBoardRows) {
+          // Half a cell at least, across its whole sample rectangle's middle.
+          EXPECT_GE(CountColour(drawn, SampleRect(p), kPathLineColour), size_t{kPathLineWidth * kCellSampleWidth / 2})
+              << name << " at (" << p.x << "," << p.y << ")";
+        }
+        if (p == to) break;
+      }
+    }
+    // Its segments lie in the window and meet at the corners.
+    for (size_t i = 0; i < path.size(); ++i) {
+      const PixelPoint c = PathPointPixel(path[i]);
+      ASSERT_TRUE(c.x >= 0 && c.x < kWindowWidth && c.y >= 0 && c.y < kWindowHeight) << name;
+      EXPECT_EQ(PixelOf(drawn, c.x, c.y), kPathLineColour) << name << " corner " << i;
+    }
+    // Nothing but the line changed, and the board drawn again where it lay
+    // is the board as it was.
+    size_t changed = 0, onLine = 0;
+    for (const PixelRect& r : PathLineRects(path)) onLine += CountColour(drawn, r, kPathLineColour);
+    for (size_t i = static_cast<size_t>(kBmpHeaderSize); i < drawn.size(); i += 3)
+      changed +=
+          std::equal(drawn.begin() + static_cast<std::ptrdiff_t>(i), drawn.begin() + static_cast<std::ptrdiff_t>(i + 3),
+                     board.begin() + static_cast<std::ptrdiff_t>(i))
+              ? 0
+              : 1;
+    EXPECT_LE(changed, onLine) << name;
+    for (const PixelRect& r : PathLineRects(path)) RedrawArea(drawn, layout, r, 0);
+    EXPECT_EQ(drawn, board) << name;
+  }
+}
+
+TEST(DrawTile, LeavesTheTilesPictureOrFramesItUnlikeBothTileAndEmptyCell) {
+  const BoardLayout layout = GenerateBoard({.seed = 6, .kinds = 40, .pairs = 104});
+  for (int32_t cell : {1, 57, 209}) {
+    const BoardPoint at = CellPoint(cell);
+    const int32_t kind = layout.At(at);
+    if (kind == 0) continue;
+    BoardLayout removed = layout;
+    removed.At(at) = 0;
+    const ByteSet tile = RenderBoardBmp(layout), empty = RenderBoardBmp(removed);
+    // The tile left on screen is the tile as it was, pixel for pixel, even
+    // when it was the selected one.
+    ByteSet left = RenderBoardBmp(removed, cell, true);
+    DrawTile(left, at, kind, false);
+    EXPECT_EQ(left, tile) << cell;
+    ByteSet framed = empty;
+    DrawTile(framed, at, kind, true);
+    EXPECT_NE(CellImage(framed, at.x, at.y), CellImage(tile, at.x, at.y)) << cell;
+    EXPECT_NE(CellImage(framed, at.x, at.y), CellImage(empty, at.x, at.y)) << cell;
+    EXPECT_GE(CountColour(framed, SampleRect(at), kPathLineColour), size_t{2 * kMarkWidth * kCellSampleHeight});
+    // Drawn again as the board stands, the cell is empty.
+    RedrawArea(framed, removed, SampleRect(at), 0);
+    EXPECT_EQ(framed, empty) << cell;
+  }
+  ByteSet notABoard = {1, 2, 3};
+  DrawTile(notABoard, {1, 1}, 1, true);
+  DrawPathLine(notABoard, {{1, 1}, {5, 1}});
+  RedrawArea(notABoard, layout, {0, 0, 800, 600}, 0);
+  EXPECT_EQ(notABoard, (ByteSet{1, 2, 3}));
+}
+
+TEST(RedrawArea, DrawsEveryBoxItTouchesWholeAndTheBackgroundAroundThem) {
+  const BoardLayout layout = GenerateBoard({.seed = 2, .kinds = 26, .pairs = 90});
+  const ByteSet board = RenderBoardBmp(layout, 40, true);
+  // The rectangle and what the redraw says it covered: the part in the
+  // window and the boxes it touched.
+  const struct Case {
+    PixelRect rect, drawn;
+  } cases[] = {{{0, 0, 800, 600}, {0, 0, 800, 600}},        {{-50, -50, 70, 300}, {0, 0, 45, 255}},
+               {{590, 560, 400, 400}, {572, 535, 228, 65}}, {{200, 300, 1, 1}, {200, 290, 31, 35}},
+               {{14, 185, 31, 35}, {14, 185, 31, 35}},      {{700, 10, 50, 50}, {700, 10, 50, 50}}};
+  for (const Case& c : cases) {
+    ByteSet scribbled = board;
+    PaintCover(scribbled, c.rect, 0x123456);
+    EXPECT_EQ(RedrawArea(scribbled, layout, c.rect, 40, true), c.drawn) << c.rect.left << "," << c.rect.top;
+    EXPECT_EQ(scribbled, board) << c.rect.left << "," << c.rect.top;
+  }
 }
 
 TEST(PlanSetBoard, EveryBoardIsAsDescribedAndTheSameEachTime) {

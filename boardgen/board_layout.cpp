@@ -74,7 +74,8 @@ std::optional<BoardLayout> ParseBoardText(std::string_view text, std::string& er
     const std::string lineName = "line " + std::to_string(row);
     std::vector<std::string_view> tokens = Tokens(lines[static_cast<size_t>(row - 1)]);
     if (tokens.size() != static_cast<size_t>(kBoardColumns)) {
-      error = lineName + " has " + std::to_string(tokens.size()) + " numbers, expected " + std::to_string(kBoardColumns);
+      error =
+          lineName + " has " + std::to_string(tokens.size()) + " numbers, expected " + std::to_string(kBoardColumns);
       return std::nullopt;
     }
     for (int32_t column = 1; column <= kBoardColumns; ++column) {
@@ -104,7 +105,11 @@ namespace {
 class PathFinder {
  public:
   PathFinder(const BoardLayout& layout, BoardPoint a, BoardPoint b, bool ringAllowed)
-      : layout_(layout), a_(a), b_(b), low_(ringAllowed ? 0 : 1), highX_(kBoardColumns + (ringAllowed ? 1 : 0)),
+      : layout_(layout),
+        a_(a),
+        b_(b),
+        low_(ringAllowed ? 0 : 1),
+        highX_(kBoardColumns + (ringAllowed ? 1 : 0)),
         highY_(kBoardRows + (ringAllowed ? 1 : 0)) {}
 
   // Every path of at most two turns has a middle segment, possibly of length
@@ -112,18 +117,43 @@ class PathFinder {
   // a -> (x, a.y) -> (x, b.y) -> b or a -> (a.x, y) -> (b.x, y) -> b.
   // A path that runs through a or b again only hides a shorter one.
   bool Joins() const {
+    return Search([](BoardPoint, BoardPoint) { return true; });
+  }
+
+  // The shortest joining path's two middle points (equal to a or b, or to
+  // each other, where it turns fewer times), the first found of equal length.
+  std::optional<std::pair<BoardPoint, BoardPoint>> Shortest() const {
+    std::optional<std::pair<BoardPoint, BoardPoint>> best;
+    int32_t bestLength = 0;
+    Search([&](BoardPoint p, BoardPoint q) {
+      const int32_t length = Distance(a_, p) + Distance(p, q) + Distance(q, b_);
+      if (!best || length < bestLength) {
+        best = std::pair{p, q};
+        bestLength = length;
+      }
+      return false;
+    });
+    return best;
+  }
+
+ private:
+  static int32_t Distance(BoardPoint p, BoardPoint q) { return std::abs(p.x - q.x) + std::abs(p.y - q.y); }
+
+  // Calls `found` with the middle points of each joining path in turn until
+  // it returns true; returns whether it did.
+  template <typename Found>
+  bool Search(Found found) const {
     for (int32_t x = low_; x <= highX_; ++x) {
       BoardPoint p{x, a_.y}, q{x, b_.y};
-      if (Clear(a_, p) && Clear(p, q) && Clear(q, b_)) return true;
+      if (Clear(a_, p) && Clear(p, q) && Clear(q, b_) && found(p, q)) return true;
     }
     for (int32_t y = low_; y <= highY_; ++y) {
       BoardPoint p{a_.x, y}, q{b_.x, y};
-      if (Clear(a_, p) && Clear(p, q) && Clear(q, b_)) return true;
+      if (Clear(a_, p) && Clear(p, q) && Clear(q, b_) && found(p, q)) return true;
     }
     return false;
   }
 
- private:
   bool Passable(BoardPoint p) const {
     if (p == a_ || p == b_) return true;
     if (p.x < low_ || p.x > highX_ || p.y < low_ || p.y > highY_) return false;
@@ -151,6 +181,24 @@ class PathFinder {
 bool PathJoins(const BoardLayout& layout, BoardPoint a, BoardPoint b, bool ringAllowed) {
   if (a == b) return false;
   return PathFinder(layout, a, b, ringAllowed).Joins();
+}
+
+std::optional<std::vector<BoardPoint>> PathCorners(const BoardLayout& layout, BoardPoint a, BoardPoint b,
+                                                   bool ringAllowed) {
+  if (a == b) return std::nullopt;
+  const std::optional<std::pair<BoardPoint, BoardPoint>> middle = PathFinder(layout, a, b, ringAllowed).Shortest();
+  if (!middle) return std::nullopt;
+  std::vector<BoardPoint> corners;
+  for (BoardPoint p : {a, middle->first, middle->second, b}) {
+    if (!corners.empty() && corners.back() == p) continue;
+    // A point straight between the last two is no corner.
+    if (corners.size() >= 2) {
+      const BoardPoint o = corners[corners.size() - 2], m = corners.back();
+      if ((o.x == m.x && m.x == p.x) || (o.y == m.y && m.y == p.y)) corners.pop_back();
+    }
+    corners.push_back(p);
+  }
+  return corners;
 }
 
 std::optional<CellPair> FirstPairInScanOrder(const BoardLayout& layout) {

@@ -66,6 +66,14 @@ std::string FormatBoardText(const BoardLayout& layout);
 // assumes. Kinds are not compared.
 bool PathJoins(const BoardLayout& layout, BoardPoint a, BoardPoint b, bool ringAllowed);
 
+// The path PathJoins finds, as its corner points from a to b: a, the turns
+// (none, one or two; ring cells have column 0 or 20, row 0 or 12) and b, no
+// point repeated and none lying straight between its neighbours. Of the
+// joining paths it is one crossing the fewest cells, as a game draws the
+// line it joined a pair by; nothing when none joins them.
+std::optional<std::vector<BoardPoint>> PathCorners(const BoardLayout& layout, BoardPoint a, BoardPoint b,
+                                                   bool ringAllowed);
+
 // The pair the tool would clear next: the first tile in scan order that has a
 // partner of its kind joined inside the grid, with its earliest such partner.
 std::optional<CellPair> FirstPairInScanOrder(const BoardLayout& layout);

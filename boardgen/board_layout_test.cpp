@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "boardgen/board_random.h"
 
@@ -62,17 +66,25 @@ TEST(BoardText, RejectsBadInputWithAReason) {
   }
 }
 
+// The steps of the reference searches below: right, left, down, up.
+constexpr int kStepX[4] = {1, -1, 0, 0}, kStepY[4] = {0, 0, 1, -1};
+
+// Whether a path to b may enter (x, y): b itself, an empty cell, or, with
+// the ring, a cell just outside the board.
+bool OpenOnTheWayTo(const BoardLayout& layout, BoardPoint b, bool ring, int x, int y) {
+  const int low = ring ? 0 : 1, highX = ring ? 20 : 19, highY = ring ? 12 : 11;
+  if (x < low || x > highX || y < low || y > highY) return false;
+  if (BoardPoint{x, y} == b) return true;
+  if (x < 1 || x > 19 || y < 1 || y > 11) return true;
+  return layout.At(x, y) == 0;
+}
+
 // An independent reference: the fewest turns of any path from a to b through
 // empty cells, searched breadth first over (cell, direction).
 int FewestTurns(const BoardLayout& layout, BoardPoint a, BoardPoint b, bool ring) {
-  const int low = ring ? 0 : 1, highX = ring ? 20 : 19, highY = ring ? 12 : 11;
-  const int dx[4] = {1, -1, 0, 0}, dy[4] = {0, 0, 1, -1};
-  auto open = [&](int x, int y) {
-    if (x < low || x > highX || y < low || y > highY) return false;
-    if (BoardPoint{x, y} == b) return true;
-    if (x < 1 || x > 19 || y < 1 || y > 11) return true;
-    return layout.At(x, y) == 0;
-  };
+  const int* dx = kStepX;
+  const int* dy = kStepY;
+  auto open = [&](int x, int y) { return OpenOnTheWayTo(layout, b, ring, x, y); };
   std::vector<int> best(21 * 13 * 4, 99);
   std::deque<std::tuple<int, int, int, int>> queue;  // x, y, direction, turns
   for (int d = 0; d < 4; ++d) queue.emplace_back(a.x, a.y, d, 0);
@@ -137,8 +149,11 @@ TEST(PathJoins, KnownShapes) {
   }
 }
 
-TEST(PathJoins, AgreesWithAShortestTurnSearchOnRandomBoards) {
-  Random random(42);
+// Calls `check` for 20 random pairs of tiles on each of 300 random boards, with
+// the ring and without, and a text naming the case.
+template <typename Check>
+void ForRandomPairs(uint64_t seed, Check check) {
+  Random random(seed);
   for (int board = 0; board < 300; ++board) {
     BoardLayout layout;
     const uint32_t density = 20 + random.Below(75);  // percent of cells filled
@@ -149,12 +164,126 @@ TEST(PathJoins, AgreesWithAShortestTurnSearchOnRandomBoards) {
       if (a == b) continue;
       layout.At(a) = layout.At(b) = 1;
       for (bool ring : {false, true}) {
-        EXPECT_EQ(PathJoins(layout, a, b, ring), FewestTurns(layout, a, b, ring) <= 2)
-            << "ring " << ring << " (" << a.x << "," << a.y << ")-(" << b.x << "," << b.y << ")\n"
-            << FormatBoardText(layout);
+        const std::string where = "ring " + std::to_string(ring) + " (" + std::to_string(a.x) + "," +
+                                  std::to_string(a.y) + ")-(" + std::to_string(b.x) + "," + std::to_string(b.y) +
+                                  ")\n" + FormatBoardText(layout);
+        check(layout, a, b, ring, where);
       }
     }
   }
+}
+
+TEST(PathJoins, AgreesWithAShortestTurnSearchOnRandomBoards) {
+  ForRandomPairs(42, [](const BoardLayout& layout, BoardPoint a, BoardPoint b, bool ring, const std::string& where) {
+    EXPECT_EQ(PathJoins(layout, a, b, ring), FewestTurns(layout, a, b, ring) <= 2) << where;
+  });
+}
+
+// The fewest steps from cell to cell of any path from a to b with at most two
+// turns, breadth first over (cell, direction, turns); 0 when none joins them.
+int FewestSteps(const BoardLayout& layout, BoardPoint a, BoardPoint b, bool ring) {
+  const int* dx = kStepX;
+  const int* dy = kStepY;
+  auto open = [&](int x, int y) { return OpenOnTheWayTo(layout, b, ring, x, y); };
+  std::vector<bool> seen(21 * 13 * 4 * 3, false);
+  std::deque<std::tuple<int, int, int, int, int>> queue;  // x, y, direction, turns, steps
+  for (int d = 0; d < 4; ++d) queue.emplace_back(a.x, a.y, d, 0, 0);
+  while (!queue.empty()) {
+    auto [x, y, d, turns, steps] = queue.front();
+    queue.pop_front();
+    for (int nd = 0; nd < 4; ++nd) {
+      const int nt = turns + (nd != d && steps > 0 ? 1 : 0);
+      const int nx = x + dx[nd], ny = y + dy[nd];
+      if (nt > 2 || !open(nx, ny)) continue;
+      if (BoardPoint{nx, ny} == b) return steps + 1;
+      const size_t key = static_cast<size_t>(((ny * 21 + nx) * 4 + nd) * 3 + nt);
+      if (seen[key]) continue;
+      seen[key] = true;
+      queue.emplace_back(nx, ny, nd, nt, steps + 1);
+    }
+  }
+  return 0;
+}
+
+// What a path of corners crosses: every cell from a to b in order, or
+// nothing when two corners are not in line or a segment runs nowhere.
+std::optional<std::vector<BoardPoint>> CellsAlong(const std::vector<BoardPoint>& corners) {
+  std::vector<BoardPoint> cells;
+  if (corners.empty()) return std::nullopt;
+  cells.push_back(corners.front());
+  for (size_t i = 1; i < corners.size(); ++i) {
+    const BoardPoint from = corners[i - 1], to = corners[i];
+    if ((from.x != to.x) == (from.y != to.y)) return std::nullopt;
+    const int dx = (to.x > from.x) - (to.x < from.x), dy = (to.y > from.y) - (to.y < from.y);
+    for (BoardPoint p = from; p != to;) {
+      p = {p.x + dx, p.y + dy};
+      cells.push_back(p);
+    }
+  }
+  return cells;
+}
+
+TEST(PathCorners, KnownShapes) {
+  using Corners = std::vector<BoardPoint>;
+  struct Case {
+    const char* name;
+    BoardLayout layout;
+    BoardPoint a, b;
+    std::optional<Corners> corners;
+  } cases[] = {
+      {"neighbours", LayoutWithTiles({{{3, 5}, 1}, {{4, 5}, 1}}), {3, 5}, {4, 5}, Corners{{3, 5}, {4, 5}}},
+      {"straight down", LayoutWithTiles({{{3, 2}, 1}, {{3, 9}, 1}}), {3, 2}, {3, 9}, Corners{{3, 2}, {3, 9}}},
+      {"one turn, the open corner",
+       LayoutWithTiles({{{2, 2}, 1}, {{5, 6}, 1}, {{5, 2}, 2}}),
+       {2, 2},
+       {5, 6},
+       Corners{{2, 2}, {2, 6}, {5, 6}}},
+      {"two turns round a wall below",
+       LayoutWithTiles({{{3, 5}, 1}, {{6, 5}, 1}, {{4, 5}, 2}, {{4, 4}, 2}, {{5, 4}, 2}}),
+       {3, 5},
+       {6, 5},
+       Corners{{3, 5}, {3, 6}, {6, 6}, {6, 5}}},
+      {"over the top edge through the ring",
+       LayoutWithTiles({{{1, 1}, 1}, {{3, 1}, 1}, {{2, 1}, 2}, {{1, 2}, 2}, {{3, 2}, 2}}),
+       {1, 1},
+       {3, 1},
+       Corners{{1, 1}, {1, 0}, {3, 0}, {3, 1}}},
+      {"beside the right edge through the ring",
+       LayoutWithTiles({{{19, 4}, 1}, {{19, 6}, 1}, {{19, 5}, 2}, {{18, 4}, 2}, {{18, 6}, 2}}),
+       {19, 6},
+       {19, 4},
+       Corners{{19, 6}, {20, 6}, {20, 4}, {19, 4}}},
+      // Walled in by (2,1) and (1,2): any way round needs three turns.
+      {"walled in",
+       LayoutWithTiles({{{1, 1}, 1}, {{2, 2}, 1}, {{2, 1}, 2}, {{1, 2}, 2}}),
+       {1, 1},
+       {2, 2},
+       std::nullopt},
+      {"the same cell", LayoutWithTiles({{{4, 4}, 1}}), {4, 4}, {4, 4}, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PathCorners(c.layout, c.a, c.b, true), c.corners) << c.name;
+  EXPECT_EQ(PathCorners(cases[4].layout, cases[4].a, cases[4].b, false), std::nullopt) << "the ring left out";
+}
+
+TEST(PathCorners, IsAShortestJoiningPathWheneverPathJoinsSaysOne) {
+  ForRandomPairs(7, [](const BoardLayout& layout, BoardPoint a, BoardPoint b, bool ring, const std::string& where) {
+    const std::optional<std::vector<BoardPoint>> corners = PathCorners(layout, a, b, ring);
+    ASSERT_EQ(corners.has_value(), PathJoins(layout, a, b, ring)) << where;
+    if (!corners) return;
+    ASSERT_GE(corners->size(), 2u) << where;
+    ASSERT_LE(corners->size(), 4u) << where;
+    EXPECT_EQ(corners->front(), a);
+    EXPECT_EQ(corners->back(), b);
+    const std::optional<std::vector<BoardPoint>> cells = CellsAlong(*corners);
+    ASSERT_TRUE(cells) << where;
+    for (size_t i = 1; i + 1 < cells->size(); ++i) {
+      const BoardPoint p = (*cells)[i];
+      const bool inGrid = p.x >= 1 && p.x <= 19 && p.y >= 1 && p.y <= 11;
+      EXPECT_TRUE(inGrid ? layout.At(p) == 0 : ring && p.x >= 0 && p.x <= 20 && p.y >= 0 && p.y <= 12)
+          << where << " at (" << p.x << "," << p.y << ")";
+    }
+    EXPECT_EQ(static_cast<int>(cells->size()) - 1, FewestSteps(layout, a, b, ring)) << where;
+  });
 }
 
 TEST(ScanOrder, EarliestFirstTileThenEarliestPartner) {

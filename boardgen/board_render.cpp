@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 #include "boardgen/board_generator.h"
 #include "boardgen/board_random.h"
@@ -116,7 +117,17 @@ int32_t TwinOf(int32_t kind) { return kind > 1 && kind <= kMaxKinds && kind % kT
 
 namespace {
 
-void DrawCell(Canvas& canvas, int32_t cell, int32_t selectedCell, const Picture* picture) {
+// A frame kMarkWidth wide along the inside of the sample rectangle.
+void DrawFrame(Canvas& canvas, PixelPoint origin, Rgb colour) {
+  canvas.Fill(origin.x, origin.y, kCellSampleWidth, kMarkWidth, colour);
+  canvas.Fill(origin.x, origin.y + kCellSampleHeight - kMarkWidth, kCellSampleWidth, kMarkWidth, colour);
+  canvas.Fill(origin.x, origin.y, kMarkWidth, kCellSampleHeight, colour);
+  canvas.Fill(origin.x + kCellSampleWidth - kMarkWidth, origin.y, kMarkWidth, kCellSampleHeight, colour);
+}
+
+// `frame`, when set, is drawn inside the sample rectangle of a tile.
+void DrawCell(Canvas& canvas, int32_t cell, int32_t selectedCell, const Picture* picture,
+              std::optional<uint32_t> frame = std::nullopt) {
   const BoardPoint at = CellPoint(cell);
   const PixelPoint origin = CellSampleOrigin(at.x, at.y);
   if (picture == nullptr) {
@@ -129,6 +140,12 @@ void DrawCell(Canvas& canvas, int32_t cell, int32_t selectedCell, const Picture*
   const Rgb strip = FromHex(cell == selectedCell ? kSelectionColour : kBackgroundColour);
   canvas.Fill(origin.x + kPictureWidth, origin.y, kCellBoxWidth - kPictureWidth, kCellBoxHeight, strip);
   canvas.Fill(origin.x, origin.y + kPictureHeight, kCellBoxWidth, kCellBoxHeight - kPictureHeight, strip);
+  if (frame) DrawFrame(canvas, origin, FromHex(*frame));
+}
+
+std::optional<uint32_t> SelectionFrame(int32_t cell, int32_t selectedCell, bool markSelected) {
+  if (!markSelected || cell != selectedCell) return std::nullopt;
+  return kSelectionColour;
 }
 
 bool HasTile(const BoardLayout& layout, int32_t cell) {
@@ -138,7 +155,7 @@ bool HasTile(const BoardLayout& layout, int32_t cell) {
 
 }  // namespace
 
-ByteSet RenderBoardBmp(const BoardLayout& layout, int32_t selectedCell) {
+ByteSet RenderBoardBmp(const BoardLayout& layout, int32_t selectedCell, bool markSelected) {
   Canvas canvas;
   canvas.Fill(0, 0, kWindowWidth, kWindowHeight, FromHex(kBackgroundColour));
   std::array<std::optional<Picture>, kMaxKinds + 1> pictures;
@@ -149,7 +166,7 @@ ByteSet RenderBoardBmp(const BoardLayout& layout, int32_t selectedCell) {
       if (!made) made = MakePicture(layout.kinds[static_cast<size_t>(cell - 1)]);
       picture = &*made;
     }
-    DrawCell(canvas, cell, selectedCell, picture);
+    DrawCell(canvas, cell, selectedCell, picture, SelectionFrame(cell, selectedCell, markSelected));
   }
   return canvas.Take();
 }
@@ -203,16 +220,93 @@ void DrawRowsOver(ByteSet& bmp, const ByteSet& next, int32_t boardRows) {
   const size_t rowBytes = static_cast<size_t>(kBmpRowBytes);
   const auto drawn = static_cast<size_t>(RowsBottom(boardRows));
   const size_t from = static_cast<size_t>(kBmpHeaderSize) + (static_cast<size_t>(kWindowHeight) - drawn) * rowBytes;
-  std::copy(next.begin() + static_cast<std::ptrdiff_t>(from), next.end(), bmp.begin() + static_cast<std::ptrdiff_t>(from));
+  std::copy(next.begin() + static_cast<std::ptrdiff_t>(from), next.end(),
+            bmp.begin() + static_cast<std::ptrdiff_t>(from));
 }
 
-void RedrawCell(ByteSet& bmp, const BoardLayout& layout, int32_t cell, int32_t selectedCell) {
+void RedrawCell(ByteSet& bmp, const BoardLayout& layout, int32_t cell, int32_t selectedCell, bool markSelected) {
   if (cell < 1 || cell > kBoardCells || bmp.size() != static_cast<size_t>(kBmpFileSize)) return;
   Canvas canvas(bmp);
   std::optional<Picture> picture;
   if (HasTile(layout, cell)) picture = MakePicture(layout.kinds[static_cast<size_t>(cell - 1)]);
-  DrawCell(canvas, cell, selectedCell, picture ? &*picture : nullptr);
+  DrawCell(canvas, cell, selectedCell, picture ? &*picture : nullptr, SelectionFrame(cell, selectedCell, markSelected));
   bmp = canvas.Take();
+}
+
+PixelPoint PathPointPixel(BoardPoint cell) {
+  const PixelPoint origin = CellSampleOrigin(cell.x, cell.y);
+  const PixelPoint centre{origin.x + kCellSampleWidth / 2, origin.y + kCellSampleHeight / 2};
+  if (cell.x < 1) return {CellSampleOrigin(1, 1).x / 2, centre.y};
+  return centre;
+}
+
+namespace {
+
+PixelRect Clipped(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+  left = std::clamp<int64_t>(left, 0, kWindowWidth);
+  right = std::clamp<int64_t>(right, left, kWindowWidth);
+  top = std::clamp<int64_t>(top, 0, kWindowHeight);
+  bottom = std::clamp<int64_t>(bottom, top, kWindowHeight);
+  return {static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right - left),
+          static_cast<int32_t>(bottom - top)};
+}
+
+}  // namespace
+
+std::vector<PixelRect> PathLineRects(const std::vector<BoardPoint>& corners) {
+  std::vector<PixelRect> rects;
+  constexpr int32_t kHalf = kPathLineWidth / 2;
+  for (size_t i = 1; i < corners.size(); ++i) {
+    const PixelPoint p = PathPointPixel(corners[i - 1]), q = PathPointPixel(corners[i]);
+    // Each segment reaches half the width past its ends, so that it meets the
+    // next one at a corner without a notch.
+    const PixelRect r = Clipped(int64_t{std::min(p.x, q.x)} - kHalf, int64_t{std::min(p.y, q.y)} - kHalf,
+                                int64_t{std::max(p.x, q.x)} - kHalf + kPathLineWidth,
+                                int64_t{std::max(p.y, q.y)} - kHalf + kPathLineWidth);
+    if (r.width > 0 && r.height > 0) rects.push_back(r);
+  }
+  return rects;
+}
+
+void DrawPathLine(ByteSet& bmp, const std::vector<BoardPoint>& corners) {
+  for (const PixelRect& r : PathLineRects(corners)) PaintCover(bmp, r, kPathLineColour);
+}
+
+void DrawTile(ByteSet& bmp, BoardPoint cell, int32_t kind, bool framed) {
+  if (cell.x < 1 || cell.x > kBoardColumns || cell.y < 1 || cell.y > kBoardRows || kind < 1 || kind > kMaxKinds ||
+      bmp.size() != static_cast<size_t>(kBmpFileSize))
+    return;
+  Canvas canvas(bmp);
+  const Picture picture = MakePicture(kind);
+  DrawCell(canvas, CellIndex(cell.x, cell.y), 0, &picture,
+           framed ? std::optional<uint32_t>(kPathLineColour) : std::nullopt);
+  bmp = canvas.Take();
+}
+
+PixelRect RedrawArea(ByteSet& bmp, const BoardLayout& layout, const PixelRect& rect, int32_t selectedCell,
+                     bool markSelected) {
+  const PixelRect r = Clipped(rect.left, rect.top, int64_t{rect.left} + rect.width, int64_t{rect.top} + rect.height);
+  if (r.width == 0 || r.height == 0 || bmp.size() != static_cast<size_t>(kBmpFileSize)) return {};
+  PaintCover(bmp, r, kBackgroundColour);
+  // The boxes tile the board without gaps: those the rectangle touches cover
+  // all of it that lies on the board.
+  const PixelPoint first = CellSampleOrigin(1, 1);
+  auto span = [](int32_t from, int32_t to, int32_t origin, int32_t step, int32_t count, int32_t& low, int32_t& high) {
+    low = std::max(1, (from - origin) / step + 1);
+    high = std::min(count, (to - 1 - origin) / step + 1);
+    if (to - 1 < origin) high = 0;
+  };
+  int32_t c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+  span(r.left, r.left + r.width, first.x, kCellBoxWidth, kBoardColumns, c0, c1);
+  span(r.top, r.top + r.height, first.y, kCellBoxHeight, kBoardRows, r0, r1);
+  for (int32_t row = r0; row <= r1; ++row)
+    for (int32_t column = c0; column <= c1; ++column)
+      RedrawCell(bmp, layout, CellIndex(column, row), selectedCell, markSelected);
+  if (c0 > c1 || r0 > r1) return r;
+  const PixelPoint low = CellSampleOrigin(c0, r0), high = CellSampleOrigin(c1, r1);
+  const int32_t left = std::min(r.left, low.x), top = std::min(r.top, low.y);
+  return {left, top, std::max(r.left + r.width, high.x + kCellBoxWidth) - left,
+          std::max(r.top + r.height, high.y + kCellBoxHeight) - top};
 }
 
 }  // namespace tavi::boardgen

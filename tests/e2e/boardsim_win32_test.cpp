@@ -1,6 +1,8 @@
 // The board simulator as the tool meets it: its window, its picture, its
 // play under posted clicks, its log, its key N, its game that changes under
-// a clear (round's end, dialog, deaf time, hang, close) and its bad arguments.
+// a clear (round's end, dialog, deaf time, hang, close), what it draws over
+// its board (a removed pair's line and frames, lingering tiles, the marked
+// selection) and its bad arguments.
 // ctest: desktop
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@ namespace {
 
 using boardgen::BoardLayout;
 using boardgen::CellPair;
+using boardgen::PixelRect;
 
 // What the tool's snapshot gives: the window's outer rectangle through its
 // window DC, as a 24-bit bottom-up BMP with the generator's header.
@@ -89,6 +92,19 @@ class BoardSim : public ::testing::Test {
     for (const PressOutcome& press : PressOutcomes(ReadLog(log_)))
       words += (words.empty() ? "" : " ") + (press.word.empty() ? std::string("-") : press.word);
     return words;
+  }
+
+  // Whether the window showed `expected` before the log had `endWord`
+  // `count` times.
+  bool ShownBefore(HWND window, const ByteSet& expected, const std::string& endWord, size_t count = 1) {
+    bool shown = false;
+    WaitUntil(
+        [&] {
+          shown = SnapshotBmp(window) == expected;
+          return shown || CountWord(ReadLog(log_), endWord) >= count;
+        },
+        Patience(20000));
+    return shown;
   }
 
   // Waits until the simulator has logged `presses` button presses in all.
@@ -325,6 +341,221 @@ TEST_F(BoardSim, HangsSeenAsHungThenHandlesEveryPressThatWaitedThenClosesAsSched
   EXPECT_FALSE(IsWindow(window));
 }
 
+// How long a drawing's log lines say it lasted: from the nth `start` line to
+// the nth `end` line, in microseconds (-1 when either is missing).
+int64_t Lasted(const std::vector<LogLine>& log, const char* start, const char* end, size_t nth = 0) {
+  const std::optional<int64_t> from = TimeOf(log, start, nth), to = TimeOf(log, end, nth);
+  return from && to ? *to - *from : -1;
+}
+
+// Generous bounds for a drawing of `ms` milliseconds, judged by the log's own
+// times: never short (but for the moment between the press's reading of the
+// clock and its log line), never far late.
+void ExpectLasted(int64_t lastedUs, int32_t ms, const char* what) {
+  EXPECT_GE(lastedUs, ms * int64_t{1000} - 2000) << what;
+  EXPECT_LE(lastedUs, (ms + static_cast<int64_t>(Patience(500))) * 1000) << what;
+}
+
+// The board's cells a path of corners runs through, its ends included.
+std::vector<BoardPoint> CellsOn(const std::vector<BoardPoint>& corners) {
+  std::vector<BoardPoint> cells;
+  for (size_t i = 1; i < corners.size(); ++i) {
+    const BoardPoint from = corners[i - 1], to = corners[i];
+    const int32_t dx = (to.x > from.x) - (to.x < from.x), dy = (to.y > from.y) - (to.y < from.y);
+    for (BoardPoint p = from; p != to; p = {p.x + dx, p.y + dy})
+      if (p.x >= 1 && p.x <= kBoardColumns && p.y >= 1 && p.y <= kBoardRows) cells.push_back(p);
+  }
+  if (!corners.empty()) cells.push_back(corners.back());
+  return cells;
+}
+
+PixelRect SampleRect(BoardPoint cell) {
+  const PixelPoint o = CellSampleOrigin(cell.x, cell.y);
+  return {o.x, o.y, kCellSampleWidth, kCellSampleHeight};
+}
+
+// Pixels of `colour` in the rectangle of a window picture.
+size_t CountColour(const ByteSet& bmp, const PixelRect& r, uint32_t colour) {
+  size_t count = 0;
+  if (bmp.size() != static_cast<size_t>(boardgen::kBmpFileSize)) return 0;
+  for (int32_t y = r.top; y < r.top + r.height; ++y) {
+    for (int32_t x = r.left; x < r.left + r.width; ++x) {
+      const uint8_t* p =
+          bmp.data() + boardgen::kBmpHeaderSize + (boardgen::kWindowHeight - 1 - y) * boardgen::kBmpRowBytes + x * 3;
+      count += static_cast<uint32_t>(p[2] << 16 | p[1] << 8 | p[0]) == colour ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+TEST_F(BoardSim, DrawsEachRemovedPairsLineAndFramesForTheirTimeThenTheBoardAsItStands) {
+  // Pair A over the top edge (through the ring), then pair B with a turn,
+  // removed within each other's drawing time.
+  const BoardLayout board = boardgen::LayoutWithTiles(
+      {{{1, 1}, 1}, {{3, 1}, 1}, {{2, 1}, 2}, {{1, 2}, 3}, {{3, 2}, 3}, {{5, 5}, 4}, {{8, 7}, 4}});
+  const CellPair a{{1, 1}, {3, 1}}, b{{5, 5}, {8, 7}};
+  const int32_t ms = static_cast<int32_t>(std::min<DWORD>(Patience(1500), 2000));
+  HWND window = StartWithBoard(board, {L"--pair-drawing", std::to_wstring(ms)});
+  ASSERT_NE(window, nullptr);
+  BoardLayout rest = board;
+  const std::optional<std::vector<BoardPoint>> pathA = boardgen::PathCorners(rest, a.first, a.second, true);
+  rest.At(a.first) = rest.At(a.second) = 0;
+  const std::optional<std::vector<BoardPoint>> pathB = boardgen::PathCorners(rest, b.first, b.second, true);
+  rest.At(b.first) = rest.At(b.second) = 0;
+  ASSERT_TRUE(pathA && pathB);
+  ASSERT_EQ(pathA->size(), 4u) << "A goes round through the ring";
+  ByteSet drawn = boardgen::RenderBoardBmp(rest);
+  for (BoardPoint cell : {a.first, a.second}) boardgen::DrawTile(drawn, cell, 1, true);
+  for (BoardPoint cell : {b.first, b.second}) boardgen::DrawTile(drawn, cell, 4, true);
+  boardgen::DrawPathLine(drawn, *pathA);
+  boardgen::DrawPathLine(drawn, *pathB);
+
+  for (const CellPair& pair : {a, b}) {
+    PostClick(window, pair.first);
+    PostClick(window, pair.second);
+  }
+  ASSERT_TRUE(WaitForWord("drawing", 2)) << ReadText(log_);
+  ByteSet seen;
+  EXPECT_TRUE(WaitUntil(
+                  [&] {
+                    seen = SnapshotBmp(window);
+                    return seen == drawn || CountWord(ReadLog(log_), "drawn") > 0;
+                  },
+                  Patience(20000)) &&
+              seen == drawn)
+      << "both lines and all four tiles framed, at once";
+  // What the tool reads: the line across the sample rectangle of every cell
+  // of B's path in the board, and the framed tiles unlike tile and empty cell.
+  for (BoardPoint cell : CellsOn(*pathB))
+    EXPECT_GE(CountColour(seen, SampleRect(cell), boardgen::kPathLineColour), 40u) << cell.x << "," << cell.y;
+  for (BoardPoint cell : {a.first, a.second, BoardPoint{2, 1}}) {
+    const size_t lineColoured = CountColour(seen, SampleRect(cell), boardgen::kPathLineColour);
+    if (cell == BoardPoint{2, 1}) {
+      EXPECT_EQ(lineColoured, 0u) << "the line runs over the board, not across the tile between";
+    } else {
+      EXPECT_GE(lineColoured, 2u * boardgen::kMarkWidth * kCellSampleHeight);
+    }
+  }
+
+  ASSERT_TRUE(WaitForWord("drawn", 2)) << ReadText(log_);
+  EXPECT_TRUE(WaitUntil([&] { return SnapshotBmp(window) == boardgen::RenderBoardBmp(rest); }, 10000))
+      << "the cells drawn again as they stand";
+  const std::vector<LogLine> log = ReadLog(log_);
+  EXPECT_EQ(Lines(log, {"pair", "drawing", "drawn", "linger", "lingered"}),
+            "pair 1 1 3 1; drawing 1 1 3 1; pair 5 5 8 7; drawing 5 5 8 7; drawn 1 1 3 1; drawn 5 5 8 7; ");
+  ExpectLasted(Lasted(log, "drawing", "drawn", 0), ms, "A");
+  ExpectLasted(Lasted(log, "drawing", "drawn", 1), ms, "B");
+  EXPECT_EQ(Outcomes(), "- pair - pair");
+}
+
+TEST_F(BoardSim, LeavesRemovedTilesAsTheyWereForTheLingerTimeWhileTheRulesHaveRemovedThem) {
+  const int32_t ms = static_cast<int32_t>(std::min<DWORD>(Patience(1500), 2000));
+  HWND window = StartWithBoard(TwoPairs(), {L"--linger", std::to_wstring(ms)});
+  ASSERT_NE(window, nullptr);
+  // Without --mark-selected the selection shows outside the samples, as ever.
+  PostClick(window, {5, 5});
+  EXPECT_TRUE(
+      WaitUntil([&] { return SnapshotBmp(window) == boardgen::RenderBoardBmp(TwoPairs(), CellIndex(5, 5)); }, 10000));
+  PostClick(window, {1, 1});
+  PostClick(window, {2, 1});
+  ASSERT_TRUE(WaitForWord("linger")) << ReadText(log_);
+  EXPECT_TRUE(ShownBefore(window, boardgen::RenderBoardBmp(TwoPairs()), "lingered"))
+      << "the removed tiles as they were, the selection gone";
+  // A press on a lingering tile is a press on an empty cell.
+  PostClick(window, {1, 1});
+  PostClick(window, {2, 1});
+  ASSERT_TRUE(WaitForPresses(5));
+  ASSERT_TRUE(WaitForWord("lingered")) << ReadText(log_);
+  BoardLayout rest = TwoPairs();
+  rest.At(1, 1) = rest.At(2, 1) = 0;
+  EXPECT_TRUE(WaitUntil([&] { return SnapshotBmp(window) == boardgen::RenderBoardBmp(rest); }, 10000));
+  const std::vector<LogLine> log = ReadLog(log_);
+  EXPECT_EQ(Outcomes(), "- mismatch pair - -") << ReadText(log_);
+  EXPECT_EQ(Lines(log, {"pair", "drawing", "drawn", "linger", "lingered"}),
+            "pair 1 1 2 1; linger 1 1 2 1; lingered 1 1 2 1; ");
+  EXPECT_LT(PressOutcomes(log).back().time, *TimeOf(log, "lingered")) << "the presses met the lingering tiles";
+  ExpectLasted(Lasted(log, "linger", "lingered"), ms, "linger");
+}
+
+TEST_F(BoardSim, MarksTheSelectionInsideItsSampleAndDrawsThenLingersTogether) {
+  const int32_t lineMs = 300, lingerMs = static_cast<int32_t>(std::min<DWORD>(Patience(1500), 2000));
+  HWND window = StartWithBoard(TwoPairs(), {L"--pair-drawing", std::to_wstring(lineMs), L"--linger",
+                                            std::to_wstring(lingerMs), L"--mark-selected"});
+  ASSERT_NE(window, nullptr);
+  PostClick(window, {5, 5});
+  const ByteSet marked = boardgen::RenderBoardBmp(TwoPairs(), CellIndex(5, 5), true);
+  EXPECT_TRUE(WaitUntil([&] { return SnapshotBmp(window) == marked; }, 10000));
+  EXPECT_GE(CountColour(marked, SampleRect({5, 5}), boardgen::kSelectionColour),
+            2u * boardgen::kMarkWidth * kCellSampleHeight);
+  PostClick(window, {6, 5});
+  ASSERT_TRUE(WaitForWord("drawn")) << ReadText(log_);
+  // The line and the frames gone, the tiles linger as they were.
+  EXPECT_TRUE(ShownBefore(window, boardgen::RenderBoardBmp(TwoPairs()), "lingered"));
+  ASSERT_TRUE(WaitForWord("lingered")) << ReadText(log_);
+  BoardLayout rest = TwoPairs();
+  rest.At(5, 5) = rest.At(6, 5) = 0;
+  EXPECT_TRUE(WaitUntil([&] { return SnapshotBmp(window) == boardgen::RenderBoardBmp(rest); }, 10000));
+  const std::vector<LogLine> log = ReadLog(log_);
+  EXPECT_EQ(Lines(log, {"pair", "drawing", "drawn", "linger", "lingered"}),
+            "pair 5 5 6 5; drawing 5 5 6 5; linger 5 5 6 5; drawn 5 5 6 5; lingered 5 5 6 5; ");
+  ExpectLasted(Lasted(log, "drawing", "drawn"), lineMs, "line");
+  ExpectLasted(Lasted(log, "linger", "lingered"), lingerMs, "linger");
+}
+
+TEST_F(BoardSim, EndsEachOfTheOverlappingDrawingsOfAFastClearAtItsOwnTime) {
+  // A whole board's pairs posted at once: drawings start within milliseconds
+  // of each other, many under way together, and each ends after its own time.
+  const boardgen::DealRequest request{.seed = 7, .kinds = 26, .pairs = 104, .clearable = true};
+  HWND window = Start({L"--seed", L"7", L"--clearable", L"--pair-drawing", L"200", L"--linger", L"350"});
+  ASSERT_NE(window, nullptr);
+  BoardLayout board = boardgen::GenerateBoard(request);
+  const std::vector<CellPair> pairs = boardgen::ClearInScanOrder(board);
+  ASSERT_TRUE(board.IsEmpty());
+  for (const CellPair& pair : pairs) {
+    PostClick(window, pair.first);
+    PostClick(window, pair.second);
+  }
+  ASSERT_TRUE(WaitForWord("lingered", pairs.size())) << ReadText(log_);
+  EXPECT_TRUE(WaitUntil([&] { return SnapshotBmp(window) == boardgen::RenderBoardBmp(BoardLayout{}); }, 10000))
+      << "nothing left of any drawing";
+  const std::vector<LogLine> log = ReadLog(log_);
+  EXPECT_EQ(CountWord(log, "empty"), 1u);
+  ASSERT_EQ(CountWord(log, "drawing"), pairs.size());
+  EXPECT_EQ(CountWord(log, "drawn"), pairs.size());
+  // Each end names its own pair, in the order the pairs were removed.
+  std::vector<std::vector<int64_t>> started, ended;
+  for (const LogLine& line : log) {
+    if (line.word == "drawing") started.push_back(line.numbers);
+    if (line.word == "drawn") ended.push_back(line.numbers);
+  }
+  EXPECT_EQ(ended, started);
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    ExpectLasted(Lasted(log, "drawing", "drawn", i), 200, "line");
+    ExpectLasted(Lasted(log, "linger", "lingered", i), 350, "linger");
+  }
+}
+
+TEST_F(BoardSim, DropsWhatIsDrawnWhenTheNextBoardIsDealt) {
+  const boardgen::DealRequest request{.seed = 4, .kinds = 3, .pairs = 6, .clearable = true};
+  HWND window = Start({L"--seed", L"4", L"--kinds", L"3", L"--fill", L"6", L"--clearable", L"--pair-drawing", L"2000",
+                       L"--linger", L"2000"});
+  ASSERT_NE(window, nullptr);
+  BoardLayout board = boardgen::GenerateBoard(request);
+  const CellPair first = boardgen::ClearInScanOrder(board).front();
+  PostClick(window, first.first);
+  PostClick(window, first.second);
+  ASSERT_TRUE(WaitForWord("linger")) << ReadText(log_);
+  PostMessageW(window, WM_KEYDOWN, 'N', 0);
+  ASSERT_TRUE(WaitForWord("board", 2)) << ReadText(log_);
+  const ByteSet next = boardgen::RenderBoardBmp(boardgen::GenerateBoard(request, 1));
+  EXPECT_TRUE(WaitUntil([&] { return SnapshotBmp(window) == next; }, 10000)) << "the next board whole";
+  // Past the drawings' time nothing of them comes back, nor ends in the log.
+  Sleep(2500);
+  EXPECT_TRUE(SnapshotBmp(window) == next);
+  const std::vector<LogLine> log = ReadLog(log_);
+  EXPECT_EQ(CountWord(log, "drawn") + CountWord(log, "lingered"), 0u) << ReadText(log_);
+}
+
 TEST_F(BoardSim, RefusesBadArgumentsWithUsageAndStatusTwo) {
   const std::filesystem::path badBoard = dir_.File("bad.txt");
   {
@@ -343,6 +574,8 @@ TEST_F(BoardSim, RefusesBadArgumentsWithUsageAndStatusTwo) {
       {{L"--board", badBoard.wstring()}, "has 1 lines, expected 11"},
       {{L"--hang", L"0", L"60001"}, "--hang: \"60001\" is not a number of milliseconds from 1 to 60000"},
       {{L"--dialog", L"0", L"0", L"10", L"10", L"5"}, "--dialog needs six values"},
+      {{L"--pair-drawing", L"2001"}, "--pair-drawing: \"2001\" is not a number of milliseconds from 1 to 2000"},
+      {{L"--linger", L"0"}, "--linger: \"0\" is not a number of milliseconds from 1 to 2000"},
   };
   for (const Case& c : cases) {
     const std::filesystem::path errors = dir_.File("errors.txt");
@@ -356,6 +589,9 @@ TEST_F(BoardSim, RefusesBadArgumentsWithUsageAndStatusTwo) {
   ASSERT_TRUE(help.Start(BoardSimExe(), {L"--help"}, out));
   EXPECT_EQ(help.Wait(20000), 0u);
   EXPECT_NE(ReadText(out).find("--save-bmp FILE"), std::string::npos);
+  for (const char* text : {"--pair-drawing MS", "--linger MS", "--mark-selected", "TIME drawing C1 R1 C2 R2",
+                           "TIME drawn C1 R1 C2 R2", "TIME linger C1 R1 C2 R2", "TIME lingered C1 R1 C2 R2"})
+    EXPECT_NE(ReadText(out).find(text), std::string::npos) << text;
 }
 
 }  // namespace

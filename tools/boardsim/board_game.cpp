@@ -1,6 +1,8 @@
 // The game's rules for a click.
 #include "tools/boardsim/board_game.h"
 
+#include <utility>
+
 namespace tavi::boardgen {
 
 BoardGame::Outcome BoardGame::Click(int32_t cell) {
@@ -10,9 +12,12 @@ BoardGame::Outcome BoardGame::Click(int32_t cell) {
   const int32_t before = selected_;
   if (kind == 0 || cell == selected_) {
     selected_ = 0;
-  } else if (selected_ != 0 && layout_.kinds[static_cast<size_t>(selected_ - 1)] == kind &&
-             PathJoins(layout_, CellPoint(selected_), CellPoint(cell), true)) {
+  } else if (std::optional<std::vector<BoardPoint>> path;
+             selected_ != 0 && layout_.kinds[static_cast<size_t>(selected_ - 1)] == kind &&
+             (path = PathCorners(layout_, CellPoint(selected_), CellPoint(cell), true))) {
     outcome.removed = CellPair{CellPoint(selected_), CellPoint(cell)};
+    outcome.removedKind = kind;
+    outcome.path = std::move(*path);
     layout_.kinds[static_cast<size_t>(selected_ - 1)] = 0;
     layout_.kinds[static_cast<size_t>(cell - 1)] = 0;
     selected_ = 0;

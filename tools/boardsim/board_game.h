@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "boardgen/board_layout.h"
 
@@ -24,8 +25,12 @@ class BoardGame {
   enum class Refusal { kNone, kOtherKind, kNoPath };
   struct Outcome {
     std::optional<CellPair> removed;  // first = the tile selected before, second = the one clicked
-    bool emptied = false;             // this click removed the last pair
-    bool changed = false;             // the picture changed (selection or tiles)
+    // The removed pair's kinds and the path that joined them (PathCorners,
+    // from first to second), for what the game draws over the board.
+    int32_t removedKind = 0;
+    std::vector<BoardPoint> path;
+    bool emptied = false;  // this click removed the last pair
+    bool changed = false;  // the picture changed (selection or tiles)
     Refusal refused = Refusal::kNone;
   };
   // `cell` is a CellIndex, or 0 for a point outside every cell.

@@ -52,14 +52,24 @@ TEST(BoardGame, RemovesJoinedPairsAlsoAroundTheBoard) {
   // (1,1) and (3,1) of kind 1 are joined only over the top edge of the board.
   BoardGame game(LayoutWithTiles(
       {{{1, 1}, 1}, {{3, 1}, 1}, {{2, 1}, 2}, {{1, 2}, 2}, {{3, 2}, 4}, {{5, 5}, 4}, {{6, 4}, 3}, {{8, 4}, 3}}));
+  // Each removal tells the path it was joined by, from the selected tile on,
+  // for the line the game draws: over the ring, and through the cells the
+  // pairs before it emptied.
   struct Step {
     BoardPoint selected, clicked;
     bool emptied;
-  } steps[] = {{{6, 4}, {8, 4}, false}, {{3, 1}, {1, 1}, false}, {{2, 1}, {1, 2}, false}, {{5, 5}, {3, 2}, true}};
+    int32_t kind;
+    std::vector<BoardPoint> path;
+  } steps[] = {{{6, 4}, {8, 4}, false, 3, {{6, 4}, {8, 4}}},
+               {{3, 1}, {1, 1}, false, 1, {{3, 1}, {3, 0}, {1, 0}, {1, 1}}},
+               {{2, 1}, {1, 2}, false, 2, {{2, 1}, {1, 1}, {1, 2}}},
+               {{5, 5}, {3, 2}, true, 4, {{5, 5}, {3, 5}, {3, 2}}}};
   for (const Step& step : steps) {
     game.Click(CellIndex(step.selected.x, step.selected.y));
     BoardGame::Outcome o = game.Click(CellIndex(step.clicked.x, step.clicked.y));
     EXPECT_EQ(o.removed, (CellPair{step.selected, step.clicked})) << step.clicked.x << "," << step.clicked.y;
+    EXPECT_EQ(o.removedKind, step.kind);
+    EXPECT_EQ(o.path, step.path) << step.clicked.x << "," << step.clicked.y;
     EXPECT_EQ(o.emptied, step.emptied);
     EXPECT_EQ(game.Layout().At(step.selected), 0);
     EXPECT_EQ(game.Layout().At(step.clicked), 0);

@@ -21,6 +21,7 @@
 #include "tools/boardsim/board_game.h"
 #include "tools/boardsim/boardsim_options.h"
 #include "tools/boardsim/game_clock.h"
+#include "tools/boardsim/pair_drawings.h"
 
 namespace tavi::boardgen {
 namespace {
@@ -147,7 +148,12 @@ bool IsButtonPress(UINT message) {
 class BoardSimWindow {
  public:
   BoardSimWindow(const BoardSimOptions& options, std::optional<BoardLayout> fileBoard, EventLog& log)
-      : options_(options), fileBoard_(std::move(fileBoard)), log_(log), game_(BoardLayout{}), clock_(options) {}
+      : options_(options),
+        fileBoard_(std::move(fileBoard)),
+        log_(log),
+        game_(BoardLayout{}),
+        clock_(options),
+        drawings_(options.pairDrawingMs, options.lingerMs) {}
 
   // Shows the lobby, or deals the first board, and saves the picture; false
   // when the picture cannot be written.
@@ -166,8 +172,18 @@ class BoardSimWindow {
   // they take over the thread) and sets the timer for what comes next.
   // Starved of WM_TIMER by a stream of posted clicks, the clock still runs.
   void RunClock() {
-    if (destroyed_ || !clock_.NextDueUs()) return;
-    while (std::optional<ClockEvent> event = clock_.TakeDue(QpcMicroseconds())) {
+    if (destroyed_ || !NextDueUs()) return;
+    for (;;) {
+      const int64_t now = QpcMicroseconds();
+      // A drawing's end first when it is due no later than the clock's next
+      // change: a change that redraws the board would only drop it.
+      const std::optional<int64_t> drawingDue = drawings_.NextDueUs(), clockDue = clock_.NextDueUs();
+      if (drawingDue && *drawingDue <= now && (!clockDue || *drawingDue <= *clockDue)) {
+        OnDrawingEnd(*drawings_.TakeDue(now));
+        continue;
+      }
+      const std::optional<ClockEvent> event = clock_.TakeDue(now);
+      if (!event) break;
       if (*event == ClockEvent::kHang) {
         Hang();
       } else if (*event == ClockEvent::kClose) {
@@ -251,6 +267,12 @@ class BoardSimWindow {
       log_.Line(CellsText(outcome.refused == BoardGame::Refusal::kOtherKind ? "mismatch" : "blocked", cells));
     }
     if (outcome.removed) log_.Line(CellsText("pair", *outcome.removed));
+    const PairDrawing* drawing = nullptr;
+    if (outcome.removed) {
+      drawing = drawings_.Start(*outcome.removed, outcome.removedKind, outcome.path, now);
+      if (drawing && drawing->lineEndsUs) log_.Line(CellsText("drawing", *outcome.removed));
+      if (drawing && drawing->lingerEndsUs) log_.Line(CellsText("linger", *outcome.removed));
+    }
     if (outcome.emptied) {
       log_.Line("empty");
       clock_.Emptied();
@@ -264,15 +286,24 @@ class BoardSimWindow {
       cells.push_back(CellIndex(outcome.removed->first.x, outcome.removed->first.y));
       cells.push_back(CellIndex(outcome.removed->second.x, outcome.removed->second.y));
     }
+    std::vector<PixelRect> boxes;
     for (int32_t cell : cells) {
       if (cell == 0) continue;
-      RedrawCell(picture_, game_.Layout(), cell, game_.Selected());
-      if (!whole_.empty()) RedrawCell(whole_, game_.Layout(), cell, game_.Selected());
+      RedrawCell(picture_, game_.Layout(), cell, game_.Selected(), options_.markSelected);
+      if (!whole_.empty()) RedrawCell(whole_, game_.Layout(), cell, game_.Selected(), options_.markSelected);
       const BoardPoint at = CellPoint(cell);
       const PixelPoint origin = CellSampleOrigin(at.x, at.y);
-      RECT box{origin.x, origin.y, origin.x + kCellBoxWidth, origin.y + kCellBoxHeight};
-      InvalidateRect(hwnd, &box, FALSE);
+      boxes.push_back({origin.x, origin.y, kCellBoxWidth, kCellBoxHeight});
     }
+    // What is drawn over the board stays over the boxes drawn again, and a
+    // new drawing goes on top.
+    if (drawings_.Any()) {
+      if (drawing != nullptr)
+        for (const PixelRect& r : DrawingRects(*drawing)) boxes.push_back(r);
+      DrawOver(picture_, drawings_.UnderWay(), boxes);
+      if (!whole_.empty()) DrawOver(whole_, drawings_.UnderWay(), boxes);
+    }
+    for (const PixelRect& r : boxes) InvalidateArea(r);
     // A box next to the cover or the dialog reaches under it: they stay on top.
     PaintCovers();
     return 0;
@@ -337,6 +368,19 @@ class BoardSimWindow {
     return 0;
   }
 
+  // A drawing over the board ended: the areas it covered are drawn again as
+  // the board stands, under what other drawings still show there.
+  void OnDrawingEnd(const PairDrawings::Ended& ended) {
+    log_.Line(CellsText(ended.what == DrawingEnd::kDrawn ? "drawn" : "lingered", ended.drawing.pair));
+    const std::vector<PixelRect> areas = DrawingRects(ended.drawing);
+    RedrawUnderDrawings(picture_, game_.Layout(), game_.Selected(), options_.markSelected, drawings_.UnderWay(), areas);
+    if (!whole_.empty())
+      RedrawUnderDrawings(whole_, game_.Layout(), game_.Selected(), options_.markSelected, drawings_.UnderWay(), areas);
+    for (const PixelRect& r : areas) InvalidateArea(r);
+    // The boxes drawn again may reach under the cover or the dialog.
+    PaintCovers();
+  }
+
   // A deal's strokes, the round's end and the dialog: what the window shows
   // changes, and the log says so at the moment presses start to meet it.
   void OnBoardEvent(ClockEvent event) {
@@ -359,6 +403,7 @@ class BoardSimWindow {
         // The board leaves the screen with its tiles as they were.
         LogResult();
         whole_.clear();
+        drawings_.Drop();
         picture_ = RenderLobbyBmp();
         if (options_.cover) PaintCover(picture_, *options_.cover);
         announceOver_ = true;
@@ -376,10 +421,12 @@ class BoardSimWindow {
       }
       case ClockEvent::kDialogDown:
         log_.Line("dialog-down");
+        // The board drawn whole: what was drawn over it goes too.
+        drawings_.Drop();
         if (whole_.empty()) {
-          picture_ = RenderBoardBmp(game_.Layout(), game_.Selected());
+          picture_ = RenderBoardBmp(game_.Layout(), game_.Selected(), options_.markSelected);
         } else {  // the rows still to be drawn stay as the dialog left them
-          whole_ = RenderBoardBmp(game_.Layout(), game_.Selected());
+          whole_ = RenderBoardBmp(game_.Layout(), game_.Selected(), options_.markSelected);
           DrawRowsOver(picture_, whole_, strokeRows_);
         }
         PaintCovers();
@@ -424,7 +471,7 @@ class BoardSimWindow {
   // One timer for the clock's next change, set again only when that moment
   // moved or passed: a timer call per message would slow a burst of clicks.
   void ArmClockTimer() {
-    const std::optional<int64_t> next = clock_.NextDueUs();
+    const std::optional<int64_t> next = NextDueUs();
     const int64_t now = QpcMicroseconds();
     if (next == armedForUs_ && (!next || *next > now)) return;
     armedForUs_ = next;
@@ -434,6 +481,13 @@ class BoardSimWindow {
     }
     const int64_t ms = std::max<int64_t>(1, (*next - now + 999) / 1000);
     SetTimer(hwnd, kClockTimerId, static_cast<UINT>(std::min<int64_t>(ms, 0x7FFFFFFF)), nullptr);
+  }
+
+  // The clock's next change or a drawing's end, whichever comes first.
+  std::optional<int64_t> NextDueUs() const {
+    const std::optional<int64_t> clock = clock_.NextDueUs(), drawing = drawings_.NextDueUs();
+    if (clock && drawing) return std::min(*clock, *drawing);
+    return clock ? clock : drawing;
   }
 
   // An emptied board, or one whose round ended, is followed by the next
@@ -471,11 +525,17 @@ class BoardSimWindow {
     if (hwnd != nullptr) InvalidateRect(hwnd, nullptr, FALSE);
   }
 
+  void InvalidateArea(const PixelRect& r) {
+    RECT box{r.left, r.top, r.left + r.width, r.top + r.height};
+    if (hwnd != nullptr) InvalidateRect(hwnd, &box, FALSE);
+  }
+
   // A file board is dealt again on every N; a seed deals its next board.
   bool Deal() {
     LogResult();
     const BoardLayout layout = fileBoard_ ? *fileBoard_ : GenerateBoard(options_.request, deal_);
     game_ = BoardGame(layout);
+    drawings_.Drop();
     whole_ = RenderBoardBmp(layout);
     // In steps, the first stroke over whatever is on screen; else all at once.
     if (options_.dealStepsMs && hwnd != nullptr) {
@@ -529,6 +589,7 @@ class BoardSimWindow {
   int32_t strokeRows_ = 0;
   std::optional<int64_t> lastTakenUs_;  // the last button press the game took
   GameClock clock_;
+  PairDrawings drawings_;              // what removed pairs left drawn over the board, while it shows
   std::optional<int64_t> armedForUs_;  // the moment the clock's timer is set for
   bool resultLogged_ = false;
   bool destroyed_ = false;

@@ -11,7 +11,8 @@ const char* const kBoardSimUsage =
     "                [--pos X Y] [--cover X Y W H] [--lobby] [--save-bmp FILE] [--log FILE]\n"
     "                [--deal-after MS | --deal-every MS] [--boards N] [--min-click-gap MS]\n"
     "                [--round-ms MS] [--dialog X Y W H AT FOR] [--deaf-ms MS] [--hang AT FOR]\n"
-    "                [--close-ms MS] [--deal-steps MS]\n"
+    "                [--close-ms MS] [--deal-steps MS] [--pair-drawing MS] [--linger MS]\n"
+    "                [--mark-selected]\n"
     "  --seed N       board sequence seed (default 1); key N deals the next board\n"
     "  --kinds K      tile kinds, 1 to 104 (default 26)\n"
     "  --fill F       tile pairs, 0 to 104 (default 104: a full board, one empty cell)\n"
@@ -43,10 +44,20 @@ const char* const kBoardSimUsage =
     "  --deaf-ms MS   ignore a button press within MS after a deal (default 0: none)\n"
     "  --hang AT FOR  AT after the first deal, take no message for FOR (1 to 60000); then\n"
     "                 handle every message that waited, in order\n"
-    "  --close-ms MS  MS after the first deal, destroy the window and end with status 0\n"    "  --deal-steps MS  draw each board dealt while the window is up in three strokes MS\n"
+    "  --close-ms MS  MS after the first deal, destroy the window and end with status 0\n"
+    "  --deal-steps MS  draw each board dealt while the window is up in three strokes MS\n"
     "                 apart (1 to 1000), over the screen before it: rows 1 to 6, then 1 to 9,\n"
     "                 then all; the deal's times count from its first stroke, and a press\n"
     "                 plays on the whole board from there\n"
+    "what the game draws over its board (MS 1 to 2000); the pair is removed by the rules\n"
+    "at once, and a new board, a round's end or a dialog's going drops what is still drawn:\n"
+    "  --pair-drawing MS  for MS after each removed pair, the line it was joined by (through\n"
+    "                 the centres of the cells of its path, the ring included) and its two\n"
+    "                 tiles framed inside their sample rectangles, in a colour no tile uses\n"
+    "  --linger MS    for MS after each removed pair, its two tiles as they were; with\n"
+    "                 --pair-drawing the frames and the line show over them, and the cells\n"
+    "                 show empty once both times have passed\n"
+    "  --mark-selected  frame the selected tile inside its sample rectangle too\n"
     "log lines, TIME in microseconds of QueryPerformanceCounter:\n"
     "  TIME lobby                     the lobby is on screen\n"
     "  TIME part DEAL ROWS            a stroke of a deal in steps is on screen: rows 1 to ROWS\n"
@@ -71,7 +82,13 @@ const char* const kBoardSimUsage =
     "  TIME hang FOR                  the window stops taking messages for FOR milliseconds\n"
     "  TIME woke PRESSES MESSAGES     after the hang: the button presses and the mouse messages\n"
     "                                 of every kind that waited; each is handled (and logged) next\n"
-    "  TIME closed                    the window is about to be destroyed at --close-ms\n";
+    "  TIME closed                    the window is about to be destroyed at --close-ms\n"
+    "  TIME drawing C1 R1 C2 R2       a removed pair's line and frames are drawn (cells as\n"
+    "                                 for pair, just after its pair line)\n"
+    "  TIME drawn C1 R1 C2 R2         they are gone, their cells drawn again as they stand\n"
+    "  TIME linger C1 R1 C2 R2        a removed pair's tiles are left on screen\n"
+    "  TIME lingered C1 R1 C2 R2      they are gone (shown empty unless still framed)\n"
+    "  (a drawing dropped by a new board, a round's end or a dialog's going logs no end)\n";
 
 namespace {
 
@@ -120,11 +137,11 @@ std::optional<BoardSimOptions> ParseBoardSimArgs(const std::vector<std::string>&
     const std::string& name = args[i];
     // Each option and the number of values that follow it.
     static const std::map<std::string, size_t> kKnown = {
-        {"--help", 0},     {"--clearable", 0},  {"--lobby", 0},      {"--seed", 1},     {"--kinds", 1},
-        {"--fill", 1},     {"--board", 1},      {"--save-bmp", 1},   {"--log", 1},      {"--pos", 2},
-        {"--cover", 4},    {"--deal-after", 1}, {"--deal-every", 1}, {"--boards", 1},   {"--min-click-gap", 1},
-        {"--round-ms", 1}, {"--dialog", 6},     {"--hang", 2},       {"--close-ms", 1}, {"--deaf-ms", 1},
-        {"--deal-steps", 1}};
+        {"--help", 0},       {"--clearable", 0},    {"--lobby", 0},      {"--seed", 1},         {"--kinds", 1},
+        {"--fill", 1},       {"--board", 1},        {"--save-bmp", 1},   {"--log", 1},          {"--pos", 2},
+        {"--cover", 4},      {"--deal-after", 1},   {"--deal-every", 1}, {"--boards", 1},       {"--min-click-gap", 1},
+        {"--round-ms", 1},   {"--dialog", 6},       {"--hang", 2},       {"--close-ms", 1},     {"--deaf-ms", 1},
+        {"--deal-steps", 1}, {"--pair-drawing", 1}, {"--linger", 1},     {"--mark-selected", 0}};
     const auto known = kKnown.find(name);
     if (known == kKnown.end()) {
       error = "unknown argument \"" + name + "\"";
@@ -176,6 +193,8 @@ std::optional<BoardSimOptions> ParseBoardSimArgs(const std::vector<std::string>&
       options.help = true;
     } else if (name == "--lobby") {
       options.lobby = true;
+    } else if (name == "--mark-selected") {
+      options.markSelected = true;
     } else if (name == "--clearable") {
       options.request.clearable = true;
       fromSeed = true;
@@ -220,6 +239,10 @@ std::optional<BoardSimOptions> ParseBoardSimArgs(const std::vector<std::string>&
       int32_t ms = 0;
       if (!milliseconds(1, 1, kMaxDealStepMs, ms)) return notMilliseconds(1, 1, kMaxDealStepMs);
       options.dealStepsMs = ms;
+    } else if (name == "--pair-drawing" || name == "--linger") {
+      int32_t ms = 0;
+      if (!milliseconds(1, 1, kMaxDrawingMs, ms)) return notMilliseconds(1, 1, kMaxDrawingMs);
+      (name == "--pair-drawing" ? options.pairDrawingMs : options.lingerMs) = ms;
     } else if (name == "--deaf-ms") {
       if (!milliseconds(1, 0, kMaxSessionMs, options.deafMs)) return notMilliseconds(1, 0, kMaxSessionMs);
     } else if (name == "--dialog") {

@@ -16,6 +16,9 @@ namespace tavi::boardgen {
 inline constexpr int32_t kFirstStepRows = 6;
 inline constexpr int32_t kSecondStepRows = 9;
 
+// A game's drawing over the board after a pair lasts at most this long.
+inline constexpr int32_t kMaxDrawingMs = 2000;
+
 struct BoardSimOptions {
   DealRequest request;
   std::string boardFile;  // when set, the board comes from this file instead of the seed
@@ -73,6 +76,17 @@ struct BoardSimOptions {
   // strokes this many milliseconds apart, over what was on screen: its rows
   // down to kFirstStepRows, then kSecondStepRows, then all of them.
   std::optional<int32_t> dealStepsMs;
+
+  // What the game draws over its board (kMaxDrawingMs at most each). With
+  // --pair-drawing, for this long after each removed pair: the line it was
+  // joined by and its two tiles framed. With --linger, for this long after
+  // each removed pair: its two tiles as they were. The pair is gone by the
+  // rules at once; with both, the frames show over the tiles that linger, and
+  // a cell shows empty once both times have passed.
+  std::optional<int32_t> pairDrawingMs;
+  std::optional<int32_t> lingerMs;
+  // --mark-selected: the selected tile framed inside its sample rectangle too.
+  bool markSelected = false;
 
   bool help = false;  // --help: print the usage and end with status 0
 };

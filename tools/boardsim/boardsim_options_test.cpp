@@ -36,7 +36,8 @@ TEST(BoardSimArgs, ReadsEveryOption) {
   EXPECT_FALSE(o->dealAfterMs || o->dealEveryMs) << "no session unless asked for";
   EXPECT_EQ(o->boards, 0);
   EXPECT_EQ(o->minClickGapMs, 0);
-  EXPECT_FALSE(o->roundMs || o->dialog || o->hang || o->closeMs || o->dealStepsMs) << "a game that never changes by itself";
+  EXPECT_FALSE(o->roundMs || o->dialog || o->hang || o->closeMs || o->dealStepsMs)
+      << "a game that never changes by itself";
   EXPECT_EQ(o->deafMs, 0);
 
   o = ParseBoardSimArgs({"--deal-after", "1", "--boards", "3", "--min-click-gap", "40"}, error);
@@ -74,6 +75,18 @@ TEST(BoardSimArgs, ReadsEveryOption) {
   o = ParseBoardSimArgs({"--deal-steps", "1000"}, error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->dealStepsMs, 1000);
+  EXPECT_FALSE(o->pairDrawingMs || o->lingerMs || o->markSelected) << "nothing drawn over the board unless asked for";
+  o = ParseBoardSimArgs({"--pair-drawing", "1", "--linger", "2000", "--mark-selected", "--deal-steps", "5"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->pairDrawingMs, 1);
+  EXPECT_EQ(o->lingerMs, 2000);
+  EXPECT_TRUE(o->markSelected);
+  EXPECT_EQ(o->dealStepsMs, 5);
+  o = ParseBoardSimArgs({"--linger", "1", "--pair-drawing", "2000"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->pairDrawingMs, 2000);
+  EXPECT_EQ(o->lingerMs, 1);
+  EXPECT_FALSE(o->markSelected);
 
   o = ParseBoardSimArgs({"--board", "b.txt", "--help", "--lobby"}, error);
   ASSERT_TRUE(o);
@@ -126,6 +139,12 @@ TEST(BoardSimArgs, RejectsBadArgumentsWithAReason) {
       {{"--deaf-ms", "1", "--deaf-ms", "2"}, "--deaf-ms given twice"},
       {{"--deal-steps", "0"}, "--deal-steps: \"0\" is not a number of milliseconds from 1 to 1000"},
       {{"--deal-steps", "1001"}, "--deal-steps: \"1001\""},
+      {{"--pair-drawing", "0"}, "--pair-drawing: \"0\" is not a number of milliseconds from 1 to 2000"},
+      {{"--pair-drawing", "2001"}, "--pair-drawing: \"2001\""},
+      {{"--pair-drawing"}, "--pair-drawing needs a value"},
+      {{"--linger", "-3"}, "--linger: \"-3\" is not a number of milliseconds from 1 to 2000"},
+      {{"--linger", "9999999999999999999999"}, "--linger: \"9999999999999999999999\""},
+      {{"--mark-selected", "--mark-selected"}, "--mark-selected given twice"},
       {{"--hang", "100"}, "--hang needs two values"},
       {{"--hang", "-1", "100"}, "--hang: \"-1\" is not a number of milliseconds from 0 to 3600000"},
       {{"--hang", "0", "0"}, "--hang: \"0\" is not a number of milliseconds from 1 to 60000"},

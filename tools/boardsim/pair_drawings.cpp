@@ -1,0 +1,104 @@
+// The drawings over the board after removed pairs: their schedule and how
+// they lie over the picture.
+#include "tools/boardsim/pair_drawings.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace tavi::boardgen {
+
+namespace {
+
+constexpr int64_t kUsPerMs = 1000;
+
+bool Meet(const PixelRect& a, const PixelRect& b) {
+  return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height && b.top < a.top + a.height;
+}
+
+bool MeetsAny(const PixelRect& r, const std::vector<PixelRect>& areas) {
+  return std::any_of(areas.begin(), areas.end(), [&](const PixelRect& a) { return Meet(r, a); });
+}
+
+PixelRect CellBox(BoardPoint cell) {
+  const PixelPoint origin = CellSampleOrigin(cell.x, cell.y);
+  return {origin.x, origin.y, kCellBoxWidth, kCellBoxHeight};
+}
+
+}  // namespace
+
+const PairDrawing* PairDrawings::Start(const CellPair& pair, int32_t kind, std::vector<BoardPoint> path,
+                                       int64_t nowUs) {
+  if (!Any()) return nullptr;
+  PairDrawing drawing{pair, kind, std::move(path), std::nullopt, std::nullopt};
+  if (lineMs_) drawing.lineEndsUs = nowUs + *lineMs_ * kUsPerMs;
+  if (lingerMs_) drawing.lingerEndsUs = nowUs + *lingerMs_ * kUsPerMs;
+  underWay_.push_back(std::move(drawing));
+  return &underWay_.back();
+}
+
+std::optional<PairDrawings::Ended> PairDrawings::TakeDue(int64_t nowUs) {
+  std::optional<size_t> index;
+  DrawingEnd what = DrawingEnd::kDrawn;
+  int64_t dueUs = 0;
+  for (size_t i = 0; i < underWay_.size(); ++i) {
+    for (DrawingEnd end : {DrawingEnd::kDrawn, DrawingEnd::kLingered}) {
+      const std::optional<int64_t>& due =
+          end == DrawingEnd::kDrawn ? underWay_[i].lineEndsUs : underWay_[i].lingerEndsUs;
+      // Strictly earlier only: at a tie the first found (the line, the earlier pair) stays.
+      if (due && *due <= nowUs && (!index || *due < dueUs)) {
+        index = i;
+        what = end;
+        dueUs = *due;
+      }
+    }
+  }
+  if (!index) return std::nullopt;
+  Ended ended{what, underWay_[*index]};
+  PairDrawing& drawing = underWay_[*index];
+  (what == DrawingEnd::kDrawn ? drawing.lineEndsUs : drawing.lingerEndsUs).reset();
+  if (!drawing.lineEndsUs && !drawing.lingerEndsUs)
+    underWay_.erase(underWay_.begin() + static_cast<std::ptrdiff_t>(*index));
+  return ended;
+}
+
+std::optional<int64_t> PairDrawings::NextDueUs() const {
+  std::optional<int64_t> next;
+  for (const PairDrawing& drawing : underWay_)
+    for (const std::optional<int64_t>& due : {drawing.lineEndsUs, drawing.lingerEndsUs})
+      if (due && (!next || *due < *next)) next = due;
+  return next;
+}
+
+std::vector<PixelRect> DrawingRects(const PairDrawing& drawing) {
+  std::vector<PixelRect> rects = PathLineRects(drawing.path);
+  rects.push_back(CellBox(drawing.pair.first));
+  rects.push_back(CellBox(drawing.pair.second));
+  return rects;
+}
+
+void DrawOver(ByteSet& bmp, const std::vector<PairDrawing>& underWay, const std::vector<PixelRect>& areas) {
+  std::vector<PixelRect> touched = areas;
+  for (const PairDrawing& drawing : underWay) {
+    if (!drawing.lineEndsUs && !drawing.lingerEndsUs) continue;
+    for (BoardPoint cell : {drawing.pair.first, drawing.pair.second}) {
+      if (!MeetsAny(CellBox(cell), areas)) continue;
+      DrawTile(bmp, cell, drawing.kind, drawing.lineEndsUs.has_value());
+      touched.push_back(CellBox(cell));
+    }
+  }
+  for (const PairDrawing& drawing : underWay) {
+    if (!drawing.lineEndsUs) continue;
+    const std::vector<PixelRect> line = PathLineRects(drawing.path);
+    if (std::any_of(line.begin(), line.end(), [&](const PixelRect& r) { return MeetsAny(r, touched); }))
+      DrawPathLine(bmp, drawing.path);
+  }
+}
+
+void RedrawUnderDrawings(ByteSet& bmp, const BoardLayout& layout, int32_t selectedCell, bool markSelected,
+                         const std::vector<PairDrawing>& underWay, const std::vector<PixelRect>& areas) {
+  std::vector<PixelRect> drawn;
+  for (const PixelRect& area : areas) drawn.push_back(RedrawArea(bmp, layout, area, selectedCell, markSelected));
+  DrawOver(bmp, underWay, drawn);
+}
+
+}  // namespace tavi::boardgen

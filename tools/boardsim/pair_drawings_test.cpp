@@ -1,0 +1,160 @@
+// The drawings over the board after removed pairs: their ends in time, and
+// the picture they leave as they start and end one over another.
+#include "tools/boardsim/pair_drawings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tools/boardsim/board_game.h"
+
+namespace tavi::boardgen {
+namespace {
+
+constexpr int64_t kMs = 1000;
+
+std::string Ends(PairDrawings& drawings, int64_t nowUs) {
+  std::string text;
+  while (std::optional<PairDrawings::Ended> ended = drawings.TakeDue(nowUs)) {
+    text += ended->what == DrawingEnd::kDrawn ? "drawn " : "lingered ";
+    text += std::to_string(ended->drawing.pair.first.x) + "; ";
+  }
+  return text;
+}
+
+TEST(PairDrawings, EachEndsAtItsOwnTimeLineFirstAtATie) {
+  const CellPair a{{1, 1}, {2, 1}}, b{{3, 1}, {4, 1}}, c{{5, 1}, {6, 1}};
+  PairDrawings both(300, 500);
+  ASSERT_TRUE(both.Any());
+  EXPECT_FALSE(both.NextDueUs());
+  ASSERT_NE(both.Start(a, 1, {a.first, a.second}, 0), nullptr);
+  both.Start(b, 2, {b.first, b.second}, 100 * kMs);
+  EXPECT_EQ(both.NextDueUs(), 300 * kMs);
+  EXPECT_EQ(Ends(both, 300 * kMs - 1), "");
+  EXPECT_EQ(Ends(both, 450 * kMs), "drawn 1; drawn 3; ");
+  // The line gone, the tiles still linger.
+  ASSERT_EQ(both.UnderWay().size(), 2u);
+  EXPECT_FALSE(both.UnderWay()[0].lineEndsUs);
+  EXPECT_EQ(both.UnderWay()[0].lingerEndsUs, 500 * kMs);
+  both.Start(c, 3, {c.first, c.second}, 450 * kMs);
+  EXPECT_EQ(both.NextDueUs(), 500 * kMs);
+  EXPECT_EQ(Ends(both, 10'000 * kMs), "lingered 1; lingered 3; drawn 5; lingered 5; ");
+  EXPECT_TRUE(both.UnderWay().empty());
+  EXPECT_FALSE(both.NextDueUs());
+
+  // Equal times: the line before the lingering tiles, the earlier pair first;
+  // a lone option leaves one end each.
+  PairDrawings equal(200, 200);
+  equal.Start(b, 2, {}, 0);
+  equal.Start(a, 1, {}, 0);
+  EXPECT_EQ(Ends(equal, 200 * kMs), "drawn 3; lingered 3; drawn 1; lingered 1; ");
+  PairDrawings linger(std::nullopt, 50);
+  linger.Start(a, 1, {}, 0);
+  EXPECT_FALSE(linger.UnderWay()[0].lineEndsUs);
+  EXPECT_EQ(Ends(linger, 50 * kMs), "lingered 1; ");
+  PairDrawings line(70, std::nullopt);
+  line.Start(a, 1, {}, 0);
+  line.Start(b, 1, {}, 1);
+  line.Drop();
+  EXPECT_TRUE(line.UnderWay().empty()) << "a new board drops what was under way";
+  EXPECT_EQ(Ends(line, 1000 * kMs), "");
+
+  PairDrawings none(std::nullopt, std::nullopt);
+  EXPECT_FALSE(none.Any());
+  EXPECT_EQ(none.Start(a, 1, {}, 0), nullptr);
+  EXPECT_TRUE(none.UnderWay().empty());
+}
+
+// The window's picture kept up to date step by step, as the simulator does,
+// against the same picture drawn from scratch at every step.
+class DrawingsOverABoard : public ::testing::Test {
+ protected:
+  DrawingsOverABoard() : game_(Board()), picture_(RenderBoardBmp(game_.Layout())) {}
+
+  // Pair A (2,3)-(6,3) and then C (1,3)-(7,3) along row 3, C's line over A's
+  // tiles; B (4,1)-(4,5) down column 4, across both lines; tiles elsewhere.
+  static BoardLayout Board() {
+    BoardLayout layout =
+        LayoutWithTiles({{{2, 3}, 1}, {{6, 3}, 1}, {{4, 1}, 2}, {{4, 5}, 2}, {{1, 3}, 3}, {{7, 3}, 3}});
+    for (int32_t row = 1; row <= kBoardRows; ++row)
+      for (int32_t column = 10; column <= kBoardColumns; ++column) layout.At(column, row) = 4 + (column + row) % 20;
+    return layout;
+  }
+
+  void Remove(BoardPoint first, BoardPoint second, int64_t nowUs) {
+    const std::vector<int32_t> cells = {CellIndex(first.x, first.y), CellIndex(second.x, second.y)};
+    ASSERT_FALSE(game_.Click(cells[0]).removed);
+    RedrawCell(picture_, game_.Layout(), cells[0], game_.Selected(), true);
+    const BoardGame::Outcome outcome = game_.Click(cells[1]);
+    ASSERT_TRUE(outcome.removed);
+    std::vector<PixelRect> areas;
+    for (int32_t cell : cells) {
+      RedrawCell(picture_, game_.Layout(), cell, game_.Selected(), true);
+      const PixelPoint o = CellSampleOrigin(CellPoint(cell).x, CellPoint(cell).y);
+      areas.push_back({o.x, o.y, kCellBoxWidth, kCellBoxHeight});
+    }
+    const PairDrawing* started = drawings_.Start(*outcome.removed, outcome.removedKind, outcome.path, nowUs);
+    ASSERT_NE(started, nullptr);
+    for (const PixelRect& r : DrawingRects(*started)) areas.push_back(r);
+    DrawOver(picture_, drawings_.UnderWay(), areas);
+  }
+
+  std::string EndDue(int64_t nowUs) {
+    std::string text;
+    while (std::optional<PairDrawings::Ended> ended = drawings_.TakeDue(nowUs)) {
+      RedrawUnderDrawings(picture_, game_.Layout(), game_.Selected(), true, drawings_.UnderWay(),
+                          DrawingRects(ended->drawing));
+      text += ended->what == DrawingEnd::kDrawn ? "drawn " : "lingered ";
+    }
+    return text;
+  }
+
+  ByteSet FromScratch() const {
+    ByteSet bmp = RenderBoardBmp(game_.Layout(), game_.Selected(), true);
+    DrawOver(bmp, drawings_.UnderWay(), {{0, 0, kWindowWidth, kWindowHeight}});
+    return bmp;
+  }
+
+  uint32_t Pixel(PixelPoint p) const {
+    const uint8_t* b = picture_.data() + kBmpHeaderSize + (kWindowHeight - 1 - p.y) * kBmpRowBytes + p.x * 3;
+    return static_cast<uint32_t>(b[2] << 16 | b[1] << 8 | b[0]);
+  }
+
+  BoardGame game_;
+  PairDrawings drawings_{300, 500};
+  ByteSet picture_;
+};
+
+TEST_F(DrawingsOverABoard, EachEndsLeavingWhatIsStillUnderWayAndFinallyTheBoardAsItStands) {
+  const ByteSet tileA = RenderBoardBmp(Board());
+  const PixelPoint a = CellSampleOrigin(2, 3);  // the corner of A's first tile
+  Remove({2, 3}, {6, 3}, 0);
+  EXPECT_EQ(picture_, FromScratch());
+  EXPECT_EQ(Pixel(a), kPathLineColour) << "A's tile framed";
+  Remove({4, 1}, {4, 5}, 100 * kMs);
+  EXPECT_EQ(picture_, FromScratch());
+  Remove({1, 3}, {7, 3}, 150 * kMs);
+  EXPECT_EQ(picture_, FromScratch());
+  EXPECT_EQ(game_.Layout().At(2, 3), 0) << "removed by the rules at once";
+
+  EXPECT_EQ(EndDue(300 * kMs), "drawn ");
+  EXPECT_EQ(picture_, FromScratch());
+  // A's line went, C's stays over A's tiles, which linger as they were.
+  const PixelPoint onA = PathPointPixel({2, 3});
+  EXPECT_EQ(Pixel(onA), kPathLineColour);
+  const uint8_t* was = tileA.data() + kBmpHeaderSize + (kWindowHeight - 1 - a.y) * kBmpRowBytes + a.x * 3;
+  EXPECT_EQ(Pixel(a), static_cast<uint32_t>(was[2] << 16 | was[1] << 8 | was[0]));
+  EXPECT_EQ(Pixel(PathPointPixel({4, 3})), kPathLineColour) << "B's and C's lines cross there";
+
+  EXPECT_EQ(EndDue(400 * kMs), "drawn ");
+  EXPECT_EQ(picture_, FromScratch());
+  EXPECT_EQ(Pixel(PathPointPixel({4, 3})), kPathLineColour) << "C's line still crosses B's column";
+  EXPECT_EQ(EndDue(500 * kMs), "drawn lingered ");
+  EXPECT_EQ(picture_, FromScratch());
+  EXPECT_EQ(Pixel(onA), kEmptyCellColour);
+  EXPECT_EQ(EndDue(650 * kMs), "lingered lingered ");
+  EXPECT_EQ(picture_, RenderBoardBmp(game_.Layout()));
+}
+
+}  // namespace
+}  // namespace tavi::boardgen
