@@ -169,7 +169,7 @@ TAVI_EMULATED_WIN32_SUITES='DllCommand.*:FindTopLevelWindowWin32.*:PostLeftClick
 # Tests and Wine). The x86_64 tree runs the test under Wine every time, and
 # the other timer tests, fine ticks included, run here.
 TAVI_EMULATED_WIN32_EXCLUDED='FormsTimer.OneMillisecondTicksOutrunTheWindowTimerInAnyLoopNeverOverlapAndStopAt0'
-TAVI_EMULATED_E2E='TaviE2e.FullBoardTimeFromHomeToTheLastClickThenCloseWithCodeZero:TaviE2e.PlanModeTickedClearsABoardThatTheScanOrderLeaves:TaviSessionE2e.AutoClearTickedClearsThreeDealtBoardsWithoutAKeyAndUntickedNothing:TaviWatchE2e.TheRoundEndsMidClearAndAtMostTwoPressesComeAfter:TaviWatchE2e.ADialogOverThePartBeingClearedStopsItAndTheBoardIsEmptiedOnceItGoes:TaviWatchE2e.DroppedPressesAreSeenAndTheBoardIsEmptied:TaviWatchE2e.HomeWithAutoClearTickedClicksAFreshBoardOnce'
+TAVI_EMULATED_E2E='TaviE2e.FullBoardTimeFromHomeToTheLastClickThenCloseWithCodeZero:TaviE2e.PlanModeTickedClearsABoardThatTheScanOrderLeaves:TaviSessionE2e.AutoClearTickedClearsThreeDealtBoardsWithoutAKeyAndUntickedNothing:TaviWatchE2e.TheRoundEndsMidClearAndAtMostTwoPressesComeAfter:TaviWatchE2e.ADialogOverThePartBeingClearedStopsItAndTheBoardIsEmptiedOnceItGoes:TaviWatchE2e.DroppedPressesAreSeenAndTheBoardIsEmptied:TaviWatchE2e.HomeWithAutoClearTickedClicksAFreshBoardOnce:TaviDrawingE2e.HomeAtFivePairsASecondRemovesTheSamePairsThroughTheDrawing:TaviDrawingE2e.AutoClearAtFivePairsASecondKeepsItsPaceThroughTheDrawing'
 
 # The suites of a filter of whole test names, as SUITE.* joined by ':', so
 # that the run's check finds every one of them in its log.
@@ -213,7 +213,7 @@ tavi_emulated_32bit_runs() {
   tavi_emulated_run "32-bit Win32 suites" 1500 "$logdir/win32-emulated-suites.log" "$filter" \
     "$win32/tavi_win32_tests.exe" "--gtest_filter=$filter"
   TAVI_E2E_TAVI_OVERRIDE=${TAVI_E2E_TAVI_OVERRIDE:-$win32/app/tavi.exe} TAVI_E2E_SLOWDOWN=10 \
-    tavi_emulated_run "32-bit tavi.exe end to end" 1800 "$logdir/win32-emulated-e2e.log" "$(tavi_suites_of "$TAVI_EMULATED_E2E")" \
+    tavi_emulated_run "32-bit tavi.exe end to end" 2700 "$logdir/win32-emulated-e2e.log" "$(tavi_suites_of "$TAVI_EMULATED_E2E")" \
     "$win64/tests/e2e/tavi_e2e_tests.exe" "--gtest_filter=$TAVI_EMULATED_E2E"
   wineserver_kill
 }

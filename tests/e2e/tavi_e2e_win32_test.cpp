@@ -1055,7 +1055,10 @@ TEST_F(TaviDrawingE2e, AtFullSpeedAutoClearNeverClicksTheDrawingOfTheEmptiedBoar
 // learns of the game lasts from board to board, every board is emptied, at
 // four pairs a second or more over the boards, with at most two presses
 // refused a board.
-TEST_F(TaviDrawingE2e, ASessionOfTenBoardsAgainstAGameThatDropsKeepsThePace) {
+// A suite of its own: it alone plays for more than a minute.
+class TaviDrawingSessionE2e : public TaviDrawingE2e {};
+
+TEST_F(TaviDrawingSessionE2e, ASessionOfTenBoardsAgainstAGameThatDropsKeepsThePace) {
   constexpr size_t kBoards = 10;
   StartTavi();
   DismissNotice();
