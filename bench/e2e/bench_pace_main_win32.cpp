@@ -6,7 +6,8 @@
 // simulator's clock; a session's is the sum of its pairs over the sum of its
 // boards' times. With each come the presses the game dropped or refused and
 // the tool's process time a pair over the whole clear, its waits included.
-// A baseline build of the tool, when given, plays the same boards in turns.
+// A baseline build of the tool, when given, plays the same boards in turns;
+// each tool is played from a copy taken at the start.
 //   tavi-bench-pace [--rounds R] [--variants LIST] [--parts LIST] [--pairs P] [--boards B]
 //                   [--deal-after MS] [--seed S] [--tavi EXE] [--baseline EXE] [--verbose]
 #include <windows.h>
@@ -16,8 +17,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/e2e/bench_tool_win32.h"
@@ -410,6 +413,17 @@ std::optional<Options> ParseOptions(int argc, wchar_t** argv) {
   return options;
 }
 
+// The program copied into `folder` for the whole run, or an empty path: on
+// this shared machine another tree's build may write its tavi.exe while the
+// run plays it, and every turn of a run must play one program.
+std::wstring KeptCopy(const std::wstring& exe, const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  const std::filesystem::path copy = folder / L"tavi.exe";
+  if (error || !std::filesystem::copy_file(exe, copy, error) || error) return {};
+  return copy.wstring();
+}
+
 }  // namespace
 }  // namespace tavi::e2e
 
@@ -417,8 +431,21 @@ int wmain(int argc, wchar_t** argv) {
   using namespace tavi::e2e;
   const std::optional<Options> parsed = ParseOptions(argc, argv);
   if (!parsed) return 2;
-  const Options& options = *parsed;
+  Options options = *parsed;
   const bool withBaseline = !options.baseline.empty();
+  const TempDir kept;
+  for (auto [exe, who] : {std::pair{&options.tavi, "tavi"}, std::pair{&options.baseline, "baseline"}}) {
+    if (exe->empty()) continue;
+    std::error_code error;
+    const std::wstring copy = KeptCopy(*exe, kept.File(who));
+    if (copy.empty()) {
+      std::fprintf(stderr, "tavi-bench-pace: cannot copy %ls for the run\n", exe->c_str());
+      return 2;
+    }
+    std::printf("%s: %ls, %llu bytes, played from a copy\n", who, exe->c_str(),
+                static_cast<unsigned long long>(std::filesystem::file_size(copy, error)));
+    *exe = copy;
+  }
 
   std::vector<Row> rows;
   for (const Variant* variant : options.variants) {
