@@ -16,26 +16,11 @@ namespace tavi {
 namespace {
 
 using testing::PlayedGame;
+using testing::SixPairs;
 using Did = PlayedGame::Did;
 
 constexpr int32_t kHomeId = 7;
 constexpr double kNever = std::numeric_limits<double>::infinity();
-
-// Six pairs, each of two neighbours in a row of its own.
-PlayedGame SixPairs() {
-  return PlayedGame({{2, 2, 1},
-                     {3, 2, 1},
-                     {5, 3, 2},
-                     {6, 3, 2},
-                     {2, 4, 3},
-                     {3, 4, 3},
-                     {8, 6, 4},
-                     {9, 6, 4},
-                     {2, 8, 5},
-                     {3, 8, 5},
-                     {10, 10, 6},
-                     {11, 10, 6}});
-}
 
 // The app around the control: its two window timers (a write of the same
 // interval changes nothing, another restarts the period, 0 stops), the save

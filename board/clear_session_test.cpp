@@ -12,24 +12,8 @@ namespace tavi {
 namespace {
 
 using testing::PlayedGame;
+using testing::SixPairs;
 using Did = PlayedGame::Did;
-
-// Six pairs, each of two neighbours in a row of its own.
-PlayedGame SixPairs(uint64_t seed = 1) {
-  return PlayedGame({{2, 2, 1},
-                     {3, 2, 1},
-                     {5, 3, 2},
-                     {6, 3, 2},
-                     {2, 4, 3},
-                     {3, 4, 3},
-                     {8, 6, 4},
-                     {9, 6, 4},
-                     {2, 8, 5},
-                     {3, 8, 5},
-                     {10, 10, 6},
-                     {11, 10, 6}},
-                    seed);
-}
 
 bool Covers(const PlayedGame::Press& press, std::initializer_list<BoardPoint> cells) {
   return std::find(cells.begin(), cells.end(), press.cell) != cells.end();

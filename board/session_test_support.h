@@ -280,4 +280,21 @@ class PlayedGame final : public ClearGame, public GamePort {
   ClearSession session_;
 };
 
+// Six pairs, each of two neighbours in a row of its own.
+inline PlayedGame SixPairs(uint64_t seed = 1) {
+  return PlayedGame({{2, 2, 1},
+                     {3, 2, 1},
+                     {5, 3, 2},
+                     {6, 3, 2},
+                     {2, 4, 3},
+                     {3, 4, 3},
+                     {8, 6, 4},
+                     {9, 6, 4},
+                     {2, 8, 5},
+                     {3, 8, 5},
+                     {10, 10, 6},
+                     {11, 10, 6}},
+                    seed);
+}
+
 }  // namespace tavi::testing
