@@ -483,7 +483,7 @@ int wmain(int argc, wchar_t** argv) {
         std::printf("%s: not supported by this simulator (%s)\n", name.c_str(), row.unsupported.c_str());
         continue;
       }
-      bool faulty = false;
+      bool faulty = false, baseFaulty = false;
       for (const Turn* turn : {&tool, &base}) {
         if (turn == &base && !withBaseline) continue;
         const char* who = turn == &tool ? "tavi" : "baseline";
@@ -491,19 +491,23 @@ int wmain(int argc, wchar_t** argv) {
           std::printf("%s: %s: its process was still there 5 s after it was ended\n", name.c_str(), who);
         if (!turn->fault.empty()) {
           std::printf("%s: %s: FAULT: %s\n", name.c_str(), who, turn->fault.c_str());
-          faulty = true;
+          (turn == &tool ? faulty : baseFaulty) = true;
+          ++failed;
         }
         if (options.verbose && row.part == Part::kSession) PrintBoards(name, who, *turn);
       }
+      // This tree's figures stand even where the baseline's clear stopped:
+      // that is what the comparison is about.
       if (faulty) {
-        ++failed;
         std::fflush(stdout);
         continue;
       }
       row.pace.push_back(tool.PairsPerSecond());
       row.cpu.push_back(tool.CpuMsPerPair());
       std::printf("%s: tavi %s", name.c_str(), Describe(tool).c_str());
-      if (withBaseline) {
+      if (withBaseline && baseFaulty) {
+        std::printf("; baseline FAULT");
+      } else if (withBaseline) {
         row.basePace.push_back(base.PairsPerSecond());
         row.baseCpu.push_back(base.CpuMsPerPair());
         row.paceRatio.push_back(base.PairsPerSecond() > 0 ? tool.PairsPerSecond() / base.PairsPerSecond() : 0);
@@ -521,7 +525,9 @@ int wmain(int argc, wchar_t** argv) {
       std::printf("median, %s: not supported by this simulator\n", row.Name(options).c_str());
     } else if (!row.pace.empty()) {
       std::printf("%s: tavi %.2f pairs/s, %.2f ms of CPU a pair", name.c_str(), Median(row.pace), Median(row.cpu));
-      if (withBaseline) {
+      if (withBaseline && row.basePace.empty()) {
+        std::printf("; baseline FAULT in every round");
+      } else if (withBaseline) {
         std::printf("; baseline %.2f pairs/s, %.2f ms of CPU a pair; ratio pairs/s %.2f, CPU %.2f",
                     Median(row.basePace), Median(row.baseCpu), Median(row.paceRatio), Median(row.cpuRatio));
       }
