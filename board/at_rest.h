@@ -32,9 +32,6 @@ inline constexpr int32_t kLongestDrawingMs = 2 * kPairDrawingMs;
 // often: a drawing's end is seen within a frame or two.
 inline constexpr int32_t kDrawingRereadMs = 20;
 
-// Whether what a look shows, unchanged since `sinceMs`, is at rest at `nowMs`.
-inline bool AtRest(double sinceMs, double nowMs) { return nowMs - sinceMs >= kSettleMs; }
-
 // Whether a cell that shows something else than it should may still be the
 // game's drawing: it has shown what it shows since `sinceMs`, for less than
 // the longest drawing after a pair (kPairDrawingMs) over a cell that should

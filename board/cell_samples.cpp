@@ -144,9 +144,18 @@ ByteSet SampleOfCellImage(const ByteSet& cellImage) {
   return sample;
 }
 
+namespace {
+// Where the cell's sample starts in band number `band`; null when the bands
+// do not hold that band. Its rows lie kBandRowBytes apart.
+const uint8_t* BandCellStart(const ByteSet& bands, size_t band, const BoardPoint& cell) {
+  if (kBandBytes * (band + 1) > bands.size()) return nullptr;
+  return bands.data() + kBandBytes * band + 3 * static_cast<size_t>(CellSampleOrigin(cell.x, cell.y).x);
+}
+}  // namespace
+
 bool BandCellShows(const ByteSet& bands, size_t band, const BoardPoint& cell, const uint8_t* sample) {
-  if (kBandBytes * (band + 1) > bands.size()) return false;
-  const uint8_t* from = bands.data() + kBandBytes * band + 3 * static_cast<size_t>(CellSampleOrigin(cell.x, cell.y).x);
+  const uint8_t* from = BandCellStart(bands, band, cell);
+  if (from == nullptr) return false;
   for (int32_t v = 0; v < kCellSampleHeight; ++v) {
     if (std::memcmp(from + kBandRowBytes * static_cast<size_t>(v), sample + kSampleRowBytes * static_cast<size_t>(v),
                     kSampleRowBytes) != 0)
@@ -156,8 +165,8 @@ bool BandCellShows(const ByteSet& bands, size_t band, const BoardPoint& cell, co
 }
 
 uint64_t BandCellHash(const ByteSet& bands, size_t band, const BoardPoint& cell) {
-  if (kBandBytes * (band + 1) > bands.size()) return 0;
-  const uint8_t* from = bands.data() + kBandBytes * band + 3 * static_cast<size_t>(CellSampleOrigin(cell.x, cell.y).x);
+  const uint8_t* from = BandCellStart(bands, band, cell);
+  if (from == nullptr) return 0;
   // FNV-1a: a changed pixel changes the hash but for a chance too small to matter.
   uint64_t hash = 0xcbf29ce484222325ull;
   for (int32_t v = 0; v < kCellSampleHeight; ++v) {

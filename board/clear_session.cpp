@@ -161,7 +161,8 @@ int32_t ClearSession::WaitForDrawing(double nowMs) {
   return Wait(nowMs);
 }
 
-int32_t ClearSession::ClickAgain(ClickedPair& clicked, const BoardPoint* dropped, ClearGame& game, double nowMs) {
+int32_t ClearSession::ClickAgain(ClickedPair& clicked, const std::optional<BoardPoint>& dropped, ClearGame& game,
+                                 double nowMs) {
   ++retries_;
   ++clicked.retries;
   clicked.shownMs = -1;
@@ -267,21 +268,20 @@ int32_t ClearSession::LookThenClick(ClearOrder& order, ClearGame& game, const st
       pace_.Defer(nowMs, calmMs - nowMs);
       return Wait(nowMs);
     }
-    const BoardPoint* dropped = nullptr;
+    std::optional<BoardPoint> dropped;
     if (seen == PairSeen::kOneMarked) {
-      dropped = Shows(clicked.pair.first, start.data() + CellSampleOffset(clicked.pair.first)) ? &clicked.pair.first
-                                                                                               : &clicked.pair.second;
+      dropped = Shows(clicked.pair.first, start.data() + CellSampleOffset(clicked.pair.first)) ? clicked.pair.first
+                                                                                               : clicked.pair.second;
     }
     // The gap of the press dropped: without a selection shown, the shorter
     // of the two, as either may have been. Once a pair was clicked again,
     // what the game shows of it no longer tells a drop (the click again on
     // a tile it had selected took the selection off).
     if (clicked.retries == 0) {
-      pace_.LearnDropped(dropped ? (dropped == &clicked.pair.first ? clicked.firstGapMs : clicked.secondGapMs)
+      pace_.LearnDropped(dropped ? (*dropped == clicked.pair.first ? clicked.firstGapMs : clicked.secondGapMs)
                                  : std::min(clicked.firstGapMs, clicked.secondGapMs));
     }
-    const BoardPoint droppedCell = dropped ? *dropped : BoardPoint{};
-    return ClickAgain(clicked, dropped ? &droppedCell : nullptr, game, nowMs);
+    return ClickAgain(clicked, dropped, game, nowMs);
   }
   if (changed) {
     End(ClearEnd::kBoardChanged, nowMs);

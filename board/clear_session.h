@@ -165,7 +165,7 @@ class ClearSession {
   double Click(const BoardPoint& tile, ClearGame& game, double nowMs);
   // A pair the game dropped (both cells as captured): both tiles again, the
   // second held. Or, the other one showing selected, the one dropped.
-  int32_t ClickAgain(ClickedPair& clicked, const BoardPoint* dropped, ClearGame& game, double nowMs);
+  int32_t ClickAgain(ClickedPair& clicked, const std::optional<BoardPoint>& dropped, ClearGame& game, double nowMs);
   // The allowance before a pair still shown is dropped.
   double ShowAllowanceMs() const;
   // The next read comes kDrawingRereadMs from now, or the next click's due

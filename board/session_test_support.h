@@ -231,7 +231,7 @@ class PlayedGame final : public ClearGame, public GamePort {
   void Removed(const BoardPoint& a, const BoardPoint& b, int32_t kind) {
     const int32_t ka = CellIndex(a.x, a.y), kb = CellIndex(b.x, b.y);
     if (lingerMs > 0) {
-      // Left as they were: plain tiles, whatever the selection showed.
+      // Left as they were, the first still marked when the selection showed.
       for (const int32_t c : {ka, kb}) overlays_[c] = now + lingerMs;
       return;
     }
