@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "board/clear_control.h"
+#include "board/clear/clear_control.h"
 #include "forms/forms_win32.h"
 #include "gamewin/click_injection_win32.h"
 #include "services/capture_file.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <memory>
 
-#include "board/board_test_support.h"
+#include "board/clear/board_test_support.h"
 #include "boardgen/board_generator.h"
 #include "services/text_commands.h"
 

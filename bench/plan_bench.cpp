@@ -24,9 +24,9 @@
 #include <string_view>
 #include <vector>
 
-#include "board/board_engine.h"
-#include "board/clear_loop.h"
-#include "board/plan_search.h"
+#include "board/clear/board_engine.h"
+#include "board/clear/clear_loop.h"
+#include "board/search/plan_search.h"
 #include "boardgen/board_generator.h"
 
 namespace tavi {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "board/board_geometry.h"
+#include "board/reading/board_geometry.h"
 
 namespace tavi::boardgen {
 

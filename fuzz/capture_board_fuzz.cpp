@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "board/board_engine.h"
-#include "board/clear_loop.h"
+#include "board/clear/board_engine.h"
+#include "board/clear/clear_loop.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "board/board_geometry.h"
+#include "board/reading/board_geometry.h"
 
 namespace tavi {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "board/board_geometry.h"
+#include "board/reading/board_geometry.h"
 
 namespace tavi {
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "board/board_geometry.h"
+#include "board/reading/board_geometry.h"
 #include "services/text_commands.h"
 
 namespace tavi {

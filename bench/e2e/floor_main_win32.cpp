@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/app_texts.h"
-#include "board/board_engine.h"
-#include "board/clear_loop.h"
+#include "board/clear/board_engine.h"
+#include "board/clear/clear_loop.h"
 #include "gamewin/click_messages.h"
 #include "host/gbk_win32.h"
 #include "host/unique_handle_win32.h"

@@ -13,8 +13,8 @@
 #include <new>
 #include <optional>
 
-#include "board/board_engine.h"
-#include "board/clear_loop.h"
+#include "board/clear/board_engine.h"
+#include "board/clear/clear_loop.h"
 #include "tools/inspect/inspect_picture.h"
 #include "tools/inspect/png_codec.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "board/board_engine.h"
-#include "board/plan_search.h"
+#include "board/clear/board_engine.h"
+#include "board/search/plan_search.h"
 #include "host/values.h"
 
 namespace tavi::inspect {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "board/board_geometry.h"
+#include "board/reading/board_geometry.h"
 #include "tools/inspect/png_codec.h"
 
 namespace tavi::inspect {

@@ -8,7 +8,7 @@
 
 #include "host/values.h"
 #include "services/dib_image.h"
-#include "board/plan_search.h"
+#include "board/search/plan_search.h"
 
 namespace tavi::inspect {
 

@@ -14,7 +14,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "board/board_test_support.h"
+#include "board/clear/board_test_support.h"
 #include "boardgen/board_generator.h"
 #include "tools/inspect/deadend_boards.h"
 #include "tools/inspect/inspect_picture.h"

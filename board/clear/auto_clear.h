@@ -1,0 +1,97 @@
+// Auto clear: the tool watches the game window and starts a clear by itself
+// on each new board once it has settled. The app takes the looks (discovery
+// as for Home, then the rows of the window that hold the cells' samples, and
+// Home's capture once a new board has settled) when NextLookMs says, and at
+// once whenever its probe (ProbeAreas read every kProbePeriodMs, on a thread
+// of its own) sees a change; it starts the clears through the clear session.
+// What a look decides, and when the next is due, is here, next to what the
+// session says became of the last clear.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "board/reading/at_rest.h"
+#include "board/reading/board_capture.h"
+#include "board/reading/cell_samples.h"
+#include "board/clear/clear_session.h"
+#include "host/values.h"
+
+namespace tavi {
+
+// How often the probe reads its pixels (ProbeAreas). A new board waits for
+// its next read; each read, a few copies from a window DC kept, costs a
+// small part of a look, but under Wine the wake-ups add up: 70 ms keeps the
+// idle cost with the looks under 1 % of a core.
+inline constexpr int32_t kProbePeriodMs = 70;
+// A full look comes at least this often, whatever the probe reads: a change
+// away from its pixels is still seen within a second.
+inline constexpr int32_t kBackstopLookMs = 900;
+// While no game window is found, discovery alone is tried this often.
+inline constexpr int32_t kSeekGameMs = 250;
+// Below this the window timer ticks no sooner.
+inline constexpr int32_t kShortestLookGapMs = 10;
+
+class AutoClear {
+ public:
+  AutoClear() = default;
+  AutoClear(const AutoClear&) = delete;
+  AutoClear& operator=(const AutoClear&) = delete;
+
+  // Ticked or unticked; either way it starts afresh: nothing seen, not paused.
+  void SetOn(bool on);
+  bool On() const { return on_; }
+  // Home stopped a running clear: auto clear waits for the next Home, or the
+  // half-cleared board, new to it, would be started again at once.
+  void Pause() { paused_ = on_; }
+  void Resume() { paused_ = false; }
+  bool Paused() const { return paused_; }
+
+  // Whether a look is worth taking now: ticked, not paused, no clear running.
+  // A look during a clear would only see the board change under the clicks.
+  bool WantsLook(bool clearRunning) const { return on_ && !paused_ && !clearRunning; }
+  // A look found no game window, or one that does not answer: whatever is
+  // read next must settle afresh.
+  void SawNothing() { previous_.clear(); }
+  // A look's bands of the game window (SampleBandTops) at `nowMs`. True when
+  // the board they show has settled and is worth Home's capture: its samples
+  // are those a look first saw kSettleMs or more before (nothing moves: no
+  // dealing or animation under way), or kPairDrawingMs when they differ from
+  // what the last clear should leave only where cells should be empty (the
+  // game still drawing that clear's end), and next to the last clear (`session`,
+  // Home's or auto clear's) it is neither what that clear should leave nor
+  // what it started on (but once, kUnseenRetryMs after it ended, when none
+  // of its clicks showed), nor the last board found without a pair. A look
+  // costs only the bands while the board stays as it is.
+  bool Look(const ByteSet& bands, const ClearSession& session, double nowMs);
+  // How long after `nowMs` the next look is due, unless the probe asks for
+  // one sooner: the moment the picture last seen will have settled, or the
+  // backstop once it has; the search's period while nothing was seen.
+  int32_t NextLookMs(double nowMs) const;
+  // Home's capture, taken when Look asked for it. True when a clear is to
+  // start on it now: it still shows the settled board (else it counts as the
+  // latest look), and that board holds a pair. The pair is sought by an
+  // engine of its own that learns the empty cell from this capture alone, so
+  // a look never changes the board of the clear engine nor what it has
+  // learned; it classifies the very capture, parsed once.
+  bool Judge(const std::shared_ptr<BoardCapture>& capture, const ClearSession& session, double nowMs);
+
+ private:
+  static bool HoldsPair(const std::shared_ptr<BoardCapture>& capture);
+  // Whether previous_ is worth a capture, next to the session as it is now.
+  void Assess(const ClearSession& session, double nowMs);
+
+  bool on_ = false;
+  bool paused_ = false;
+  ByteSet previous_;                  // the samples of the last look
+  double previousSinceMs_ = 0;        // when a look first saw them
+  bool previousWorth_ = false;        // as Assess found them
+  int32_t restNeededMs_ = kSettleMs;  // before they are judged, as Assess found
+  // What Assess saw: the session's generation, and whether its answer may
+  // change with time alone (a picture whose clear went unseen).
+  uint64_t assessedGeneration_ = 0;
+  bool assessAgain_ = true;
+  ByteSet withoutPair_;  // the last settled samples found without a pair
+};
+
+}  // namespace tavi

@@ -1,0 +1,133 @@
+// Home, the clear timer, auto clear's looks and the menu items, decided.
+#include "board/clear/clear_control.h"
+
+#include <utility>
+
+namespace tavi {
+
+ClearControl::ClearControl(GamePort& port, uint64_t seed) : port_(port), session_(seed) {}
+
+bool ClearControl::SessionGame::Answers() { return control_.port_.Answers(control_.gameWindow_); }
+
+bool ClearControl::SessionGame::ReadRows(std::span<const int32_t> rows, ByteSet& bands) {
+  return control_.port_.ReadRows(control_.gameWindow_, rows, bands);
+}
+
+void ClearControl::SessionGame::ClickTile(const BoardPoint& tile) { control_.port_.ClickTile(tile); }
+
+void ClearControl::SessionGame::ClickPair(const BoardPoint& first, const BoardPoint& second) {
+  control_.port_.ClickPair(first, second);
+}
+
+std::shared_ptr<const BoardCapture> ClearControl::LastCapture() const {
+  const std::shared_ptr<BoardCapture>& capture = engine_.classifier.Capture();
+  if (!capture || capture->Bytes().empty()) return nullptr;
+  return capture;
+}
+
+// Whoever asked for the capture, it is the save item's last capture, so that
+// what it saves is what was classified.
+void ClearControl::Classify(std::shared_ptr<BoardCapture> capture, ControlAnswer& answer) {
+  const bool hadCapture = LastCapture() != nullptr;
+  engine_.CaptureBoard(std::move(capture));
+  answer.captured = LastCapture() != nullptr;
+  if (hadCapture != answer.captured) answer.saveItem = answer.captured;
+}
+
+void ClearControl::StartClear(ClearStarter starter, ControlAnswer& answer) {
+  session_.Start(starter, engine_.classifier.Capture(), engine_.classifier.EmptyCellImage(), port_.NowMs());
+  Tick(answer);
+}
+
+void ClearControl::Tick(ControlAnswer& answer) {
+  port_.AimClicks(gameWindow_);
+  // At full speed the interval stays 1 until no pair is left; a paced clear
+  // waits for its next click, and may end by what it saw of the game.
+  answer.clearTimer = session_.Tick(engine_.order, game_, port_.NowMs());
+}
+
+ControlAnswer ClearControl::OnHotKeyFeedback(int32_t hotKeyId) {
+  ControlAnswer answer;
+  const bool home = hotKeyId == hotKeyId_;
+  // A paced clear runs for many seconds: Home stops it (once the pair under
+  // way is whole, so that the game keeps no tile selected), and keeps auto
+  // clear off the half-cleared board, new to it, until the next Home. A
+  // second Home while that pair finishes is the same stop.
+  if (home && session_.Running() && session_.Paced()) {
+    if (session_.StopAfterPair(port_.NowMs())) autoClear_.Pause();
+    if (!session_.Running()) answer.clearTimer = 0;
+    return answer;
+  }
+  gameWindow_ = port_.FindGameWindow();
+  // A hung game would only pile each press's clear up in its queue, past the
+  // 10,000 messages it holds, and wake to half-clicks: nothing is read or
+  // clicked, and a clear still running into it stops.
+  if (port_.IsHung(gameWindow_)) {
+    session_.Stop(port_.NowMs());
+    answer.clearTimer = 0;
+    return answer;
+  }
+  Classify(BoardCapture::Take(port_.SnapshotBoard(gameWindow_)), answer);
+  if (home) {
+    autoClear_.Resume();
+    StartClear(ClearStarter::kHome, answer);
+  }
+  return answer;
+}
+
+ControlAnswer ClearControl::OnClearTimerTick() {
+  ControlAnswer answer;
+  Tick(answer);
+  return answer;
+}
+
+// Discovery as for Home, then only the rows of the window that hold the
+// cells' samples: under Wine, Home's whole capture at every look would cost
+// several per cent of a core while the board waits. Home's capture is taken
+// once the board has settled and is new. A look that finds nothing to clear
+// posts and shows nothing.
+void ClearControl::LookAtGame(ControlAnswer& answer) {
+  const int32_t window = port_.FindGameWindow();
+  const bool readable = window != -1 && !port_.IsHung(window);
+  port_.WatchProbe(readable ? window : 0);
+  if (!readable || !port_.ReadAllBands(window, lookBands_)) {
+    autoClear_.SawNothing();
+    return;
+  }
+  if (!autoClear_.Look(lookBands_, session_, port_.NowMs())) return;
+  // A game that has just stopped answering is not called hung for seconds:
+  // a clear started now would only queue its clicks.
+  if (!port_.Answers(window)) {
+    autoClear_.SawNothing();
+    return;
+  }
+  std::shared_ptr<BoardCapture> capture = BoardCapture::Take(port_.SnapshotBoard(window));
+  if (!autoClear_.Judge(capture, session_, port_.NowMs())) return;
+  // As a Home press does, on the very capture judged: the board classified
+  // by the clear engine, then the clear.
+  gameWindow_ = window;
+  Classify(std::move(capture), answer);
+  StartClear(ClearStarter::kAutoClear, answer);
+}
+
+ControlAnswer ClearControl::OnAutoClearLook() {
+  ControlAnswer answer;
+  if (!autoClear_.WantsLook(session_.Running())) return answer;
+  LookAtGame(answer);
+  answer.lookTimer = autoClear_.NextLookMs(port_.NowMs());
+  return answer;
+}
+
+// Ticked, the probe starts with the looks; its change asks the timer for a
+// tick at once. Unticked, both stop.
+ControlAnswer ClearControl::SetAutoClear(bool on) {
+  autoClear_.SetOn(on);
+  // Hands-free, nobody checks the first board for a notice over a cell.
+  engine_.classifier.SetWaryLearning(on);
+  port_.RunProbe(on);
+  ControlAnswer answer;
+  answer.lookTimer = on ? kSeekGameMs : 0;
+  return answer;
+}
+
+}  // namespace tavi

@@ -1,0 +1,140 @@
+// The clear control: every decision of the tool in one object. It owns the
+// board engine, the clear session and auto clear, and decides what a Home
+// press, a tick of the clear timer, a look of auto clear and the menu items
+// do, in which order; it reaches the game only through GamePort. Each entry
+// returns what the app must then do to its timers and menu, so the Win32
+// side only wires messages to entries and answers to windows.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "board/clear/auto_clear.h"
+#include "board/reading/board_capture.h"
+#include "board/clear/board_engine.h"
+#include "board/clear/clear_pace.h"
+#include "board/clear/clear_session.h"
+#include "host/values.h"
+
+namespace tavi {
+
+// The game, as the control sees it: found by title, asked whether it
+// answers, read as pixels, clicked. The app plugs in the real window; tests
+// play a game of their own.
+class GamePort {
+ public:
+  // Milliseconds on a clock that never goes back.
+  virtual double NowMs() = 0;
+  // The game's top-level window, -1 when none is found.
+  virtual int32_t FindGameWindow() = 0;
+  // Whether the system reports the window as hung (seconds without a message
+  // taken); -1 is not hung.
+  virtual bool IsHung(int32_t window) = 0;
+  // Whether the window exists and takes a message within a short wait.
+  virtual bool Answers(int32_t window) = 0;
+  // The window's board corner (kBoardImageWidth x kBoardImageHeight) as a
+  // BMP file; empty when it cannot be had.
+  virtual ByteSet SnapshotBoard(int32_t window) = 0;
+  // The bands of every board row (SampleBandTops), as a look reads them.
+  virtual bool ReadAllBands(int32_t window, ByteSet& bands) = 0;
+  // The bands of these board rows (1-based, ascending), band after band as
+  // BandCellShows reads them. False when they cannot be read.
+  virtual bool ReadRows(int32_t window, std::span<const int32_t> rows, ByteSet& bands) = 0;
+  // The window the clicks of this tick go to, asked after once.
+  virtual void AimClicks(int32_t window) = 0;
+  // One left click on the tile, now; both clicks of a pair.
+  virtual void ClickTile(const BoardPoint& tile) = 0;
+  virtual void ClickPair(const BoardPoint& first, const BoardPoint& second) = 0;
+  // Auto clear's probe: running or not, and the window it reads (0: none).
+  virtual void RunProbe(bool on) = 0;
+  virtual void WatchProbe(int32_t window) = 0;
+
+ protected:
+  ~GamePort() = default;
+};
+
+// What the app does after an entry: each timer's new interval, and the save
+// item enabled or greyed, where the entry changed them.
+struct ControlAnswer {
+  std::optional<int32_t> clearTimer;
+  std::optional<int32_t> lookTimer;
+  std::optional<bool> saveItem;
+  // A new last capture was kept: its time is now.
+  bool captured = false;
+};
+
+class ClearControl {
+ public:
+  // `seed` seeds the pace's gaps.
+  ClearControl(GamePort& port, uint64_t seed);
+  ClearControl(const ClearControl&) = delete;
+  ClearControl& operator=(const ClearControl&) = delete;
+
+  void InitBoardState() { engine_.InitBoardState(); }
+  void ReleaseBoardState() { engine_.ReleaseBoardState(); }
+
+  // The id Home was registered with; 0 when the system refused it.
+  void SetHotKeyId(int32_t id) { hotKeyId_ = id; }
+  int32_t HotKeyId() const { return hotKeyId_; }
+
+  // A hot-key press with `hotKeyId`: the game found, captured and
+  // classified, and with Home's id a clear started on it; a paced clear
+  // running is stopped instead.
+  ControlAnswer OnHotKeyFeedback(int32_t hotKeyId);
+  // A tick of the clear timer.
+  ControlAnswer OnClearTimerTick();
+  // A tick of auto clear's timer (or the probe's nudge).
+  ControlAnswer OnAutoClearLook();
+  // The menu: plan mode, auto clear, the pace.
+  void SetPlanMode(bool on) { engine_.order.SetPlanMode(on); }
+  ControlAnswer SetAutoClear(bool on);
+  void ChoosePace(ClearPace pace) { session_.ChoosePace(pace); }
+
+  // The capture the save item writes: the bytes last classified, null while
+  // no capture held any.
+  std::shared_ptr<const BoardCapture> LastCapture() const;
+  // 0 until the first Home press or the first clear auto clear starts, -1
+  // after a Home whose search found nothing.
+  int32_t GameWindow() const { return gameWindow_; }
+
+  const BoardEngine& Engine() const { return engine_; }
+  BoardEngine& Engine() { return engine_; }
+  const ClearSession& Session() const { return session_; }
+  const AutoClear& Auto() const { return autoClear_; }
+
+ private:
+  // What the session reads and clicks: the game window of the clear.
+  class SessionGame final : public ClearGame {
+   public:
+    explicit SessionGame(ClearControl& control) : control_(control) {}
+    bool Answers() override;
+    bool ReadRows(std::span<const int32_t> rows, ByteSet& bands) override;
+    void ClickTile(const BoardPoint& tile) override;
+    void ClickPair(const BoardPoint& first, const BoardPoint& second) override;
+
+   private:
+    ClearControl& control_;
+  };
+
+  // The snapshot classified and kept as the last capture.
+  void Classify(std::shared_ptr<BoardCapture> capture, ControlAnswer& answer);
+  // A clear on the board just classified; its first tick runs now rather
+  // than a timer period and a trip through the message queue later.
+  void StartClear(ClearStarter starter, ControlAnswer& answer);
+  void Tick(ControlAnswer& answer);
+  // Discovery, the bands, the judgement, and a clear when it is due.
+  void LookAtGame(ControlAnswer& answer);
+
+  GamePort& port_;
+  SessionGame game_{*this};
+  BoardEngine engine_;
+  ClearSession session_;
+  AutoClear autoClear_;
+  int32_t hotKeyId_ = 0;
+  int32_t gameWindow_ = 0;
+  ByteSet lookBands_;  // kept from one look to the next
+};
+
+}  // namespace tavi

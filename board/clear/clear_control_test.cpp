@@ -1,0 +1,314 @@
+// The clear control driven as the app drives it: Home presses, the clear
+// timer and auto clear's timer ticking when their intervals ask, against a
+// played game; each case says what reached the game and when.
+#include "board/clear/clear_control.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <map>
+
+#include "board/clear/session_test_support.h"
+
+namespace tavi {
+namespace {
+
+using testing::PlayedGame;
+using testing::SixPairs;
+using Did = PlayedGame::Did;
+
+constexpr int32_t kHomeId = 7;
+constexpr double kNever = std::numeric_limits<double>::infinity();
+
+// The app around the control: its two window timers (a write of the same
+// interval changes nothing, another restarts the period, 0 stops), the save
+// item, and changes of the game at given times.
+class Tool {
+ public:
+  explicit Tool(PlayedGame& game) : game_(game), control_(game, 3) {
+    control_.InitBoardState();
+    control_.SetHotKeyId(kHomeId);
+  }
+
+  ClearControl& Control() { return control_; }
+  int32_t ClearInterval() const { return clear_.interval; }
+  int32_t LookInterval() const { return look_.interval; }
+  bool SaveEnabled() const { return saveEnabled_; }
+
+  void Home(int32_t id = kHomeId) { Apply(control_.OnHotKeyFeedback(id)); }
+  void AutoClear(bool on) { Apply(control_.SetAutoClear(on)); }
+  // The probe's nudge: a look now.
+  void Look() { Apply(control_.OnAutoClearLook()); }
+  // `change` happens to the game at `atMs`.
+  void At(double atMs, std::function<void(PlayedGame&)> change) { changes_.emplace(atMs, std::move(change)); }
+
+  // Both timers tick as they are due until `untilMs`.
+  void RunUntil(double untilMs) {
+    for (;;) {
+      const double next = std::min({clear_.due, look_.due, changes_.empty() ? kNever : changes_.begin()->first});
+      if (next > untilMs) break;
+      game_.now = std::max(game_.now, next);
+      if (!changes_.empty() && changes_.begin()->first <= game_.now) {
+        auto change = std::move(changes_.begin()->second);
+        changes_.erase(changes_.begin());
+        change(game_);
+      } else if (clear_.due <= look_.due) {
+        clear_.due = game_.now + clear_.interval;
+        Apply(control_.OnClearTimerTick());
+      } else {
+        look_.due = game_.now + look_.interval;
+        Apply(control_.OnAutoClearLook());
+      }
+    }
+    game_.now = std::max(game_.now, untilMs);
+  }
+
+ private:
+  struct Timer {
+    int32_t interval = 0;
+    double due = kNever;
+  };
+  void Write(Timer& timer, int32_t interval) {
+    interval = std::max(interval, 0);
+    if (interval == timer.interval) return;
+    timer.interval = interval;
+    timer.due = interval > 0 ? game_.now + interval : kNever;
+  }
+  void Apply(const ControlAnswer& answer) {
+    if (answer.saveItem) saveEnabled_ = *answer.saveItem;
+    if (answer.captured) {
+      EXPECT_TRUE(saveEnabled_) << "a capture kept is one the save item offers";
+    }
+    if (answer.clearTimer) Write(clear_, *answer.clearTimer);
+    if (answer.lookTimer) Write(look_, *answer.lookTimer);
+  }
+
+  PlayedGame& game_;
+  ClearControl control_;
+  Timer clear_, look_;
+  bool saveEnabled_ = false;
+  std::multimap<double, std::function<void(PlayedGame&)>> changes_;
+};
+
+// Home at each pace: one snapshot (the one capture, parsed once, serves the
+// classification, the clear's pictures and the save item), every pair
+// removed in order, the clear timer stopped once the board is empty.
+TEST(ClearControl, HomeClearsTheBoardAtEachPace) {
+  const struct {
+    ClearPace pace;
+    double shortestGapMs;
+    double longestClearMs;
+  } cases[] = {
+      {ClearPace::kFullSpeed, 0, 0},
+      {ClearPace::kFivePairs, 50, 12 * 150},
+      {ClearPace::kOnePair, 250, 12 * 750},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.pace));
+    PlayedGame game = SixPairs();
+    Tool tool(game);
+    tool.Control().ChoosePace(c.pace);
+    const double home = game.now;
+    tool.Home();
+    EXPECT_EQ(game.snapshots, 1);
+    EXPECT_TRUE(tool.SaveEnabled());
+    EXPECT_EQ(tool.Control().GameWindow(), PlayedGame::kWindow);
+    tool.RunUntil(home + 20000);
+    EXPECT_EQ(game.TilesLeft(), 0);
+    EXPECT_EQ(game.Count(Did::kRemoved), 6u);
+    EXPECT_EQ(game.presses.size(), 12u) << "no press refused, dropped or repeated";
+    EXPECT_EQ(game.presses.front().atMs, home) << "the first click inside the press";
+    EXPECT_LE(game.presses.back().atMs - home, c.longestClearMs);
+    for (size_t i = 1; i < game.presses.size(); ++i)
+      EXPECT_GE(game.presses[i].atMs - game.presses[i - 1].atMs, c.shortestGapMs);
+    EXPECT_EQ(tool.ClearInterval(), 0) << "the clear timer stopped";
+    EXPECT_EQ(tool.Control().Session().LastEnd(), ClearEnd::kDone);
+    EXPECT_EQ(game.snapshots, 1) << "a clear reads only bands";
+  }
+}
+
+// Home without the game, on a hung game, and the feedback of another hot
+// key: nothing is clicked, and only the last captures.
+TEST(ClearControl, HomeWithoutAGameOnAHungGameAndAnotherHotKey) {
+  const struct {
+    const char* what;
+    bool closed, hung;
+    int32_t id;
+    int32_t window, snapshots;
+    bool saveItem;
+  } cases[] = {
+      {"no game window", true, false, kHomeId, -1, 0, false},
+      {"a hung game", false, true, kHomeId, PlayedGame::kWindow, 0, false},
+      {"another hot key", false, false, kHomeId + 1, PlayedGame::kWindow, 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayedGame game = SixPairs();
+    game.closed = c.closed;
+    game.hung = c.hung;
+    Tool tool(game);
+    tool.Home(c.id);
+    tool.RunUntil(game.now + 2000);
+    EXPECT_EQ(tool.Control().GameWindow(), c.window);
+    EXPECT_EQ(game.snapshots, c.snapshots);
+    EXPECT_EQ(tool.SaveEnabled(), c.saveItem);
+    EXPECT_TRUE(game.presses.empty());
+    EXPECT_EQ(tool.ClearInterval(), 0);
+    EXPECT_FALSE(tool.Control().Session().Running());
+  }
+}
+
+// A hung game stops a clear running into it at the next Home.
+TEST(ClearControl, HomeOnAGameThatHungStopsTheClearRunningIntoIt) {
+  PlayedGame game = SixPairs();
+  Tool tool(game);
+  tool.Control().ChoosePace(ClearPace::kTwoPairs);
+  tool.Home();
+  tool.RunUntil(game.now + 300);
+  ASSERT_TRUE(tool.Control().Session().Running());
+  tool.Control().ChoosePace(ClearPace::kFullSpeed);  // Home stops a paced clear anyway: make it reach the hang
+  game.hung = true;
+  const size_t before = game.presses.size();
+  const int32_t snapshots = game.snapshots;
+  tool.Home();
+  EXPECT_FALSE(tool.Control().Session().Running());
+  EXPECT_EQ(tool.Control().Session().LastEnd(), ClearEnd::kStopped);
+  tool.RunUntil(game.now + 3000);
+  EXPECT_EQ(game.presses.size(), before);
+  EXPECT_EQ(game.snapshots, snapshots);
+}
+
+// Home during a paced clear stops it once its pair is whole, and keeps auto
+// clear off that half-cleared board until the next Home, which clears it.
+TEST(ClearControl, HomeStopsAPacedClearAfterItsPairAndPausesAutoClear) {
+  PlayedGame game = SixPairs();
+  Tool tool(game);
+  tool.AutoClear(true);
+  EXPECT_TRUE(game.probeRunning);
+  tool.Control().ChoosePace(ClearPace::kFivePairs);
+  tool.Home();
+  while (game.presses.size() < 3) tool.RunUntil(game.now + 1);
+  tool.Home();
+  EXPECT_TRUE(tool.Control().Session().Running()) << "its second tile still waits";
+  tool.Home();  // a second press while it waits is the same stop
+  tool.RunUntil(game.now + 5000);
+  EXPECT_EQ(game.presses.size(), 4u) << "the pair under way, then nothing: auto clear waits for Home";
+  EXPECT_EQ(game.Count(Did::kRemoved), 2u);
+  EXPECT_TRUE(tool.Control().Auto().Paused());
+  EXPECT_EQ(tool.ClearInterval(), 0);
+
+  tool.Home();
+  EXPECT_FALSE(tool.Control().Auto().Paused());
+  tool.RunUntil(game.now + 5000);
+  EXPECT_EQ(game.TilesLeft(), 0);
+  EXPECT_EQ(game.Count(Did::kRefused), 0u);
+}
+
+// Auto clear through its timer: each new board is cleared once it has
+// rested a settling time, a board without a pair is captured once and left,
+// and the board a clear left is never clicked.
+TEST(ClearControl, AutoClearTakesEachSettledNewBoardOnce) {
+  PlayedGame game({});
+  Tool tool(game);
+  tool.AutoClear(true);
+  EXPECT_EQ(tool.LookInterval(), kSeekGameMs);
+  const double t0 = game.now;
+  tool.At(t0 + 1000, [](PlayedGame& g) { g.Deal({{3, 2, 1}, {4, 2, 1}, {3, 5, 2}, {9, 5, 2}}); });
+  tool.At(t0 + 4000, [](PlayedGame& g) { g.Deal({{3, 5, 2}, {9, 5, 3}}); });  // no pair
+  tool.At(t0 + 7000, [](PlayedGame& g) { g.Deal({{6, 6, 4}, {7, 6, 4}}); });
+  tool.RunUntil(t0 + 3900);
+  EXPECT_EQ(game.TilesLeft(), 0);
+  ASSERT_EQ(game.presses.size(), 4u);
+  EXPECT_GE(game.presses.front().atMs, t0 + 1000 + kSettleMs) << "not before the board rested";
+  EXPECT_LE(game.presses.front().atMs, t0 + 1000 + kBackstopLookMs + kSettleMs + 20);
+  EXPECT_EQ(game.snapshots, 2) << "the blank screen before once, the board once; the cleared board by its bands alone";
+
+  tool.RunUntil(t0 + 6900);
+  EXPECT_EQ(game.presses.size(), 4u) << "no pair: nothing clicked";
+  EXPECT_EQ(game.snapshots, 3) << "captured once, then known";
+
+  tool.RunUntil(t0 + 10000);
+  EXPECT_EQ(game.presses.size(), 6u);
+  EXPECT_EQ(game.TilesLeft(), 0);
+  EXPECT_EQ(game.Count(Did::kRefused), 0u);
+  EXPECT_EQ(game.probed, PlayedGame::kWindow);
+
+  tool.AutoClear(false);
+  EXPECT_FALSE(game.probeRunning);
+  EXPECT_EQ(tool.LookInterval(), 0);
+}
+
+// Home's clear is the one auto clear knows too: a look saw the board before
+// Home, and while the game has not taken Home's clicks the board it shows is
+// Home's, not a new one; auto clear tries it once more a second and a half
+// after, and then it is gone.
+TEST(ClearControl, AutoClearKnowsTheBoardHomeJustCleared) {
+  PlayedGame game = SixPairs();
+  Tool tool(game);
+  tool.AutoClear(true);
+  tool.RunUntil(game.now + 50);  // a look sees the board, still unsettled
+  game.drops = [](double, double) { return true; };
+  const double home = game.now;
+  tool.Home();
+  ASSERT_EQ(game.Count(Did::kDropped), 12u);
+  game.drops = nullptr;
+  tool.RunUntil(home + kUnseenRetryMs - 100);
+  EXPECT_EQ(game.presses.size(), 12u) << "the board Home started on is no new board";
+  tool.RunUntil(home + kUnseenRetryMs + 2 * kBackstopLookMs);
+  EXPECT_EQ(game.TilesLeft(), 0) << "tried once more, and taken";
+  EXPECT_EQ(tool.Control().Session().Starter(), ClearStarter::kAutoClear);
+  const size_t presses = game.presses.size();
+  tool.RunUntil(game.now + 5000);
+  EXPECT_EQ(game.presses.size(), presses) << "nothing clicked on the emptied board";
+}
+
+// Auto clear against a game that lights each removed pair and its line for
+// 250 ms, or leaves the tiles as they were: the end of a clear, drawn over
+// the cells it emptied, is never taken for a new board, at full speed or at
+// a pace, and a board dealt at once after is cleared as any other.
+TEST(ClearControl, AutoClearNeverTakesTheGamesDrawingOfAClearsEndForANewBoard) {
+  struct Case {
+    const char* what;
+    ClearPace pace;
+    double drawingMs;
+    double lingerMs;
+  };
+  const Case cases[] = {
+      {"full speed, line and lit tiles", ClearPace::kFullSpeed, 250, 0},
+      {"full speed, tiles that linger", ClearPace::kFullSpeed, 0, 250},
+      {"five pairs a second, line and lit tiles", ClearPace::kFivePairs, 250, 0},
+      {"five pairs a second, tiles that linger", ClearPace::kFivePairs, 0, 250},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayedGame game({});
+    game.drawingMs = c.drawingMs;
+    game.lingerMs = c.lingerMs;
+    game.marksSelection = true;
+    Tool tool(game);
+    tool.Control().ChoosePace(c.pace);
+    tool.AutoClear(true);
+    const double t0 = game.now;
+    tool.At(t0 + 500, [](PlayedGame& g) {
+      g.Deal({{3, 2, 1}, {4, 2, 1}, {3, 5, 2}, {9, 5, 2}, {6, 8, 3}, {7, 8, 3}});
+    });
+    // The probe sees the game change every kProbePeriodMs and asks for a look.
+    for (double at = t0; at < t0 + 10000; at += kProbePeriodMs) tool.At(at, [&](PlayedGame&) { tool.Look(); });
+    tool.RunUntil(t0 + 6000);
+    EXPECT_EQ(game.TilesLeft(), 0);
+    EXPECT_EQ(game.presses.size(), 6u) << "nothing clicked on the drawing of the clear's end";
+    EXPECT_EQ(game.Count(Did::kOnEmpty), 0u);
+    // The next board, dealt as soon as the last one is emptied.
+    const double dealt = game.now;
+    tool.At(dealt, [](PlayedGame& g) { g.Deal({{6, 6, 4}, {7, 6, 4}}); });
+    tool.RunUntil(dealt + 3000);
+    EXPECT_EQ(game.TilesLeft(), 0);
+    EXPECT_EQ(game.presses.size(), 8u);
+    EXPECT_EQ(game.Count(Did::kRefused), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace tavi

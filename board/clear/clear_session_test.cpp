@@ -1,0 +1,467 @@
+#include "board/clear/clear_session.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "board/reading/cell_samples.h"
+#include "board/clear/session_test_support.h"
+
+namespace tavi {
+namespace {
+
+using testing::PlayedGame;
+using testing::SixPairs;
+using Did = PlayedGame::Did;
+
+bool Covers(const PlayedGame::Press& press, std::initializer_list<BoardPoint> cells) {
+  return std::find(cells.begin(), cells.end(), press.cell) != cells.end();
+}
+
+TEST(ClearSession, APacedClearLooksBeforeEachPairAndLeavesTheExpectedPicture) {
+  PlayedGame game = SixPairs();
+  game.Session().ChoosePace(ClearPace::kFivePairs);
+  game.StartClear();
+  EXPECT_TRUE(game.Session().Running());
+  EXPECT_TRUE(game.Session().Paced());
+  game.RunClear();
+  EXPECT_EQ(game.Session().LastEnd(), ClearEnd::kDone);
+  EXPECT_EQ(game.TilesLeft(), 0);
+  ASSERT_EQ(game.presses.size(), 12u);
+  EXPECT_EQ(game.Count(Did::kRemoved), 6u);
+  EXPECT_GE(game.reads, 6) << "a look before every pair";
+  for (size_t i = 1; i < game.presses.size(); ++i) EXPECT_GE(game.presses[i].atMs - game.presses[i - 1].atMs, 50);
+  EXPECT_EQ(game.Session().ExpectedPicture(), CellSamples(game.Picture()));
+  EXPECT_EQ(game.Session().Compare(CellSamples(game.Picture()), game.now), AfterClear::kExpected);
+  EXPECT_EQ(game.Session().Retries(), 0);
+}
+
+TEST(ClearSession, FullSpeedStaysBlindAndClearsInOneTick) {
+  PlayedGame game = SixPairs();
+  game.StartClear(ClearStarter::kAutoClear);
+  EXPECT_FALSE(game.Session().Paced());
+  EXPECT_EQ(game.Session().Starter(), ClearStarter::kAutoClear);
+  game.RunClear();
+  EXPECT_EQ(game.reads, 0) << "nothing read between the clicks";
+  EXPECT_EQ(game.TilesLeft(), 0);
+  EXPECT_EQ(game.presses.back().atMs, game.presses.front().atMs);
+  EXPECT_EQ(game.Session().Compare(CellSamples(game.Picture()), game.now), AfterClear::kExpected);
+}
+
+// The game changes under a paced clear: it stops at its next look, and no
+// click reaches a cell that no longer shows what the clear expects. A change
+// while the second tile of a pair waits lets that tile go, so that the game
+// is not left with a tile selected by us: at most one press after it.
+TEST(ClearSession, AChangedCellStopsAPacedClearWithNoFurtherPair) {
+  struct Case {
+    const char* what;
+    size_t afterPresses;
+    std::function<void(PlayedGame&)> change;
+    std::initializer_list<BoardPoint> changed;
+    size_t pressesAtMost;
+  };
+  const auto everything = [](PlayedGame& g) {
+    for (int32_t row = 1; row <= kBoardRows; ++row)
+      for (int32_t column = 1; column <= kBoardColumns; ++column) g.Cover(column, row);
+  };
+  const Case cases[] = {
+      {"the round ends between two pairs", 4, everything, {}, 4},
+      {"the round ends while a tile waits", 5, everything, {}, 6},
+      {"a dialog over the next pair's first tile", 4, [](PlayedGame& g) { g.Cover(2, 4); }, {{2, 4}}, 4},
+      {"a dialog over a later pair: stopped when the clear gets there",
+       2,
+       [](PlayedGame& g) { g.Cover(9, 6); },
+       {{9, 6}},
+       6},
+      {"the player clears the next pair",
+       4,
+       [](PlayedGame& g) {
+         g.Remove(2, 4);
+         g.Remove(3, 4);
+       },
+       {{2, 4}, {3, 4}},
+       4},
+      // Over a cell that should be empty it may be the game's drawing: the
+      // clear goes on elsewhere until it has stayed longer than that.
+      {"a reshuffle puts a tile where a pair went", 4, [](PlayedGame& g) { g.Put(5, 3, 9); }, {}, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayedGame game = SixPairs();
+    game.Session().ChoosePace(ClearPace::kFivePairs);
+    bool changed = false;
+    game.beforeTick = [&](PlayedGame& g) {
+      if (!changed && g.presses.size() == c.afterPresses) {
+        c.change(g);
+        changed = true;
+      }
+    };
+    game.StartClear();
+    game.RunClear();
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(game.Session().LastEnd(), ClearEnd::kBoardChanged);
+    EXPECT_EQ(game.presses.size(), c.pressesAtMost);
+    for (const PlayedGame::Press& press : game.presses) EXPECT_FALSE(Covers(press, c.changed));
+  }
+}
+
+// A game that drops clicks: a pair still on the board after its gap (and a
+// moment for the repaint) is clicked once more; a click dropped after a
+// shorter gap than any the game took raises every later gap above it, the
+// pace's mean kept; a pair that stays after two more tries ends the clear.
+// No tile of another kind is ever clicked as a pair's second, whatever the
+// game selected of a half-dropped pair.
+TEST(ClearSession, ADroppedPairIsClickedAgainAndLaterGapsKeepAboveTheGapTheGameDropped) {
+  struct Case {
+    const char* what;
+    std::function<bool(int press, double now, double lastTaken)> drops;
+    ClearEnd end;
+    bool learns;  // a floor for the gaps, which the others may learn too
+  };
+  const Case cases[] = {
+      {"both clicks of one pair", [](int press, double, double) { return press == 3 || press == 4; }, ClearEnd::kDone,
+       false},
+      {"its first click only", [](int press, double, double) { return press == 3; }, ClearEnd::kDone, false},
+      {"its second click only, the first tile left selected", [](int press, double, double) { return press == 4; },
+       ClearEnd::kDone, false},
+      {"every press sooner than 80 ms after the last one taken",
+       [](int, double now, double lastTaken) { return now - lastTaken < 80; }, ClearEnd::kDone, true},
+      {"every press", [](int, double, double) { return true; }, ClearEnd::kClicksUnseen, true},
+  };
+  for (uint64_t seed = 1; seed <= 5; ++seed) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      SCOPED_TRACE(seed);
+      PlayedGame game = SixPairs(seed);
+      int press = 0;
+      double floorAt = -1;  // when the floor was last raised
+      double lastFloor = 0;
+      game.drops = [&](double now, double lastTaken) { return c.drops(++press, now, lastTaken); };
+      game.beforeTick = [&](PlayedGame& g) {
+        if (g.Session().GapFloorMs() != lastFloor) {
+          lastFloor = g.Session().GapFloorMs();
+          floorAt = g.now;
+        }
+      };
+      game.Session().ChoosePace(ClearPace::kFivePairs);
+      game.StartClear();
+      game.RunClear();
+      EXPECT_EQ(game.Session().LastEnd(), c.end);
+      EXPECT_EQ(game.Count(Did::kRefused), 0u);
+      EXPECT_EQ(game.TilesLeft() == 0, c.end == ClearEnd::kDone);
+      const double floor = game.Session().GapFloorMs();
+      if (c.learns) {
+        EXPECT_GT(floor, 0);
+      }
+      EXPECT_LE(floor, 100) << "the gap learned is the game's, within the pace's mean";
+      EXPECT_DOUBLE_EQ(game.Session().MeanGapMs(), 100) << "the pace's mean kept";
+      EXPECT_LE(game.presses.size(), 12u + 12u) << "a few pairs again, not a flood";
+      for (size_t i = 1; i < game.presses.size(); ++i) {
+        EXPECT_GE(game.presses[i].atMs - game.presses[i - 1].atMs, 50);
+        if (floorAt >= 0 && game.presses[i - 1].atMs >= floorAt) {
+          EXPECT_GE(game.presses[i].atMs - game.presses[i - 1].atMs, floor - 1e-9) << "above the floor";
+        }
+      }
+      if (c.learns && c.end == ClearEnd::kDone) {
+        // Once learned, the game drops few more clicks.
+        size_t droppedAfter = 0;
+        for (const PlayedGame::Press& p : game.presses) droppedAfter += p.atMs > floorAt && p.did == Did::kDropped;
+        EXPECT_LE(droppedAfter, 4u);
+      }
+    }
+  }
+}
+
+TEST(ClearSession, AGameThatStopsAnsweringEndsAPacedClearAtOnce) {
+  PlayedGame game = SixPairs();
+  game.Session().ChoosePace(ClearPace::kTwoPairs);
+  game.beforeTick = [](PlayedGame& g) {
+    if (g.presses.size() == 2) g.answers = false;
+  };
+  game.StartClear();
+  game.RunClear();
+  EXPECT_EQ(game.Session().LastEnd(), ClearEnd::kNoAnswer);
+  EXPECT_EQ(game.presses.size(), 2u);
+  EXPECT_FALSE(game.Session().Running());
+}
+
+TEST(ClearSession, APaceChosenDuringAClearAppliesToItsRest) {
+  PlayedGame game = SixPairs();
+  game.Session().ChoosePace(ClearPace::kFivePairs);
+  game.beforeTick = [](PlayedGame& g) {
+    if (g.presses.size() == 4 && g.Session().ChosenPace() == ClearPace::kFivePairs)
+      g.Session().ChoosePace(ClearPace::kOnePair);
+    if (g.presses.size() == 7 && g.Session().ChosenPace() == ClearPace::kOnePair)
+      g.Session().ChoosePace(ClearPace::kFullSpeed);
+  };
+  game.StartClear();
+  game.RunClear();
+  EXPECT_EQ(game.Session().LastEnd(), ClearEnd::kDone);
+  EXPECT_EQ(game.TilesLeft(), 0);
+  ASSERT_EQ(game.presses.size(), 12u);
+  for (size_t i = 4; i < 7; ++i) EXPECT_GE(game.presses[i].atMs - game.presses[i - 1].atMs, 250) << i;
+  EXPECT_EQ(game.presses[7].atMs, game.presses[11].atMs) << "the rest at full speed, in one tick";
+}
+
+TEST(ClearSession, HomeWhileASecondTileWaitsStopsOnceAndTheNextClearKeepsItsDistance) {
+  PlayedGame game = SixPairs();
+  game.Session().ChoosePace(ClearPace::kFivePairs);
+  game.StartClear();
+  bool pressed = false;
+  game.beforeTick = [&](PlayedGame& g) {
+    if (g.presses.size() == 3 && !pressed) {
+      pressed = true;
+      const uint64_t generation = g.Session().Generation();
+      EXPECT_TRUE(g.Session().StopAfterPair(g.now));
+      EXPECT_FALSE(g.Session().StopAfterPair(g.now)) << "a second Home changes nothing";
+      EXPECT_TRUE(g.Session().Running()) << "its second tile still waits";
+      EXPECT_EQ(g.Session().Generation(), generation);
+    }
+  };
+  game.RunClear();
+  EXPECT_EQ(game.Session().LastEnd(), ClearEnd::kStopped);
+  ASSERT_EQ(game.presses.size(), 4u) << "the pair under way, and nothing after it";
+  EXPECT_FALSE(game.Session().StopAfterPair(game.now)) << "nothing runs";
+
+  // Started again at once: its first click keeps half the mean gap from the
+  // last one.
+  game.beforeTick = nullptr;
+  game.StartClear();
+  game.RunClear();
+  ASSERT_GT(game.presses.size(), 4u);
+  EXPECT_GE(game.presses[4].atMs - game.presses[3].atMs, 50);
+  EXPECT_EQ(game.TilesLeft(), 0);
+}
+
+// What a picture of the game means once a clear has ended: the picture it
+// should leave, the very picture it started on (tried once more a second
+// and a half later, then left), or another one.
+TEST(ClearSession, APictureNextToTheLastClear) {
+  PlayedGame game = SixPairs();
+  const ByteSet start = CellSamples(game.Picture());
+  EXPECT_EQ(game.Session().Compare(start, game.now), AfterClear::kUnrelated) << "no clear yet";
+  game.drops = [](double, double) { return true; };
+  game.StartClear();
+  game.RunClear();
+  EXPECT_EQ(game.Session().LastEnd(), ClearEnd::kDone) << "at full speed the engine knows nothing better";
+  const double ended = game.now;
+  struct Case {
+    double afterMs;
+    AfterClear after;
+  };
+  for (const Case c :
+       {Case{0, AfterClear::kUnseen}, Case{1499, AfterClear::kUnseen}, Case{1500, AfterClear::kRetryDue}})
+    EXPECT_EQ(game.Session().Compare(start, ended + c.afterMs), c.after) << c.afterMs;
+
+  game.now = ended + 1500;
+  game.StartClear();
+  game.RunClear();
+  EXPECT_EQ(game.Session().Compare(start, game.now + 60000), AfterClear::kUnseen) << "tried once more: left";
+
+  // Some clicks dropped: neither picture.
+  game.now += 60000;
+  int press = 0;
+  game.drops = [&](double, double) { return ++press <= 2; };
+  game.StartClear();
+  game.RunClear();
+  const ByteSet left = CellSamples(game.Picture());
+  EXPECT_EQ(game.TilesLeft(), 2);
+  // Tiles as captured where cells should be empty: they may linger as the
+  // game draws the pair's removal, until they have stayed longer than that.
+  EXPECT_EQ(game.Session().Compare(left, game.now), AfterClear::kDrawingOverEmpty);
+  EXPECT_EQ(game.Session().Compare(left, game.now + kPairDrawingMs, game.now), AfterClear::kDrawingOverEmpty);
+  EXPECT_EQ(game.Session().Compare(left, game.now + kPairDrawingMs, game.now + kPairDrawingMs), AfterClear::kUnrelated)
+      << "first seen once any drawing of the clear would have begun";
+  EXPECT_EQ(game.Session().Compare({}, game.now), AfterClear::kUnrelated);
+}
+
+// A paced clear that stops early leaves no board done: one that clicked
+// nothing (the game did not answer) tried nothing, and where one stopped
+// part-way its pairs are still there.
+TEST(ClearSession, APictureAfterAClearThatStopped) {
+  PlayedGame game = SixPairs();
+  game.Session().ChoosePace(ClearPace::kFivePairs);
+  const ByteSet start = CellSamples(game.Picture());
+  game.answers = false;
+  game.StartClear();
+  game.RunClear();
+  EXPECT_EQ(game.Session().LastEnd(), ClearEnd::kNoAnswer);
+  EXPECT_TRUE(game.presses.empty());
+  EXPECT_EQ(game.Session().Compare(start, game.now), AfterClear::kUnrelated);
+
+  game.answers = true;
+  game.StartClear();
+  EXPECT_TRUE(game.Session().StopAfterPair(game.now)) << "Home before the first click";
+  game.RunClear();
+  game.StartClear();
+  game.beforeTick = [](PlayedGame& g) {
+    if (g.presses.size() == 4) g.answers = false;
+  };
+  game.RunClear();
+  EXPECT_EQ(game.Session().LastEnd(), ClearEnd::kNoAnswer);
+  ASSERT_EQ(game.presses.size(), 4u);
+  EXPECT_EQ(game.Session().ExpectedPicture(), CellSamples(game.Picture()));
+  EXPECT_EQ(game.Session().Compare(CellSamples(game.Picture()), game.now), AfterClear::kUnrelated)
+      << "where it stopped is no board done";
+}
+
+// Ten pairs, two side by side in each of five rows: the second pair of a row
+// is drawn with its line over the first pair's cells, emptied before it.
+PlayedGame TenPairs() {
+  return PlayedGame({{2, 2, 1}, {3, 2, 1}, {5, 2, 2},  {6, 2, 2},  {2, 4, 3},   {3, 4, 3},  {5, 4, 4},
+                     {6, 4, 4}, {2, 6, 5}, {3, 6, 5},  {5, 6, 6},  {6, 6, 6},   {2, 8, 7},  {3, 8, 7},
+                     {5, 8, 8}, {6, 8, 8}, {2, 10, 9}, {3, 10, 9}, {5, 10, 10}, {6, 10, 10}});
+}
+void DrawsLinesOverEarlierPairs(PlayedGame& game) {
+  game.lineOver = [](const BoardPoint& a, const BoardPoint&) {
+    std::vector<BoardPoint> line;
+    if (a.x == 5) line = {{2, a.y}, {3, a.y}, {4, a.y}};
+    return line;
+  };
+}
+
+// A paced clear against a game that draws after every pair it removes (its
+// line over cells emptied before and the two tiles lit, or the two tiles
+// left as they were) and marks the selected tile: every pair clicked once,
+// no press on a cell the game had emptied, none refused or dropped, in at
+// most 1.25 times the time the clear takes on a game that draws nothing.
+// The first pair against tiles that linger waits until the game shows it
+// gone: that teaches the clear how long this game takes.
+TEST(ClearSession, APacedClearGoesOnThroughTheGamesDrawing) {
+  struct Case {
+    const char* what;
+    double drawingMs;
+    double lingerMs;
+    bool marks;
+  };
+  const Case cases[] = {
+      {"nothing drawn", 0, 0, false},
+      {"line and lit tiles for 250 ms", 250, 0, false},
+      {"line and lit tiles for 450 ms, the selection marked", 450, 0, true},
+      {"the selection marked", 0, 0, true},
+      {"tiles that linger 100 ms", 0, 100, false},
+      {"tiles that linger 250 ms, the selection marked", 0, 250, true},
+      {"tiles that linger 450 ms", 0, 450, false},
+  };
+  double plainMs = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayedGame game = TenPairs();
+    DrawsLinesOverEarlierPairs(game);
+    game.drawingMs = c.drawingMs;
+    game.lingerMs = c.lingerMs;
+    game.marksSelection = c.marks;
+    game.Session().ChoosePace(ClearPace::kFivePairs);
+    const double start = game.now;
+    game.StartClear();
+    game.RunClear();
+    EXPECT_EQ(game.Session().LastEnd(), ClearEnd::kDone);
+    EXPECT_EQ(game.TilesLeft(), 0);
+    EXPECT_EQ(game.presses.size(), 20u) << "every pair once";
+    EXPECT_EQ(game.Count(Did::kRemoved), 10u);
+    EXPECT_EQ(game.Count(Did::kOnEmpty), 0u);
+    EXPECT_EQ(game.Session().Retries(), 0);
+    const double tookMs = game.presses.back().atMs - start;
+    if (plainMs == 0) plainMs = tookMs;
+    EXPECT_LE(tookMs, 1.25 * plainMs + c.lingerMs) << tookMs << " ms against " << plainMs;
+    for (size_t i = 1; i < game.presses.size(); ++i) EXPECT_GE(game.presses[i].atMs - game.presses[i - 1].atMs, 50);
+    EXPECT_EQ(game.Session().ShowMs().has_value(), true);
+    EXPECT_LE(*game.Session().ShowMs(), c.lingerMs + kDrawingRereadMs) << "learned how long the game takes";
+  }
+}
+
+// A second press dropped with the first tile shown selected: the second is
+// clicked again, alone. Without the selection shown, both go again, as the
+// game may have dropped either, as before the game showed its selection.
+TEST(ClearSession, ADroppedSecondPressUnderASelectedFirstTileIsClickedAlone) {
+  for (const bool marks : {true, false}) {
+    SCOPED_TRACE(marks);
+    PlayedGame game = TenPairs();
+    DrawsLinesOverEarlierPairs(game);
+    game.drawingMs = 250;
+    game.marksSelection = marks;
+    int press = 0;
+    game.drops = [&](double, double) { return ++press == 4; };
+    game.Session().ChoosePace(ClearPace::kFivePairs);
+    game.StartClear();
+    game.RunClear();
+    EXPECT_EQ(game.Session().LastEnd(), ClearEnd::kDone);
+    EXPECT_EQ(game.TilesLeft(), 0);
+    EXPECT_EQ(game.Count(Did::kRefused), 0u);
+    const auto on = [&](const BoardPoint& cell) {
+      return std::count_if(game.presses.begin(), game.presses.end(),
+                           [&](const PlayedGame::Press& p) { return p.cell == cell; });
+    };
+    // The second pair: (5, 2) then (6, 2), the press on (6, 2) dropped.
+    EXPECT_EQ(game.presses[3].did, Did::kDropped);
+    // Unmarked, the first click again takes off the selection the game
+    // kept, the second selects; the next try makes the pair whole, its
+    // second press then on the emptied cell.
+    EXPECT_EQ(on({6, 2}), marks ? 2 : 3);
+    EXPECT_EQ(on({5, 2}), marks ? 1 : 3);
+    EXPECT_EQ(game.Count(Did::kOnEmpty), marks ? 0u : 1u);
+    EXPECT_EQ(game.presses.size(), marks ? 21u : 24u);
+  }
+}
+
+// The game changes while it draws a pair's removal: over the next pair's
+// tiles the change ends the clear once it has rested a deal's stroke; over
+// a cell the game is drawing on, once it has stayed longer than a drawing
+// lasts, the clear going on elsewhere meanwhile. No click ever reaches a
+// changed cell.
+TEST(ClearSession, AChangeDuringTheGamesDrawingEndsTheClear) {
+  struct Case {
+    const char* what;
+    std::function<void(PlayedGame&)> change;
+    std::initializer_list<BoardPoint> changed;
+    size_t pressesAtMost;
+    double endsWithinMs;  // of the change
+  };
+  const auto everything = [](PlayedGame& g) {
+    for (int32_t row = 1; row <= kBoardRows; ++row)
+      for (int32_t column = 1; column <= kBoardColumns; ++column) g.Cover(column, row);
+  };
+  const Case cases[] = {
+      {"the round ends while the second pair is drawn", everything, {}, 4, kSettleMs + 2 * kDrawingRereadMs},
+      {"a dialog over the next pair's tiles",
+       [](PlayedGame& g) {
+         g.Cover(2, 4);
+         g.Cover(3, 4);
+       },
+       {{2, 4}, {3, 4}},
+       4,
+       kSettleMs + 2 * kDrawingRereadMs},
+      {"a dialog over the lit tiles of the pair just removed",
+       [](PlayedGame& g) { g.Cover(6, 2); },
+       {{6, 2}},
+       10,
+       kPairDrawingMs + 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayedGame game = TenPairs();
+    DrawsLinesOverEarlierPairs(game);
+    game.drawingMs = 250;
+    game.marksSelection = true;
+    game.Session().ChoosePace(ClearPace::kFivePairs);
+    double changedAt = -1;
+    game.beforeTick = [&](PlayedGame& g) {
+      if (changedAt < 0 && g.presses.size() == 4) {
+        c.change(g);
+        changedAt = g.now;
+      }
+    };
+    game.StartClear();
+    game.RunClear();
+    ASSERT_GE(changedAt, 0);
+    EXPECT_EQ(game.Session().LastEnd(), ClearEnd::kBoardChanged);
+    EXPECT_LE(game.presses.size(), c.pressesAtMost);
+    EXPECT_LE(game.now - changedAt, c.endsWithinMs);
+    for (size_t i = 4; i < game.presses.size(); ++i) EXPECT_FALSE(Covers(game.presses[i], c.changed));
+    EXPECT_EQ(game.Count(Did::kRefused), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace tavi

@@ -1,0 +1,80 @@
+// What is at rest: the one rule by which both auto clear's looks and a paced
+// clear's checks tell the game's own drawing from a change of its board. A
+// game draws over its board for a moment: it deals in strokes, and after
+// every pair it removes it draws the connecting line, lights or frames the
+// two tiles, or leaves them as they were, before the cells show what stays.
+// Whatever a picture shows is judged only once nothing of it can still be
+// such drawing.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "board/reading/board_geometry.h"
+#include "host/values.h"
+
+namespace tavi {
+
+// A game deals a board in a few strokes, each within a frame or two of the
+// last: a picture is still being drawn as long as it changed less than this
+// long ago.
+inline constexpr int32_t kSettleMs = 100;
+// After a pair, games draw its line and light its tiles, or leave the tiles
+// as they were, for a few hundred milliseconds (250 ms is common), at most
+// about half a second: until then what the game shows over the cells that
+// should be empty may be that drawing, not a change of the board.
+inline constexpr int32_t kPairDrawingMs = 500;
+// What still changes after kPairDrawingMs is waited out up to this long
+// after the pair, then judged as it stands: an animation that never ends
+// (a dialog's, a result screen's) must not hold a clear for ever.
+inline constexpr int32_t kLongestDrawingMs = 2 * kPairDrawingMs;
+// While it waits out a drawing, a paced clear reads the cells again this
+// often: a drawing's end is seen within a frame or two.
+inline constexpr int32_t kDrawingRereadMs = 20;
+
+// Whether a cell that shows something else than it should may still be the
+// game's drawing: it has shown what it shows since `sinceMs`, for less than
+// the longest drawing after a pair (kPairDrawingMs) over a cell that should
+// be empty, or than a deal's stroke (kSettleMs) over any other; and
+// something else than it should since `otherSinceMs`, less than
+// kLongestDrawingMs.
+inline bool MayBeDrawing(bool shouldBeEmpty, double otherSinceMs, double sinceMs, double nowMs) {
+  const double drawingMs = shouldBeEmpty ? kPairDrawingMs : kSettleMs;
+  return nowMs - sinceMs < drawingMs && nowMs - otherSinceMs < kLongestDrawingMs;
+}
+
+// How long a picture must have stayed unchanged before auto clear judges it:
+// one that differs from what the last clear should leave only where cells
+// should be empty is that clear's end still being drawn, and waits out the
+// longest such drawing; any other waits for a deal's strokes.
+inline int32_t RestNeededMs(bool drawingOverEmptyCells) { return drawingOverEmptyCells ? kPairDrawingMs : kSettleMs; }
+
+// For the cells a paced clear reads that show something else than they
+// should: since when each has shown what it shows, and since when anything
+// else than it should.
+class CellRest {
+ public:
+  CellRest()
+      : hash_(kBoardCells + 1, 0),
+        sinceMs_(kBoardCells + 1, 0),
+        otherSinceMs_(kBoardCells + 1, 0),
+        other_(kBoardCells + 1, false) {}
+  // Forgets every cell: a new clear reads a new board.
+  void Clear();
+  // The cell shows something else than it should, pixels whose hash is
+  // `hash`, at `nowMs`.
+  void SeeOther(const BoardPoint& cell, uint64_t hash, double nowMs);
+  // The cell shows what it should.
+  void SeeFine(const BoardPoint& cell) { other_[Index(cell)] = false; }
+  // Whether what it shows now (SeeOther just now) may still be drawing.
+  bool MayBeDrawing(const BoardPoint& cell, bool shouldBeEmpty, double nowMs) const;
+
+ private:
+  static size_t Index(const BoardPoint& cell) { return static_cast<size_t>(CellIndex(cell.x, cell.y)); }
+  std::vector<uint64_t> hash_;
+  std::vector<double> sinceMs_;
+  std::vector<double> otherSinceMs_;
+  std::vector<bool> other_;
+};
+
+}  // namespace tavi

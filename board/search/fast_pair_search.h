@@ -1,0 +1,25 @@
+// The pair selection of board/pair_search.h with the same result, computed on
+// bit masks: one flood of at most two turns from each first tile finds every
+// tile it can reach, instead of walking paths to each candidate in turn.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "board/search/pair_search.h"
+#include "board/search/path_floods.h"
+
+namespace tavi {
+
+class FastPairSearch {
+ public:
+  std::optional<TilePair> SelectPair(const BoardCells& grid);
+
+ private:
+  std::array<int32_t, kBoardCells> classes_{};
+  std::array<bool, kBoardCells> hasLaterSame_{};
+  RowMasks empty_{};
+};
+
+}  // namespace tavi

@@ -1,0 +1,40 @@
+// Which pair the clear loop takes next, in the plain form: every selection
+// rescans the grid and walks each path cell by cell. FastPairSearch
+// (board/fast_pair_search.h) gives the same answers with far less work; this
+// form is the reference it is checked against.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "board/reading/board_cells.h"
+
+namespace tavi {
+
+struct TilePair {
+  BoardPoint first;   // the earlier tile in scan order
+  BoardPoint second;  // its partner
+  friend bool operator==(const TilePair&, const TilePair&) = default;
+};
+
+// Appends, in scan order, every cell after `firstIndex` whose class is
+// `tileClass` and that may be paired (not neverPaired); true when it
+// appended any.
+bool CollectSameClass(const BoardCells& grid, int32_t firstIndex, int32_t tileClass,
+                      std::vector<BoardPoint>& candidates);
+
+// Path tests between two tiles. Paths stay inside the grid and run only
+// through empty cells; p and q themselves are not looked at except that the
+// straight test needs q to be the first tile met.
+bool CanLinkStraight(const BoardCells& grid, const BoardPoint& p, const BoardPoint& q);
+bool CanLinkOneCorner(const BoardCells& grid, const BoardPoint& p, const BoardPoint& q);
+bool CanLinkTwoCorners(const BoardCells& grid, const BoardPoint& p, const BoardPoint& q);
+bool CanLink(const BoardCells& grid, const BoardPoint& p, const BoardPoint& q);
+
+// The first tile in scan order that has any linkable partner of its class,
+// with the earliest such partner; nothing when no pair exists. A
+// neverPaired tile is neither; it only blocks paths.
+std::optional<TilePair> SelectPair(const BoardCells& grid);
+
+}  // namespace tavi
