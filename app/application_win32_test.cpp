@@ -40,7 +40,7 @@ TAVI_CHILD_ROLE(tavi_app) {
     std::ofstream state(argv[0]);
     const ClearControl& control = App().control;
     state << "GameWindow " << control.GameWindow() << "\nHotKeyId " << control.HotKeyId() << "\nTileClassCount "
-          << control.Engine().classifier.TileClassCount() << "\nTilesLeft " << control.Engine().classifier.TilesLeft()
+          << control.Engine().classifier.TileClassCount() << "\nTilesLeft " << control.Engine().TilesLeft()
           << "\nReleasesBoardAtExit " << (RegisteredExitRoutine() == &ReleaseApplication ? 1 : 0) << "\nPlanMode "
           << control.Engine().order.PlanMode() << "\nAutoClear " << control.Auto().On() << "\nPace "
           << static_cast<int>(control.Session().ChosenPace()) << "\n";
@@ -173,19 +173,19 @@ TEST(CaptureBoard, CopiesOnlyTheBoardCornerOfTheWindow) {
     ASSERT_EQ(rect.right - rect.left, size.width);
     ASSERT_EQ(rect.bottom - rect.top, size.height);
     CreateApplication();
-    BoardClassifier& board = App().control.Engine().classifier;
+    BoardEngine& board = App().control.Engine();
     board.CaptureBoard(App().SnapshotBoard(HandleToInt(game.get())));
     const int32_t width = std::min(size.width, 598), height = std::min(size.height, 565);
-    EXPECT_EQ(board.BoardBitmap().Width(), width);
-    EXPECT_EQ(board.BoardBitmap().Height(), height);
+    EXPECT_EQ(board.classifier.BoardBitmap().Width(), width);
+    EXPECT_EQ(board.classifier.BoardBitmap().Height(), height);
 
-    BoardClassifier whole;
+    BoardEngine whole;
     whole.InitBoardState();
     whole.CaptureBoard(CutPicture(game.picture(), std::min(size.width, 800), std::min(size.height, 600)));
-    EXPECT_EQ(board.EmptyCellImage(), whole.EmptyCellImage());
-    EXPECT_EQ(board.TileClassCount(), whole.TileClassCount());
+    EXPECT_EQ(board.classifier.EmptyCellImage(), whole.classifier.EmptyCellImage());
+    EXPECT_EQ(board.classifier.TileClassCount(), whole.classifier.TileClassCount());
     for (int32_t k = 1; k <= kBoardCells; ++k) {
-      ASSERT_EQ(board.Cell(k).image, whole.Cell(k).image) << "cell " << k;
+      ASSERT_EQ(board.CellImage(k), whole.CellImage(k)) << "cell " << k;
       ASSERT_EQ(board.Cell(k).tileClass, whole.Cell(k).tileClass) << "cell " << k;
     }
     ReleaseApplication();

@@ -45,7 +45,7 @@ BENCHMARK(BM_CopySnapshot);
 
 void BM_CaptureLearned(benchmark::State& state) {
   const ByteSet snapshot = GeneratedSnapshot();
-  BoardEngine engine(static_cast<BoardAlgorithms>(state.range(0)));
+  testing::TestEngine engine(static_cast<testing::BoardAlgorithms>(state.range(0)));
   engine.InitBoardState();
   engine.CaptureBoard(snapshot);  // learns the empty cell
   for (auto _ : state) {
@@ -60,7 +60,7 @@ void BM_CompressCellsAlone(benchmark::State& state) {
   engine.InitBoardState();
   engine.CaptureBoard(CrowdedSnapshot());
   std::vector<ByteSet> images;
-  for (int32_t k = 1; k <= kBoardCells; ++k) images.push_back(engine.classifier.Cell(k).image);
+  for (int32_t k = 1; k <= kBoardCells; ++k) images.push_back(engine.CellImage(k));
   for (auto _ : state) {
     for (const ByteSet& image : images) benchmark::DoNotOptimize(CompressData(image));
   }
@@ -69,7 +69,7 @@ BENCHMARK(BM_CompressCellsAlone)->Unit(benchmark::kMicrosecond);
 
 void BM_CaptureNothingUniform(benchmark::State& state) {
   const ByteSet snapshot = CrowdedSnapshot();
-  BoardEngine engine(static_cast<BoardAlgorithms>(state.range(0)));
+  testing::TestEngine engine(static_cast<testing::BoardAlgorithms>(state.range(0)));
   engine.InitBoardState();
   for (auto _ : state) {
     engine.CaptureBoard(snapshot);  // nothing is learned, so every capture compresses all cells
@@ -87,7 +87,7 @@ void BM_CaptureFirst(benchmark::State& state) {
   std::iter_swap(empty, layout.kinds.end() - 1);
   const ByteSet snapshot = boardgen::RenderBoardBmp(layout);
   for (auto _ : state) {
-    BoardEngine engine(static_cast<BoardAlgorithms>(state.range(0)));
+    testing::TestEngine engine(static_cast<testing::BoardAlgorithms>(state.range(0)));
     engine.InitBoardState();
     engine.CaptureBoard(snapshot);
     benchmark::DoNotOptimize(engine.classifier.TileClassCount());
@@ -118,13 +118,13 @@ BoardCells HalfFullBoard(int32_t kinds) {
 
 void TickBenchmark(benchmark::State& state, const BoardCells& board) {
   NoClicks clicks;
-  BoardEngine engine(static_cast<BoardAlgorithms>(state.range(0)));
+  testing::TestEngine engine(static_cast<testing::BoardAlgorithms>(state.range(0)));
   engine.InitBoardState();
   for (auto _ : state) {
-    testing::CopyClasses(board, engine.classifier.BoardGrid());  // 209 writes, next to nothing
+    testing::CopyClasses(board, engine.BoardGrid());  // 209 writes, next to nothing
     ClearTick(engine.order, clicks);
   }
-  state.counters["left"] = engine.classifier.TilesLeft();
+  state.counters["left"] = engine.TilesLeft();
 }
 
 void BM_TickFullLate(benchmark::State& state) { TickBenchmark(state, FullLateBoard()); }

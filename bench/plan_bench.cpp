@@ -46,9 +46,9 @@ ClassGrid GridOf(const boardgen::BoardLayout& layout) {
 // Plays the clear loop until it stops; the tiles it leaves.
 int32_t ScanOrderLeaves(BoardEngine& engine, const ClassGrid& board) {
   NoClicks clicks;
-  for (int32_t k = 1; k <= kBoardCells; ++k) engine.classifier.Cell(k).tileClass = board[static_cast<size_t>(k - 1)];
+  for (int32_t k = 1; k <= kBoardCells; ++k) engine.Cell(k).tileClass = board[static_cast<size_t>(k - 1)];
   for (int32_t tick = 0; tick < 2; ++tick) ClearTick(engine.order, clicks);
-  return engine.classifier.TilesLeft();
+  return engine.TilesLeft();
 }
 
 double Millis(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "board/clear/board_engine.h"
-
 namespace tavi {
 
 void AutoClear::SetOn(bool on) {
@@ -16,15 +14,6 @@ void AutoClear::SetOn(bool on) {
   previousWorth_ = false;
   assessAgain_ = true;
   withoutPair_.clear();
-}
-
-bool AutoClear::HoldsPair(const std::shared_ptr<BoardCapture>& capture) {
-  BoardEngine probe;
-  probe.InitBoardState();
-  // As the clear engine learns while auto clear is ticked.
-  probe.classifier.SetWaryLearning(true);
-  probe.CaptureBoard(capture);
-  return probe.order.NextPair().has_value();
 }
 
 void AutoClear::Assess(const ClearSession& session, double nowMs) {
@@ -67,11 +56,12 @@ int32_t AutoClear::NextLookMs(double nowMs) const {
   return std::max(kShortestLookGapMs, static_cast<int32_t>(std::ceil(settlesInMs)) + 1);
 }
 
-bool AutoClear::Judge(const std::shared_ptr<BoardCapture>& capture, const ClearSession& session, double nowMs) {
+std::optional<Classification> AutoClear::Judge(const std::shared_ptr<BoardCapture>& capture, const BoardEngine& engine,
+                                               const ClearSession& session, double nowMs) {
   const ByteSet& samples = capture->Samples();
   if (samples.empty()) {
     SawNothing();
-    return false;
+    return std::nullopt;
   }
   // The board moved between the look and the capture: the capture is the
   // latest look, and the next one tells whether it has settled.
@@ -79,12 +69,15 @@ bool AutoClear::Judge(const std::shared_ptr<BoardCapture>& capture, const ClearS
     previous_ = samples;
     previousSinceMs_ = nowMs;
     Assess(session, nowMs);
-    return false;
+    return std::nullopt;
   }
-  if (HoldsPair(capture)) return true;
+  const EmptyCellLearning learning =
+      engine.classifier.EmptyCellImage().empty() ? EmptyCellLearning::kWary : EmptyCellLearning::kNone;
+  Classification classification = engine.Classify(capture, learning);
+  if (engine.LeavesPair(classification)) return classification;
   withoutPair_ = samples;
   previousWorth_ = false;
-  return false;
+  return std::nullopt;
 }
 
 }  // namespace tavi

@@ -10,11 +10,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
+#include "board/clear/board_engine.h"
+#include "board/clear/clear_session.h"
 #include "board/reading/at_rest.h"
 #include "board/reading/board_capture.h"
 #include "board/reading/cell_samples.h"
-#include "board/clear/clear_session.h"
 #include "host/values.h"
 
 namespace tavi {
@@ -68,16 +70,17 @@ class AutoClear {
   // one sooner: the moment the picture last seen will have settled, or the
   // backstop once it has; the search's period while nothing was seen.
   int32_t NextLookMs(double nowMs) const;
-  // Home's capture, taken when Look asked for it. True when a clear is to
-  // start on it now: it still shows the settled board (else it counts as the
-  // latest look), and that board holds a pair. The pair is sought by an
-  // engine of its own that learns the empty cell from this capture alone, so
-  // a look never changes the board of the clear engine nor what it has
-  // learned; it classifies the very capture, parsed once.
-  bool Judge(const std::shared_ptr<BoardCapture>& capture, const ClearSession& session, double nowMs);
+  // Home's capture, taken when Look asked for it. The classification of it
+  // that a clear is to start on now, or nothing: it must still show the
+  // settled board (else it counts as the latest look), and that board hold
+  // a pair. It is classified once, by `engine` with what the run knows,
+  // learning warily as the engine does while auto clear is ticked, and
+  // changes nothing of the engine: the clear that starts takes this very
+  // classification.
+  std::optional<Classification> Judge(const std::shared_ptr<BoardCapture>& capture, const BoardEngine& engine,
+                                      const ClearSession& session, double nowMs);
 
  private:
-  static bool HoldsPair(const std::shared_ptr<BoardCapture>& capture);
   // Whether previous_ is worth a capture, next to the session as it is now.
   void Assess(const ClearSession& session, double nowMs);
 

@@ -32,6 +32,14 @@ ByteSet OnePair() {
   return image.GetData();
 }
 
+// An engine that has learned nothing: what a look judges by before the
+// run's first clear.
+const BoardEngine& Unlearned() {
+  static BoardEngine engine;
+  engine.InitBoardState();
+  return engine;
+}
+
 // A look as the app takes it at the game's time: the bands, then Home's
 // capture if they ask for it; a clear that starts runs to its end at once,
 // as a full-speed clear does. What the look did: 0 nothing, 1 captured, 2
@@ -39,7 +47,7 @@ ByteSet OnePair() {
 int LookAt(AutoClear& autoClear, PlayedGame& game) {
   const ByteSet picture = game.Picture();
   if (!autoClear.Look(BandsOf(picture), game.Session(), game.now)) return 0;
-  if (!autoClear.Judge(BoardCapture::Take(picture), game.Session(), game.now)) return 1;
+  if (!autoClear.Judge(BoardCapture::Take(picture), game.Engine(), game.Session(), game.now)) return 1;
   game.StartClear(ClearStarter::kAutoClear);
   game.RunClear();
   return 2;
@@ -50,7 +58,8 @@ int LookAt(AutoClear& autoClear, PlayedGame& game) {
 bool LookAt(AutoClear& autoClear, const ByteSet& picture, const ClearSession& session) {
   static double now = 0;
   now += kSettleMs;
-  return autoClear.Look(BandsOf(picture), session, now) && autoClear.Judge(BoardCapture::Take(picture), session, now);
+  return autoClear.Look(BandsOf(picture), session, now) &&
+         autoClear.Judge(BoardCapture::Take(picture), Unlearned(), session, now);
 }
 
 // Every look of a session as the app takes them, every kAutoClearLookMs,
@@ -174,13 +183,15 @@ TEST(AutoClear, ACaptureThatNoLongerShowsTheSettledBoardStartsNothing) {
   const auto look = [&](const ByteSet& picture) { return autoClear.Look(BandsOf(picture), session, now += kSettleMs); };
   EXPECT_FALSE(look(TwoPairs()));
   ASSERT_TRUE(look(TwoPairs()));
-  EXPECT_FALSE(autoClear.Judge(BoardCapture::Take(OnePair()), session, now)) << "the capture shows another board";
+  EXPECT_FALSE(autoClear.Judge(BoardCapture::Take(OnePair()), Unlearned(), session, now))
+      << "the capture shows another board";
   ASSERT_TRUE(look(OnePair())) << "the look after it finds that board settled";
-  EXPECT_TRUE(autoClear.Judge(BoardCapture::Take(OnePair()), session, now));
+  EXPECT_TRUE(autoClear.Judge(BoardCapture::Take(OnePair()), Unlearned(), session, now));
 
   EXPECT_FALSE(look(TwoPairs()));
   ASSERT_TRUE(look(TwoPairs()));
-  EXPECT_FALSE(autoClear.Judge(BoardCapture::Take(ByteSet{1, 2, 3}), session, now)) << "a capture that is no image";
+  EXPECT_FALSE(autoClear.Judge(BoardCapture::Take(ByteSet{1, 2, 3}), Unlearned(), session, now))
+      << "a capture that is no image";
   EXPECT_FALSE(look(TwoPairs())) << "settles afresh";
   EXPECT_TRUE(look(TwoPairs()));
 }
@@ -224,7 +235,8 @@ double FirstClearAt(const std::vector<std::pair<double, ByteSet>>& pictures, dou
       probed = std::move(pixels);
     }
     if (!look) continue;
-    if (autoClear.Look(BandsOf(picture), session, now) && autoClear.Judge(BoardCapture::Take(picture), session, now))
+    if (autoClear.Look(BandsOf(picture), session, now) &&
+        autoClear.Judge(BoardCapture::Take(picture), Unlearned(), session, now))
       return now;
     const int32_t next = autoClear.NextLookMs(now);
     if (next != interval) {

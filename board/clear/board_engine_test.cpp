@@ -13,6 +13,7 @@
 namespace tavi {
 namespace {
 
+using testing::BoardAlgorithms;
 using testing::CopyClasses;
 using testing::GridFromRows;
 using testing::NewWindowImage;
@@ -21,6 +22,7 @@ using testing::PaintTile;
 using testing::PaintTiles;
 using testing::RecordingOutput;
 using testing::RuntimeErrorReportOf;
+using testing::TestEngine;
 
 constexpr BoardAlgorithms kBoth[] = {BoardAlgorithms::kFast, BoardAlgorithms::kLiteral};
 
@@ -28,8 +30,7 @@ const char* NameOf(BoardAlgorithms a) { return a == BoardAlgorithms::kFast ? "fa
 
 std::vector<int32_t> Classes(const BoardEngine& engine) {
   std::vector<int32_t> classes;
-  for (int32_t k = 1; k <= engine.classifier.BoardGrid().ElementCount(); ++k)
-    classes.push_back(engine.classifier.Cell(k).tileClass);
+  for (int32_t k = 1; k <= engine.BoardGrid().ElementCount(); ++k) classes.push_back(engine.Cell(k).tileClass);
   return classes;
 }
 
@@ -42,7 +43,7 @@ std::vector<int32_t> ClassesStartingWith(std::initializer_list<int32_t> first) {
 
 struct Engine {
   RecordingOutput output;
-  BoardEngine engine;
+  TestEngine engine;
   explicit Engine(BoardAlgorithms a) : engine(a) { engine.InitBoardState(); }
   void Tick() { output.Tick(engine.order); }
   void Step() { output.Step(engine.order); }
@@ -69,14 +70,15 @@ std::vector<boardgen::CellPair> AsCellPairs(const std::vector<TilePair>& pairs) 
 void ExpectNumberedByFirstAppearance(const BoardEngine& engine) {
   std::vector<const ByteSet*> classImages;
   for (int32_t k = 1; k <= kBoardCells; ++k) {
-    const BoardCell& cell = engine.classifier.Cell(k);
-    if (cell.image == engine.classifier.EmptyCellImage()) {
+    const BoardCell& cell = engine.Cell(k);
+    const ByteSet& image = engine.CellImage(k);
+    if (image == engine.classifier.EmptyCellImage()) {
       ASSERT_EQ(cell.tileClass, 0) << "cell " << k;
       continue;
     }
     size_t known = 0;
-    while (known < classImages.size() && *classImages[known] != cell.image) ++known;
-    if (known == classImages.size()) classImages.push_back(&cell.image);
+    while (known < classImages.size() && *classImages[known] != image) ++known;
+    if (known == classImages.size()) classImages.push_back(&image);
     ASSERT_EQ(cell.tileClass, static_cast<int32_t>(known + 1)) << "cell " << k;
   }
   EXPECT_EQ(engine.classifier.TileClassCount(), static_cast<int32_t>(classImages.size()));
@@ -104,26 +106,26 @@ TEST(BoardState, StartsEmptyAndChecksEveryCellIndex) {
   BoardEngine engine;
   const std::string below = RuntimeErrorReport(kErrorIndexBelowOne, texts::kIndexBelowOne);
   const std::string above = RuntimeErrorReport(kErrorIndexAboveCount, texts::kIndexAboveCount);
-  EXPECT_EQ(RuntimeErrorReportOf([&] { (void)engine.classifier.Cell(1); }), above);  // no grid yet
+  EXPECT_EQ(RuntimeErrorReportOf([&] { (void)engine.Cell(1); }), above);  // no grid yet
 
   engine.InitBoardState();
-  ASSERT_EQ(engine.classifier.BoardGrid().ElementCount(), kBoardCells);
-  EXPECT_EQ(engine.classifier.BoardGrid().DimensionSize(1), 19);
-  EXPECT_EQ(engine.classifier.BoardGrid().DimensionSize(2), 11);
+  ASSERT_EQ(engine.BoardGrid().ElementCount(), kBoardCells);
+  EXPECT_EQ(engine.BoardGrid().DimensionSize(1), 19);
+  EXPECT_EQ(engine.BoardGrid().DimensionSize(2), 11);
   for (int32_t k = 1; k <= kBoardCells; ++k) {
-    EXPECT_EQ(engine.classifier.Cell(k).tileClass, 0);
-    EXPECT_TRUE(engine.classifier.Cell(k).image.empty());
+    EXPECT_EQ(engine.Cell(k).tileClass, 0);
+    EXPECT_TRUE(engine.CellImage(k).empty());
   }
   EXPECT_TRUE(engine.classifier.EmptyCellImage().empty());
   EXPECT_EQ(engine.classifier.TileClassCount(), 0);
   EXPECT_FALSE(engine.classifier.BoardBitmap().HasImage());
-  EXPECT_EQ(RuntimeErrorReportOf([&] { engine.classifier.Cell(0).tileClass = 1; }), below);
-  EXPECT_EQ(RuntimeErrorReportOf([&] { engine.classifier.Cell(210).tileClass = 1; }), above);
-  EXPECT_EQ(RuntimeErrorReportOf([&] { (void)engine.classifier.Cell(209); }), "");
+  EXPECT_EQ(RuntimeErrorReportOf([&] { engine.Cell(0).tileClass = 1; }), below);
+  EXPECT_EQ(RuntimeErrorReportOf([&] { engine.Cell(210).tileClass = 1; }), above);
+  EXPECT_EQ(RuntimeErrorReportOf([&] { (void)engine.Cell(209); }), "");
 
   engine.CaptureBoard(FlatWindow());
   engine.ReleaseBoardState();
-  EXPECT_EQ(RuntimeErrorReportOf([&] { (void)engine.classifier.Cell(1); }), above);
+  EXPECT_EQ(RuntimeErrorReportOf([&] { (void)engine.Cell(1); }), above);
   EXPECT_TRUE(engine.classifier.EmptyCellImage().empty());
   EXPECT_FALSE(engine.classifier.BoardBitmap().HasImage());
   output.Tick(engine.order);  // a late tick finds no cells and stops the timer
@@ -139,7 +141,7 @@ TEST(Classification, CellImageIsA24BitBmpOfTheSampleRectangle) {
     window.SetPixel(origin.x + 3, origin.y, 0x445566);        // u = 3, v = 0: the top row
     window.SetPixel(origin.x + 26, origin.y + 30, 0x778899);  // just outside the rectangle
     e.engine.CaptureBoard(window.GetData());
-    const ByteSet& image = e.engine.classifier.Cell(2).image;
+    const ByteSet& image = e.engine.CellImage(2);
     ASSERT_EQ(image.size(), 2454u) << NameOf(a);
     const uint8_t header[] = {'B', 'M', 0x96, 0x09, 0, 0, 0, 0,  0, 0, 54, 0, 0, 0,  40,
                               0,   0,   0,    26,   0, 0, 0, 30, 0, 0, 0,  1, 0, 24, 0};
@@ -173,8 +175,8 @@ TEST(Classification, LearnsTheFirstNearUniformCellOnceAndForAll) {
     EXPECT_EQ(Classes(e.engine), expected) << NameOf(a);
     EXPECT_EQ(e.engine.classifier.TileClassCount(), 2);
     ASSERT_EQ(e.engine.classifier.EmptyCellImage().size(), 2454u);
-    EXPECT_EQ(e.engine.classifier.EmptyCellImage(), e.engine.classifier.Cell(1).image);
-    EXPECT_EQ(e.engine.classifier.Cell(1).tileClass, 0);
+    EXPECT_EQ(e.engine.classifier.EmptyCellImage(), e.engine.CellImage(1));
+    EXPECT_EQ(e.engine.Cell(1).tileClass, 0);
 
     // Later captures keep it, even when they start with another flat cell.
     // A cell of one colour is a tile that is never paired; one that merely
@@ -187,12 +189,12 @@ TEST(Classification, LearnsTheFirstNearUniformCellOnceAndForAll) {
     other.SetPixel(dot.x + 13, dot.y + 15, 0x00FF00);
     e.engine.CaptureBoard(other.GetData());
     EXPECT_EQ(e.engine.classifier.EmptyCellImage(), learned);
-    EXPECT_EQ(e.engine.classifier.Cell(1).tileClass, 1) << "a cell of one other colour";
-    EXPECT_TRUE(e.engine.classifier.Cell(1).neverPaired);
-    EXPECT_NE(e.engine.classifier.Cell(1).image, learned);
-    EXPECT_EQ(e.engine.classifier.Cell(2).tileClass, 2) << "a near-uniform cell unlike the learned one";
-    EXPECT_FALSE(e.engine.classifier.Cell(2).neverPaired);
-    EXPECT_EQ(e.engine.classifier.Cell(3).tileClass, 0);
+    EXPECT_EQ(e.engine.Cell(1).tileClass, 1) << "a cell of one other colour";
+    EXPECT_TRUE(e.engine.Cell(1).neverPaired);
+    EXPECT_NE(e.engine.CellImage(1), learned);
+    EXPECT_EQ(e.engine.Cell(2).tileClass, 2) << "a near-uniform cell unlike the learned one";
+    EXPECT_FALSE(e.engine.Cell(2).neverPaired);
+    EXPECT_EQ(e.engine.Cell(3).tileClass, 0);
     EXPECT_EQ(e.engine.classifier.TileClassCount(), 2);
   }
 }
@@ -228,9 +230,9 @@ TEST(Classification, FailedSnapshotsBeforeAndAfterLearning) {
       e.engine.CaptureBoard(failed);
       EXPECT_EQ(Classes(e.engine), std::vector<int32_t>(kBoardCells, 1)) << NameOf(a);
       EXPECT_EQ(e.engine.classifier.TileClassCount(), 1);
-      EXPECT_TRUE(e.engine.classifier.Cell(209).image.empty());
+      EXPECT_TRUE(e.engine.CellImage(209).empty());
       // 209 cells of one class, but no picture of a board: nothing to click.
-      for (int32_t k = 1; k <= kBoardCells; ++k) ASSERT_TRUE(e.engine.classifier.Cell(k).neverPaired) << k;
+      for (int32_t k = 1; k <= kBoardCells; ++k) ASSERT_TRUE(e.engine.Cell(k).neverPaired) << k;
       e.Tick();
       EXPECT_TRUE(e.output.Pairs().empty()) << NameOf(a);
     }
@@ -245,10 +247,10 @@ TEST(Classification, NothingNearUniformLeavesTheEmptyCellToLearn) {
     e.engine.CaptureBoard(window.GetData());
     EXPECT_TRUE(e.engine.classifier.EmptyCellImage().empty()) << NameOf(a);
     EXPECT_EQ(e.engine.classifier.TileClassCount(), 50);
-    EXPECT_EQ(e.engine.classifier.TilesLeft(), kBoardCells);
+    EXPECT_EQ(e.engine.TilesLeft(), kBoardCells);
     e.engine.CaptureBoard(FlatWindow());
     EXPECT_FALSE(e.engine.classifier.EmptyCellImage().empty());
-    EXPECT_EQ(e.engine.classifier.TilesLeft(), 2);
+    EXPECT_EQ(e.engine.TilesLeft(), 2);
   }
 }
 
@@ -264,7 +266,7 @@ TEST(Classification, WindowSmallerThanTheBoardReadsBlackOutside) {
         PaintTile(window, column, row, column == 1 ? 1 : 6 * row + column);
     }
     e.engine.CaptureBoard(window.GetData());
-    ByteSet black = e.engine.classifier.Cell(7).image;
+    ByteSet black = e.engine.CellImage(7);
     ASSERT_EQ(black.size(), 2454u);
     EXPECT_EQ(e.engine.classifier.EmptyCellImage(), black) << NameOf(a);
     for (size_t i = 54; i < black.size(); ++i) ASSERT_EQ(black[i], 0) << i;
@@ -272,7 +274,7 @@ TEST(Classification, WindowSmallerThanTheBoardReadsBlackOutside) {
     for (int32_t i = 0; i < 6; ++i) expected[i] = i + 1, expected[19 + i] = i == 0 ? 1 : 6 + i;
     EXPECT_EQ(Classes(e.engine), expected);
     // The part of cell 6 outside the window is black, the rest is its tile.
-    const ByteSet& partial = e.engine.classifier.Cell(6).image;
+    const ByteSet& partial = e.engine.CellImage(6);
     const size_t topRow = 54 + 29 * 80;
     for (size_t i = topRow + 3 * 11; i < topRow + 78; ++i) EXPECT_EQ(partial[i], 0) << i;
     EXPECT_NE(std::memcmp(partial.data() + topRow, black.data() + topRow, 33), 0);
@@ -315,7 +317,7 @@ TEST(Classification, ScreensWithoutABoardGiveNoPairs) {
       Engine e(a);
       e.engine.CaptureBoard(board);
       for (int32_t tick = 0; tick < 3; ++tick) e.Tick();
-      ASSERT_EQ(e.engine.classifier.TilesLeft(), 0);
+      ASSERT_EQ(e.engine.TilesLeft(), 0);
       const ByteSet learned = e.engine.classifier.EmptyCellImage();
       e.output.events.clear();
 
@@ -382,7 +384,7 @@ TEST(Classification, CoveredCellsBlockAndAreNeverPaired) {
         e.engine.CaptureBoard(window.GetData());
         ExpectNumberedByFirstAppearance(e.engine);
         for (int32_t k = 1; k <= kBoardCells; ++k) {
-          const BoardCell& cell = e.engine.classifier.Cell(k);
+          const BoardCell& cell = e.engine.Cell(k);
           ASSERT_EQ(cell.neverPaired, covered[static_cast<size_t>(k - 1)]) << "cell " << k;
           ASSERT_TRUE(cell.tileClass != 0 || !cell.neverPaired) << "cell " << k;
         }
@@ -440,8 +442,8 @@ TEST(Classification, ACaptureOfOneImageEverywhereTeachesNothing) {
 
       e.output.events.clear();
       e.engine.CaptureBoard(texturedBoard({{2, 1, 1}, {6, 1, 1}, {3, 4, 2}, {3, 9, 2}}));
-      EXPECT_EQ(e.engine.classifier.EmptyCellImage(), e.engine.classifier.Cell(1).image);
-      EXPECT_EQ(e.engine.classifier.TilesLeft(), 4);
+      EXPECT_EQ(e.engine.classifier.EmptyCellImage(), e.engine.CellImage(1));
+      EXPECT_EQ(e.engine.TilesLeft(), 4);
       e.Tick();
       EXPECT_EQ(e.output.Pairs(), (std::vector<TilePair>{{{2, 1}, {6, 1}}, {{3, 4}, {3, 9}}}));
 
@@ -489,7 +491,7 @@ TEST(Classification, AScreenThatLeavesNoPairTeachesNothing) {
       fresh.output.events.clear();
       fresh.engine.CaptureBoard(board);
       for (int32_t tick = 0; tick < 3; ++tick) fresh.Tick();
-      ASSERT_EQ(fresh.engine.classifier.TilesLeft(), 0);
+      ASSERT_EQ(fresh.engine.TilesLeft(), 0);
       expected.push_back(fresh.output.Pairs());
     }
     for (const auto& [name, lobby] : screens) {
@@ -498,7 +500,7 @@ TEST(Classification, AScreenThatLeavesNoPairTeachesNothing) {
       e.engine.CaptureBoard(lobby);
       EXPECT_TRUE(e.engine.classifier.EmptyCellImage().empty());
       ExpectNumberedByFirstAppearance(e.engine);
-      EXPECT_EQ(e.engine.classifier.TilesLeft(), kBoardCells);
+      EXPECT_EQ(e.engine.TilesLeft(), kBoardCells);
       e.Tick();
       EXPECT_TRUE(e.output.Pairs().empty());
       for (size_t b = 0; b < std::size(boards); ++b) {
@@ -506,7 +508,7 @@ TEST(Classification, AScreenThatLeavesNoPairTeachesNothing) {
         e.engine.CaptureBoard(boards[b]);
         for (int32_t tick = 0; tick < 3; ++tick) e.Tick();
         EXPECT_EQ(e.output.Pairs(), expected[b]) << "board " << b;
-        EXPECT_EQ(e.engine.classifier.TilesLeft(), 0) << "board " << b;
+        EXPECT_EQ(e.engine.TilesLeft(), 0) << "board " << b;
       }
       EXPECT_EQ(e.engine.classifier.EmptyCellImage(), fresh.engine.classifier.EmptyCellImage());
     }
@@ -523,8 +525,8 @@ TEST(Classification, GeneratedTilesAreNeverTakenForCovers) {
     e.engine.CaptureBoard(boardgen::RenderBoardBmp(layout));
     EXPECT_EQ(e.engine.classifier.TileClassCount(), 104);
     for (int32_t k = 1; k <= kBoardCells; ++k) {
-      ASSERT_FALSE(e.engine.classifier.Cell(k).neverPaired) << NameOf(a) << ", cell " << k;
-      ASSERT_EQ(e.engine.classifier.Cell(k).tileClass != 0, layout.kinds[static_cast<size_t>(k - 1)] != 0) << k;
+      ASSERT_FALSE(e.engine.Cell(k).neverPaired) << NameOf(a) << ", cell " << k;
+      ASSERT_EQ(e.engine.Cell(k).tileClass != 0, layout.kinds[static_cast<size_t>(k - 1)] != 0) << k;
     }
   }
 }
@@ -563,9 +565,9 @@ void ExpectSameBoards(const BoardEngine& fast, const BoardEngine& literal, const
   ASSERT_EQ(fast.classifier.TileClassCount(), literal.classifier.TileClassCount()) << what;
   ASSERT_EQ(fast.classifier.EmptyCellImage(), literal.classifier.EmptyCellImage()) << what;
   for (int32_t k = 1; k <= kBoardCells; ++k) {
-    ASSERT_EQ(fast.classifier.Cell(k).tileClass, literal.classifier.Cell(k).tileClass) << what << ", cell " << k;
-    ASSERT_EQ(fast.classifier.Cell(k).neverPaired, literal.classifier.Cell(k).neverPaired) << what << ", cell " << k;
-    ASSERT_EQ(fast.classifier.Cell(k).image, literal.classifier.Cell(k).image) << what << ", cell " << k;
+    ASSERT_EQ(fast.Cell(k).tileClass, literal.Cell(k).tileClass) << what << ", cell " << k;
+    ASSERT_EQ(fast.Cell(k).neverPaired, literal.Cell(k).neverPaired) << what << ", cell " << k;
+    ASSERT_EQ(fast.CellImage(k), literal.CellImage(k)) << what << ", cell " << k;
   }
 }
 
@@ -598,7 +600,7 @@ TEST(Classification, FastEqualsLiteralOverCaptureSequences) {
   };
   for (const auto& sequence : sequences) {
     RecordingOutput out1, out2;
-    BoardEngine fast(BoardAlgorithms::kFast), literal(BoardAlgorithms::kLiteral);
+    TestEngine fast(BoardAlgorithms::kFast), literal(BoardAlgorithms::kLiteral);
     fast.InitBoardState();
     literal.InitBoardState();
     for (const auto& [name, snapshot] : sequence) {
@@ -607,13 +609,13 @@ TEST(Classification, FastEqualsLiteralOverCaptureSequences) {
       ExpectSameBoards(fast, literal, name);
     }
     // Straight from the bitmap, without the snapshot; the count goes on.
-    fast.classifier.ClassifyBoard();
-    literal.classifier.ClassifyBoard();
+    fast.ClassifyBoard();
+    literal.ClassifyBoard();
     ExpectSameBoards(fast, literal, "classified again");
   }
   for (int32_t deal = 0; deal < 12; ++deal) {
     RecordingOutput out1, out2;
-    BoardEngine fast(BoardAlgorithms::kFast), literal(BoardAlgorithms::kLiteral);
+    TestEngine fast(BoardAlgorithms::kFast), literal(BoardAlgorithms::kLiteral);
     fast.InitBoardState();
     literal.InitBoardState();
     const boardgen::DealRequest request{.seed = 9, .kinds = 1 + deal * 9, .pairs = 104 - deal * 8};
@@ -633,11 +635,11 @@ TEST(Classification, GeneratedBoardsGiveTheirLayout) {
   for (int32_t k = 1; k <= kBoardCells; ++k) {
     const int32_t kind = layout.kinds[k - 1];
     if (kind == 0) {
-      EXPECT_EQ(e.engine.classifier.Cell(k).tileClass, 0) << k;
+      EXPECT_EQ(e.engine.Cell(k).tileClass, 0) << k;
       continue;
     }
     const auto [it, fresh] = classOfKind.emplace(kind, static_cast<int32_t>(classOfKind.size()) + 1);
-    EXPECT_EQ(e.engine.classifier.Cell(k).tileClass, it->second) << k;
+    EXPECT_EQ(e.engine.Cell(k).tileClass, it->second) << k;
   }
   EXPECT_EQ(e.engine.classifier.TileClassCount(), static_cast<int32_t>(classOfKind.size()));
 }
@@ -653,13 +655,13 @@ TEST(ClearLoop, EmptyBoardStopsTheTimerOnEveryStep) {
 TEST(ClearLoop, ClicksThreePairsInOrderThenStops) {
   for (BoardAlgorithms a : kBoth) {
     Engine e(a);
-    CopyClasses(GridFromRows({"abba", "", "c..c"}), e.engine.classifier.BoardGrid());
+    CopyClasses(GridFromRows({"abba", "", "c..c"}), e.engine.BoardGrid());
     e.Tick();
     std::vector<RecordingOutput::Event> expected = {TilePair{{1, 1}, {4, 1}}, TilePair{{2, 1}, {3, 1}},
                                                     TilePair{{1, 3}, {4, 3}}};
     expected.resize(88, 0);
     EXPECT_EQ(e.output.events, expected) << NameOf(a);
-    EXPECT_EQ(e.engine.classifier.TilesLeft(), 0);
+    EXPECT_EQ(e.engine.TilesLeft(), 0);
   }
 }
 
@@ -669,14 +671,14 @@ TEST(ClearLoop, EightyEightPairsFillOneTickAndTheNextStops) {
     std::vector<TilePair> expected;
     for (int32_t pair = 0; pair < 88; ++pair) {
       const int32_t row = pair / 9 + 1, column = pair % 9 * 2 + 1;
-      e.engine.classifier.Cell(CellIndex(column, row)).tileClass = pair + 1;
-      e.engine.classifier.Cell(CellIndex(column + 1, row)).tileClass = pair + 1;
+      e.engine.Cell(CellIndex(column, row)).tileClass = pair + 1;
+      e.engine.Cell(CellIndex(column + 1, row)).tileClass = pair + 1;
       expected.push_back({{column, row}, {column + 1, row}});
     }
     e.Tick();
     EXPECT_EQ(e.output.Pairs(), expected) << NameOf(a);
     EXPECT_EQ(e.output.events.size(), 88u) << "no interval write while every step found a pair";
-    EXPECT_EQ(e.engine.classifier.TilesLeft(), 0);
+    EXPECT_EQ(e.engine.TilesLeft(), 0);
     e.output.events.clear();
     e.Tick();
     EXPECT_EQ(e.output.events, std::vector<RecordingOutput::Event>(88, 0));
@@ -693,17 +695,17 @@ TEST(ClearLoop, DeadEndStopsWithTilesLeftAndARecaptureStartsAgain) {
     e.engine.CaptureBoard(snapshot);
     const std::vector<ByteSet> images = [&] {
       std::vector<ByteSet> all;
-      for (int32_t k = 1; k <= kBoardCells; ++k) all.push_back(e.engine.classifier.Cell(k).image);
+      for (int32_t k = 1; k <= kBoardCells; ++k) all.push_back(e.engine.CellImage(k));
       return all;
     }();
     e.Tick();
     std::vector<RecordingOutput::Event> expected = {TilePair{{5, 5}, {6, 5}}};
     expected.resize(88, 0);
     EXPECT_EQ(e.output.events, expected) << NameOf(a);
-    EXPECT_EQ(e.engine.classifier.TilesLeft(), 4);
+    EXPECT_EQ(e.engine.TilesLeft(), 4);
     for (int32_t k = 1; k <= kBoardCells; ++k)
-      ASSERT_EQ(e.engine.classifier.Cell(k).image, images[k - 1]) << "cleared cells keep their images";
-    EXPECT_EQ(e.engine.classifier.Cell(CellIndex(5, 5)).tileClass, 0);
+      ASSERT_EQ(e.engine.CellImage(k), images[k - 1]) << "cleared cells keep their images";
+    EXPECT_EQ(e.engine.Cell(CellIndex(5, 5)).tileClass, 0);
 
     e.output.events.clear();
     e.engine.CaptureBoard(snapshot);
@@ -750,7 +752,7 @@ struct LinkCheckingOutput final : PairClicks {
   std::vector<std::string> faults;
 
   void ClickPair(const BoardPoint& first, const BoardPoint& second) override {
-    const BoardCells& grid = engine->classifier.BoardGrid();
+    const BoardCells& grid = engine->BoardGrid();
     const int32_t a = CellAt(grid, first).tileClass, b = CellAt(grid, second).tileClass;
     if (a == 0 || a != b || !CanLink(grid, first, second)) {
       // Appended piece by piece: "literal" + std::string&& makes GCC 12 report
@@ -766,7 +768,7 @@ struct LinkCheckingOutput final : PairClicks {
 
 struct PlanEngine {
   LinkCheckingOutput output;
-  BoardEngine engine;
+  TestEngine engine;
   explicit PlanEngine(BoardAlgorithms a) : engine(a) {
     output.engine = &engine;
     engine.InitBoardState();
@@ -784,8 +786,8 @@ struct PlanEngine {
 std::vector<RecordingOutput::Event> ScanOrderTick(const BoardCells& grid, BoardAlgorithms a) {
   Engine reference(a);
   for (int32_t k = 1; k <= kBoardCells; ++k) {
-    reference.engine.classifier.Cell(k).tileClass = grid.At(k).tileClass;
-    reference.engine.classifier.Cell(k).neverPaired = grid.At(k).neverPaired;
+    reference.engine.Cell(k).tileClass = grid.At(k).tileClass;
+    reference.engine.Cell(k).neverPaired = grid.At(k).neverPaired;
   }
   reference.Tick();
   return reference.output.events;
@@ -819,7 +821,7 @@ TEST(PlanMode, FollowsAPlanOnlyWhereTheScanOrderGetsStuckAndAPlanClears) {
       SCOPED_TRACE(std::string(c.name) + ", " + NameOf(a));
       PlanEngine e(a);
       e.engine.order.SetPlanMode(c.planMode, c.nodes);
-      CopyClasses(c.grid, e.engine.classifier.BoardGrid());
+      CopyClasses(c.grid, e.engine.BoardGrid());
       e.engine.order.ChooseClearOrder();
       ASSERT_EQ(e.engine.order.LastPlanSearch().has_value(), c.searched.has_value());
       if (c.searched) {
@@ -835,7 +837,7 @@ TEST(PlanMode, FollowsAPlanOnlyWhereTheScanOrderGetsStuckAndAPlanClears) {
         EXPECT_EQ(e.output.record.events, ScanOrderTick(c.grid, a));
       }
       EXPECT_EQ(e.output.faults, std::vector<std::string>{});
-      EXPECT_EQ(e.engine.classifier.TilesLeft(), c.left);
+      EXPECT_EQ(e.engine.TilesLeft(), c.left);
       EXPECT_FALSE(e.engine.order.FollowingPlan());
     }
   }
@@ -852,21 +854,21 @@ TEST(PlanMode, AGridThatNoLongerFitsThePlanHandsTheRestToTheScanOrder) {
   } cases[] = {
       {"a cell of the next pair emptied", 0,
        [](BoardEngine& e, const std::vector<TilePair>& plan, size_t next) {
-         CellAt(e.classifier.BoardGrid(), plan[next].first).tileClass = 0;
+         CellAt(e.BoardGrid(), plan[next].first).tileClass = 0;
        }},
       {"a cell of the next pair of another class", 1,
        [](BoardEngine& e, const std::vector<TilePair>& plan, size_t next) {
-         CellAt(e.classifier.BoardGrid(), plan[next].second).tileClass = 'z';
+         CellAt(e.BoardGrid(), plan[next].second).tileClass = 'z';
        }},
       {"every empty cell filled: the next pair no longer links", 2,
        [](BoardEngine& e, const std::vector<TilePair>&, size_t) {
          for (int32_t k = 1; k <= kBoardCells; ++k) {
-           if (e.classifier.Cell(k).tileClass == 0) e.classifier.Cell(k).tileClass = 1000 + k;
+           if (e.Cell(k).tileClass == 0) e.Cell(k).tileClass = 1000 + k;
          }
        }},
       {"a cell of the next pair never paired", 1,
        [](BoardEngine& e, const std::vector<TilePair>& plan, size_t next) {
-         CellAt(e.classifier.BoardGrid(), plan[next].first).neverPaired = true;
+         CellAt(e.BoardGrid(), plan[next].first).neverPaired = true;
        }},
       {"plan mode switched off", 1,
        [](BoardEngine& e, const std::vector<TilePair>&, size_t) { e.order.SetPlanMode(false); }},
@@ -876,14 +878,14 @@ TEST(PlanMode, AGridThatNoLongerFitsThePlanHandsTheRestToTheScanOrder) {
       SCOPED_TRACE(std::string(c.name) + ", " + NameOf(a));
       PlanEngine e(a);
       e.engine.order.SetPlanMode(true);
-      CopyClasses(ReorderedDeadEnd(), e.engine.classifier.BoardGrid());
+      CopyClasses(ReorderedDeadEnd(), e.engine.BoardGrid());
       e.engine.order.ChooseClearOrder();
       ASSERT_TRUE(e.engine.order.FollowingPlan());
       const std::vector<TilePair> plan = e.engine.order.LastPlanSearch()->pairs;
       ASSERT_EQ(plan.size(), 4u);
       for (int32_t step = 0; step < c.stepsFirst; ++step) e.Step();
       c.change(e.engine, plan, static_cast<size_t>(c.stepsFirst));
-      const std::vector<RecordingOutput::Event> scanOrder = ScanOrderTick(e.engine.classifier.BoardGrid(), a);
+      const std::vector<RecordingOutput::Event> scanOrder = ScanOrderTick(e.engine.BoardGrid(), a);
       e.output.record.events.clear();
       e.Tick();
       EXPECT_FALSE(e.engine.order.FollowingPlan());
@@ -907,7 +909,7 @@ TEST(PlanMode, EachCaptureOfAGeneratedDeadEndIsClearedByPlan) {
     e.engine.CaptureBoard(snapshot);
     EXPECT_FALSE(e.engine.order.LastPlanSearch().has_value()) << "no search while plan mode is off";
     e.Tick();
-    EXPECT_EQ(e.engine.classifier.TilesLeft(), 80);
+    EXPECT_EQ(e.engine.TilesLeft(), 80);
     const std::vector<TilePair> scanOrder = e.output.record.Pairs();
 
     e.engine.order.SetPlanMode(true);
@@ -925,7 +927,7 @@ TEST(PlanMode, EachCaptureOfAGeneratedDeadEndIsClearedByPlan) {
       EXPECT_EQ(e.output.record.events, PairsThenStops(e.engine.order.LastPlanSearch()->pairs));
     }
     EXPECT_EQ(e.output.faults, std::vector<std::string>{});
-    EXPECT_EQ(e.engine.classifier.TilesLeft(), 0);
+    EXPECT_EQ(e.engine.TilesLeft(), 0);
 
     e.engine.order.SetPlanMode(false);
     e.output.record.events.clear();

@@ -3,15 +3,29 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <variant>
 #include <vector>
 
 #include "board/clear/board_engine.h"
 #include "board/clear/clear_loop.h"
 #include "board/reading/reading_test_support.h"
+#include "board/search/fast_pair_search.h"
 #include "board/search/search_test_support.h"
 
 namespace tavi::testing {
+
+// kLiteral classifies every cell image pixel by pixel, compresses every image
+// and rescans every path cell by cell: the reference that the tool's engine
+// (kFast) must equal in every result.
+enum class BoardAlgorithms { kFast, kLiteral };
+
+struct TestEngine : BoardEngine {
+  explicit TestEngine(BoardAlgorithms algorithms = BoardAlgorithms::kFast)
+      : BoardEngine(algorithms == BoardAlgorithms::kFast ? &ClassifyCapture : &LiteralClassify,
+                    algorithms == BoardAlgorithms::kFast ? std::unique_ptr<PairSearch>(new FastPairSearch)
+                                                         : std::unique_ptr<PairSearch>(new LiteralPairSearch)) {}
+};
 
 // Every pair a clear step clicked, in order, and a 0 for each step that
 // found no pair, which is the step that stops the clear timer.

@@ -27,9 +27,9 @@ std::shared_ptr<const BoardCapture> ClearControl::LastCapture() const {
 
 // Whoever asked for the capture, it is the save item's last capture, so that
 // what it saves is what was classified.
-void ClearControl::Classify(std::shared_ptr<BoardCapture> capture, ControlAnswer& answer) {
+void ClearControl::Classified(Classification classification, ControlAnswer& answer) {
   const bool hadCapture = LastCapture() != nullptr;
-  engine_.CaptureBoard(std::move(capture));
+  engine_.Take(std::move(classification));
   answer.captured = LastCapture() != nullptr;
   if (hadCapture != answer.captured) answer.saveItem = answer.captured;
 }
@@ -67,7 +67,7 @@ ControlAnswer ClearControl::OnHotKeyFeedback(int32_t hotKeyId) {
     answer.clearTimer = 0;
     return answer;
   }
-  Classify(BoardCapture::Take(port_.SnapshotBoard(gameWindow_)), answer);
+  Classified(engine_.Classify(BoardCapture::Take(port_.SnapshotBoard(gameWindow_))), answer);
   if (home) {
     autoClear_.Resume();
     StartClear(ClearStarter::kHome, answer);
@@ -102,11 +102,11 @@ void ClearControl::LookAtGame(ControlAnswer& answer) {
     return;
   }
   std::shared_ptr<BoardCapture> capture = BoardCapture::Take(port_.SnapshotBoard(window));
-  if (!autoClear_.Judge(capture, session_, port_.NowMs())) return;
-  // As a Home press does, on the very capture judged: the board classified
-  // by the clear engine, then the clear.
+  std::optional<Classification> classification = autoClear_.Judge(capture, engine_, session_, port_.NowMs());
+  if (!classification) return;
+  // As a Home press does, on the very classification judged, then the clear.
   gameWindow_ = window;
-  Classify(std::move(capture), answer);
+  Classified(std::move(*classification), answer);
   StartClear(ClearStarter::kAutoClear, answer);
 }
 

@@ -12,10 +12,10 @@
 #include <span>
 
 #include "board/clear/auto_clear.h"
-#include "board/reading/board_capture.h"
 #include "board/clear/board_engine.h"
 #include "board/clear/clear_pace.h"
 #include "board/clear/clear_session.h"
+#include "board/reading/board_capture.h"
 #include "host/values.h"
 
 namespace tavi {
@@ -118,8 +118,8 @@ class ClearControl {
     ClearControl& control_;
   };
 
-  // The snapshot classified and kept as the last capture.
-  void Classify(std::shared_ptr<BoardCapture> capture, ControlAnswer& answer);
+  // A classification taken by the engine, its capture kept as the last.
+  void Classified(Classification classification, ControlAnswer& answer);
   // A clear on the board just classified; its first tick runs now rather
   // than a timer period and a trip through the message queue later.
   void StartClear(ClearStarter starter, ControlAnswer& answer);

@@ -240,6 +240,28 @@ TEST(ClearControl, AutoClearTakesEachSettledNewBoardOnce) {
   EXPECT_EQ(tool.LookInterval(), 0);
 }
 
+// One snapshot, one classification: Home's capture is classified once, and
+// so is the capture of the look that starts a clear, whose classification
+// is the very one the clear takes.
+TEST(ClearControl, ACaptureThatStartsAClearIsClassifiedOnce) {
+  PlayedGame game = SixPairs();
+  Tool tool(game);
+  const BoardEngine& engine = tool.Control().Engine();
+  tool.Home();
+  EXPECT_EQ(game.TilesLeft(), 0);
+  EXPECT_EQ(game.snapshots, 1);
+  EXPECT_EQ(engine.Classifications(), 1) << "Home";
+
+  tool.AutoClear(true);
+  const double t0 = game.now;
+  tool.At(t0 + 500, [](PlayedGame& g) { g.Deal({{3, 2, 1}, {4, 2, 1}, {3, 5, 2}, {9, 5, 2}}); });
+  tool.RunUntil(t0 + 3000);
+  EXPECT_EQ(game.TilesLeft(), 0);
+  EXPECT_EQ(game.snapshots, 2) << "the emptied board known by its bands, the new one captured";
+  EXPECT_EQ(engine.Classifications(), 2) << "the look's classification is the clear's";
+  EXPECT_EQ(engine.TilesLeft(), 0);
+}
+
 // Home's clear is the one auto clear knows too: a look saw the board before
 // Home, and while the game has not taken Home's clicks the board it shows is
 // Home's, not a new one; auto clear tries it once more a second and a half

@@ -3,13 +3,9 @@
 
 namespace tavi {
 
-std::optional<TilePair> ClearOrder::SelectPairOn(const BoardCells& grid) {
-  return algorithms_ == BoardAlgorithms::kLiteral ? tavi::SelectPair(grid) : fastSearch_.SelectPair(grid);
-}
-
 std::optional<TilePair> ClearOrder::NextPair() {
   if (std::optional<TilePair> planned = NextPlannedPair()) return planned;
-  return SelectPairOn(grid_);
+  return search_.SelectPair(grid_);
 }
 
 void ClearOrder::Take(const TilePair& pair) {
@@ -34,12 +30,8 @@ void ClearOrder::DropPlan() {
 // Plays the scan order on a copy of the classes: cheap next to a search,
 // and where it clears the board the tool keeps the order it always had.
 bool ClearOrder::ScanOrderClears() {
-  BoardCells copy = NewBoardCells();
-  for (int32_t k = 1; k <= kBoardCells; ++k) {
-    copy.At(k).tileClass = grid_.At(k).tileClass;
-    copy.At(k).neverPaired = grid_.At(k).neverPaired;
-  }
-  while (const std::optional<TilePair> pair = SelectPairOn(copy)) {
+  BoardCells copy = grid_;
+  while (const std::optional<TilePair> pair = search_.SelectPair(copy)) {
     CellAt(copy, pair->first).tileClass = 0;
     CellAt(copy, pair->second).tileClass = 0;
   }

@@ -10,8 +10,6 @@
 #include <vector>
 
 #include "board/reading/board_cells.h"
-#include "board/reading/board_classifier.h"
-#include "board/search/fast_pair_search.h"
 #include "board/search/pair_search.h"
 #include "board/search/plan_search.h"
 
@@ -29,11 +27,16 @@ inline constexpr int64_t kHomePlanNodes = 3'000;
 
 class ClearOrder {
  public:
-  // The order of `grid`, which outlives it (the classifier's BoardGrid).
-  explicit ClearOrder(BoardCells& grid, BoardAlgorithms algorithms = BoardAlgorithms::kFast)
-      : grid_(grid), algorithms_(algorithms) {}
+  // Pairs are selected by `search`, which outlives the order (the board
+  // engine's, shared with its other users).
+  explicit ClearOrder(PairSearch& search) : search_(search) {}
   ClearOrder(const ClearOrder&) = delete;
   ClearOrder& operator=(const ClearOrder&) = delete;
+
+  // The board the clear empties: the classified grid, copied in at each
+  // capture. Writing classes by hand is followed by ChooseClearOrder.
+  BoardCells& Grid() { return grid_; }
+  const BoardCells& Grid() const { return grid_; }
 
   // Plan mode (off at start). Switching it on takes effect at the next
   // capture; switching it off drops a plan being followed, so the scan order
@@ -64,15 +67,13 @@ class ClearOrder {
   bool JoinedWithout(const TilePair& pair, std::span<const BoardPoint> stillThere);
 
  private:
-  std::optional<TilePair> SelectPairOn(const BoardCells& grid);
   bool ScanOrderClears();
   // The plan's next pair when it still holds its class in both cells and
   // links on the grid; otherwise the rest of the plan is dropped.
   std::optional<TilePair> NextPlannedPair();
 
-  BoardCells& grid_;
-  BoardAlgorithms algorithms_;
-  FastPairSearch fastSearch_;
+  PairSearch& search_;
+  BoardCells grid_;
   struct PlannedPair {
     TilePair pair;
     int32_t tileClass;  // both cells' class at the capture

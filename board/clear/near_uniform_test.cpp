@@ -19,7 +19,9 @@
 namespace tavi {
 namespace {
 
+using testing::BoardAlgorithms;
 using testing::NewWindowImage;
+using testing::TestEngine;
 using testing::PaintFlat;
 using testing::PaintTile;
 using testing::RecordingOutput;
@@ -91,7 +93,7 @@ using Captures = std::vector<std::pair<std::string, ByteSet>>;
 // returns whether the fast engine has learned an empty cell.
 bool CapturesAlike(const Captures& captures) {
   RecordingOutput out1, out2;
-  BoardEngine fast(BoardAlgorithms::kFast), literal(BoardAlgorithms::kLiteral);
+  TestEngine fast(BoardAlgorithms::kFast), literal(BoardAlgorithms::kLiteral);
   fast.InitBoardState();
   literal.InitBoardState();
   for (const auto& [what, snapshot] : captures) {
@@ -100,8 +102,8 @@ bool CapturesAlike(const Captures& captures) {
     EXPECT_EQ(fast.classifier.TileClassCount(), literal.classifier.TileClassCount()) << what;
     EXPECT_EQ(fast.classifier.EmptyCellImage(), literal.classifier.EmptyCellImage()) << what;
     for (int32_t k = 1; k <= kBoardCells; ++k) {
-      EXPECT_EQ(fast.classifier.Cell(k).tileClass, literal.classifier.Cell(k).tileClass) << what << ", cell " << k;
-      EXPECT_EQ(fast.classifier.Cell(k).neverPaired, literal.classifier.Cell(k).neverPaired) << what << ", cell " << k;
+      EXPECT_EQ(fast.Cell(k).tileClass, literal.Cell(k).tileClass) << what << ", cell " << k;
+      EXPECT_EQ(fast.Cell(k).neverPaired, literal.Cell(k).neverPaired) << what << ", cell " << k;
     }
   }
   return !fast.classifier.EmptyCellImage().empty();

@@ -1,5 +1,5 @@
-// The board grid: 19 x 11 cells, each a tile class (0 for none) and the cell
-// image it was recognised from, addressed by a checked 1-based CellIndex.
+// The board grid: 19 x 11 cells, each a tile class (0 for none), addressed by
+// a checked 1-based CellIndex.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,8 @@ struct BoardCell {
   // alike: something covers the cell, or no board is shown. It blocks paths
   // like any tile but is never paired or clicked.
   bool neverPaired = false;
-  ByteSet image;  // the 26 x 30 cell image as a BMP file, empty before the first capture
+  // The cell's image (a 26 x 30 BMP file) is the classification's, which
+  // makes each distinct image once (board/reading/board_classifier.h).
 };
 
 // First dimension 19 (a row), second 11 (the rows). An index outside 1 to

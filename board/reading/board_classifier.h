@@ -1,20 +1,23 @@
-// The classification of a capture: the 209 cell images cut from its picture,
-// the empty cell learned once a run, and a tile class for every other image.
-// It holds the board state (BoardGrid) that the clear order then empties
-// pair by pair.
+// The classification of a capture: the 209 cell images cut from it, the empty
+// cell, and a tile class for every other image. Classifying changes nothing:
+// it returns the classified board, and the board engine then keeps it and
+// commits the empty cell it learned, as steps of their own.
 //
 //   BoardClassifier classifier;
-//   classifier.InitBoardState();          // once at start-up
-//   classifier.CaptureBoard(capture);     // each capture, possibly without picture
-//   classifier.ReleaseBoardState();       // the exit routine
+//   classifier.InitBoardState();                                   // once at start-up
+//   Classification c = ClassifyCapture(capture, classifier.EmptyCellImage(), classifier.Learning());
+//   classifier.Keep(std::move(c));                                 // the empty cell it learned included
+//   classifier.ReleaseBoardState();                                // the exit routine
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
+#include <vector>
 
 #include "board/reading/board_capture.h"
 #include "board/reading/board_cells.h"
+#include "host/values.h"
 #include "services/dib_image.h"
 
 namespace tavi {
@@ -34,7 +37,7 @@ namespace tavi {
 // board shows: they block paths like tiles and are never clicked.
 inline constexpr int32_t kNearUniformCompressedLength = 80;
 // A cell image holding this many distinct byte values (header included)
-// never compresses below kNearUniformCompressedLength, so the fast engine
+// never compresses below kNearUniformCompressedLength, so the classification
 // skips its compression. Every distinct byte value enters the deflate stream
 // as a literal at least once; a block codes its first literals and its end
 // with distinct prefix codewords (at least n log n bits for n of them), after
@@ -43,95 +46,87 @@ inline constexpr int32_t kNearUniformCompressedLength = 80;
 // the stream and CompressData's 8 in front make 80.
 inline constexpr int32_t kManyByteValues = 96;
 
-// kLiteral walks every cell image pixel by pixel, compresses every image and
-// rescans every path cell by cell, as the reference that kFast (the
-// default) must equal in every result.
-enum class BoardAlgorithms { kFast, kLiteral };
+// How a classification may learn the empty cell, while none is known.
+enum class EmptyCellLearning {
+  kNone,   // it learns nothing
+  kFirst,  // the first near-uniform image, in reading order
+  // Wary (while auto clear is ticked, when no one watches the first board):
+  // the first near-uniform image that stands in more than one cell, rather
+  // than the first one at all, so that a plain notice over one cell of the
+  // first board is not taken for the empty cell of the whole run. A capture
+  // whose near-uniform images all stand in one cell each teaches the first,
+  // as always.
+  kWary,
+};
 
+// One capture classified.
+struct Classification {
+  std::shared_ptr<BoardCapture> capture;
+  // Classes and never-paired marks, in CellIndex order: the board a clear
+  // then empties (a copy of it: this one stays as classified).
+  BoardCells grid;
+  int32_t tileClassCount = 0;
+  // The empty cell it was classified with: the one known before, or the one
+  // it learned (learned true), which is the run's only once committed.
+  ByteSet emptyCellImage;
+  bool learned = false;
+  // The cell images (26 x 30 BMP files), each made once: cell k's image is
+  // images[imageOf[k - 1]].
+  std::vector<ByteSet> images;
+  std::array<uint16_t, kBoardCells> imageOf{};
+
+  // Cell k's image; empty before any classification.
+  const ByteSet& CellImage(int32_t cellIndex) const;
+};
+
+// Classifies `capture` (null: one without picture) with `emptyCellImage`,
+// learning it as `learning` says when it is empty. The classes are numbered
+// from classesBefore + 1 on, in CellIndex order of their first cell.
+Classification ClassifyCapture(std::shared_ptr<BoardCapture> capture, const ByteSet& emptyCellImage,
+                               EmptyCellLearning learning, int32_t classesBefore = 0);
+
+// The cell's 26 x 30 image, pixel by pixel, as a BMP file with the picture's
+// depth (empty when the picture holds no image); `flat`, when given, tells
+// whether it is constant along a whole axis. Every depth but 24 bits is
+// classified this way.
+ByteSet SampleCellImage(DibImage& picture, int32_t column, int32_t row, bool* flat = nullptr);
+// Whether a cell image compresses, header included, below
+// kNearUniformCompressedLength.
+bool IsNearUniform(const ByteSet& image);
+
+// The run's knowledge of the board: the last classification kept and the
+// empty cell learned once a run.
 class BoardClassifier {
  public:
-  explicit BoardClassifier(BoardAlgorithms algorithms = BoardAlgorithms::kFast);
+  BoardClassifier();
   BoardClassifier(const BoardClassifier&) = delete;
   BoardClassifier& operator=(const BoardClassifier&) = delete;
 
-  // A grid of 209 empty cells with empty images, a bitmap without image, no
-  // empty-cell image, no classes. Before it (and after the release) the grid
-  // has no cells: any cell access is runtime error 1.
+  // No classification, a bitmap without image, no empty-cell image, no
+  // classes.
   void InitBoardState();
   void ReleaseBoardState();
 
-  // Takes the capture as BoardBitmap (null: one without picture), resets
-  // TileClassCount and classifies all 209 cells.
-  void CaptureBoard(std::shared_ptr<BoardCapture> capture);
-  // The same for a snapshot's bytes (a BMP file; anything unreadable leaves
-  // the bitmap without image).
-  void CaptureBoard(ByteSet snapshot);
-  // Rewrites every cell from BoardBitmap in CellIndex order, learning the
-  // empty-cell image as told above, for the board engine to keep (when the
-  // capture leaves a pair to clear with it) or drop (Unlearn). A cell whose image is the empty-cell
-  // image gets class 0; every other cell a class as AssignTileClass gives it,
-  // and neverPaired as told above.
-  void ClassifyBoard();
-  // The cell's 26 x 30 image as a BMP file (empty when the bitmap holds no
-  // image). It learns nothing: whether a near-uniform image is the empty
-  // cell depends on the whole capture.
-  ByteSet SampleCell(int32_t column, int32_t row);
-  // Gives cell k the class of the first earlier cell with the same image, or
-  // a new class; stores a copy of the image. neverPaired is left to the
-  // caller.
-  void AssignTileClass(int32_t cellIndex, const ByteSet& image);
-  // Whether the last classification learned the empty-cell image.
-  bool LearnedNow() const { return learnedNow_; }
-  // Drops the image the last classification learned, and classifies the
-  // capture again as if nothing had been learned.
-  void Unlearn();
+  // How the next classification learns: not at all once the empty cell is
+  // known.
+  EmptyCellLearning Learning() const;
+  // Keeps `classification` as the last one, and commits the empty cell it
+  // learned.
+  void Keep(Classification classification);
 
-  // Wary learning (off at start; on while auto clear is ticked, when no one
-  // watches the first board): a capture teaches as empty cell the first
-  // near-uniform image, in reading order, that stands in more than one of
-  // its cells, rather than the first one at all, so that a plain notice over
-  // one cell of the first board is not taken for the empty cell of the whole
-  // run. A capture whose near-uniform images all stand in one cell each
-  // teaches the first, as always.
   void SetWaryLearning(bool on) { waryLearning_ = on; }
   bool WaryLearning() const { return waryLearning_; }
 
-  // The board state. Cell(k) checks k like every grid access does.
-  BoardCells& BoardGrid() { return grid_; }
-  const BoardCells& BoardGrid() const { return grid_; }
-  BoardCell& Cell(int32_t cellIndex) { return grid_.At(cellIndex); }
-  const BoardCell& Cell(int32_t cellIndex) const { return grid_.At(cellIndex); }
+  const Classification& Last() const { return last_; }
   // The last capture, and its picture.
-  const std::shared_ptr<BoardCapture>& Capture() const { return capture_; }
-  DibImage& BoardBitmap() { return capture_->Picture(); }
+  const std::shared_ptr<BoardCapture>& Capture() const { return last_.capture; }
+  DibImage& BoardBitmap() { return last_.capture->Picture(); }
   const ByteSet& EmptyCellImage() const { return emptyCellImage_; }
-  int32_t TileClassCount() const { return tileClassCount_; }
-  // Tiles still on the grid: cells of non-zero class.
-  int32_t TilesLeft() const;
-  BoardAlgorithms Algorithms() const { return algorithms_; }
+  int32_t TileClassCount() const { return last_.tileClassCount; }
 
  private:
-  // One walk over the cells; `learn` lets it take the capture's first
-  // near-uniform image as the empty cell, which ClassifyBoard then keeps or
-  // drops.
-  void ClassifyBoardWith(bool learn);
-  void ClassifyBoardLiteral(bool learn);
-  void ClassifyBoardFast(bool learn);
-  // The cell image without the learning step; `flat`, when given, tells
-  // whether it holds an image constant along a whole axis.
-  ByteSet SampleCellPixels(int32_t column, int32_t row, bool* flat);
-  void LearnEmptyCellImage(const ByteSet& image);
-  // Wary learning's choice once the walk has learned an image standing in
-  // one cell only: true when it chose another and the cells need a new walk.
-  bool PreferRepeatedEmptyCell();
-
-  BoardAlgorithms algorithms_;
-  BoardCells grid_;
-  std::shared_ptr<BoardCapture> capture_;
+  Classification last_;
   ByteSet emptyCellImage_;
-  int32_t tileClassCount_ = 0;
-  int32_t classesBefore_ = 0;  // TileClassCount before the walk that learned
-  bool learnedNow_ = false;
   bool waryLearning_ = false;
 };
 

@@ -81,10 +81,8 @@ TEST(CellSamples, TheLearnedEmptyCellAndTheCellsOfSomeBands) {
   DibImage image = NewWindowImage();
   PaintTiles(image, {{3, 2, 1}, {4, 2, 1}, {3, 5, 2}, {9, 5, 2}});
   const ByteSet capture = image.GetData();
-  BoardClassifier classifier;
-  classifier.InitBoardState();
-  classifier.CaptureBoard(capture);
-  const ByteSet empty = SampleOfCellImage(classifier.EmptyCellImage());
+  const Classification classified = ClassifyCapture(BoardCapture::Take(capture), {}, EmptyCellLearning::kFirst);
+  const ByteSet empty = SampleOfCellImage(classified.emptyCellImage);
   const ByteSet samples = CellSamples(capture);
   ASSERT_EQ(empty.size(), kCellSampleBytes);
   EXPECT_TRUE(std::equal(empty.begin(), empty.end(), samples.begin() + CellSampleOffset({1, 1})));

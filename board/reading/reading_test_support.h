@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <vector>
 
+#include "board/reading/board_classifier.h"
 #include "board/reading/board_geometry.h"
 #include "board/reading/cell_samples.h"
 #include "services/dib_image.h"
@@ -96,5 +98,65 @@ struct TestRandom {
   }
   int32_t Below(int32_t n) { return static_cast<int32_t>(Next() % static_cast<uint32_t>(n)); }
 };
+
+// The classification the plain way, as the reference the tool's
+// ClassifyCapture must equal in every result: every cell image made pixel by
+// pixel, offered in turn as the empty cell while none is learned, and given
+// the class of the first earlier cell with the same image, or a new one.
+inline Classification LiteralClassify(std::shared_ptr<BoardCapture> capture, const ByteSet& emptyCellImage,
+                                      EmptyCellLearning learning, int32_t classesBefore) {
+  Classification c;
+  c.capture = capture ? std::move(capture) : BoardCapture::Take({});
+  c.grid = NewBoardCells();
+  DibImage& picture = c.capture->Picture();
+  std::vector<bool> flat;
+  for (int32_t row = 1; row <= kBoardRows; ++row) {
+    for (int32_t column = 1; column <= kBoardColumns; ++column) {
+      bool f = false;
+      c.images.push_back(picture.HasImage() ? SampleCellImage(picture, column, row, &f) : ByteSet{});
+      flat.push_back(f);
+      c.imageOf[static_cast<size_t>(CellIndex(column, row) - 1)] = static_cast<uint16_t>(CellIndex(column, row) - 1);
+    }
+  }
+  const auto cellsShowing = [&](const ByteSet& image) {
+    int32_t count = 0;
+    for (const ByteSet& other : c.images) count += other == image ? 1 : 0;
+    return count;
+  };
+  c.emptyCellImage = emptyCellImage;
+  if (emptyCellImage.empty() && learning != EmptyCellLearning::kNone) {
+    for (const ByteSet& image : c.images) {
+      if (IsNearUniform(image) && !image.empty()) {
+        c.emptyCellImage = image;
+        break;
+      }
+    }
+    if (learning == EmptyCellLearning::kWary && !c.emptyCellImage.empty() && cellsShowing(c.emptyCellImage) < 2) {
+      for (const ByteSet& image : c.images) {
+        if (image.empty() || image == c.emptyCellImage || !IsNearUniform(image) || cellsShowing(image) < 2) continue;
+        c.emptyCellImage = image;
+        break;
+      }
+    }
+    c.learned = !c.emptyCellImage.empty();
+  }
+  bool alike = true;
+  for (const ByteSet& image : c.images) alike = alike && image == c.images.front();
+  c.tileClassCount = classesBefore;
+  for (int32_t k = 1; k <= kBoardCells; ++k) {
+    const ByteSet& image = c.images[static_cast<size_t>(k - 1)];
+    BoardCell& cell = c.grid.At(k);
+    if (image == c.emptyCellImage) continue;
+    cell.neverPaired = alike || flat[static_cast<size_t>(k - 1)];
+    cell.tileClass = 0;
+    for (int32_t m = 1; m < k && cell.tileClass == 0; ++m) {
+      if (c.images[static_cast<size_t>(m - 1)] == image) cell.tileClass = c.grid.At(m).tileClass;
+    }
+    // An earlier cell of the same image that is the empty cell's has class 0
+    // too; every other earlier one has its class.
+    if (cell.tileClass == 0) cell.tileClass = ++c.tileClassCount;
+  }
+  return c;
+}
 
 }  // namespace tavi::testing

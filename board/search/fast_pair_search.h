@@ -12,9 +12,9 @@
 
 namespace tavi {
 
-class FastPairSearch {
+class FastPairSearch final : public PairSearch {
  public:
-  std::optional<TilePair> SelectPair(const BoardCells& grid);
+  std::optional<TilePair> SelectPair(const BoardCells& grid) override;
 
  private:
   std::array<int32_t, kBoardCells> classes_{};

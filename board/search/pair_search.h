@@ -37,4 +37,14 @@ bool CanLink(const BoardCells& grid, const BoardPoint& p, const BoardPoint& q);
 // neverPaired tile is neither; it only blocks paths.
 std::optional<TilePair> SelectPair(const BoardCells& grid);
 
+// A pair selection with SelectPair's answers, as the board engine hands one
+// to whoever needs it (the clear order, the check that a capture leaves a
+// pair): FastPairSearch in the tool, the plain form above as the tests'
+// reference.
+class PairSearch {
+ public:
+  virtual ~PairSearch() = default;
+  virtual std::optional<TilePair> SelectPair(const BoardCells& grid) = 0;
+};
+
 }  // namespace tavi

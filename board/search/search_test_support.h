@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 
 #include "board/reading/board_cells.h"
 #include "board/reading/reading_test_support.h"
 #include "board/search/class_grid.h"
+#include "board/search/pair_search.h"
 
 namespace tavi::testing {
 
@@ -47,5 +49,11 @@ inline ClassGrid ClassesFromRows(std::initializer_list<std::string_view> rows) {
 inline void CopyClasses(const BoardCells& from, BoardCells& to) {
   for (int32_t k = 1; k <= from.ElementCount(); ++k) to.At(k).tileClass = from.At(k).tileClass;
 }
+
+// The plain pair selection as a PairSearch: the reference the fast search
+// must equal.
+struct LiteralPairSearch final : PairSearch {
+  std::optional<TilePair> SelectPair(const BoardCells& grid) override { return tavi::SelectPair(grid); }
+};
 
 }  // namespace tavi::testing

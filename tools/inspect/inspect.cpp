@@ -75,7 +75,7 @@ class TickRecorder final : public PairClicks {
 
 ClassGrid Classes(const BoardEngine& engine) {
   ClassGrid classes{};
-  for (int32_t k = 1; k <= kBoardCells; ++k) classes[static_cast<size_t>(k - 1)] = engine.classifier.Cell(k).tileClass;
+  for (int32_t k = 1; k <= kBoardCells; ++k) classes[static_cast<size_t>(k - 1)] = engine.Cell(k).tileClass;
   return classes;
 }
 
@@ -83,7 +83,7 @@ ClassGrid Classes(const BoardEngine& engine) {
 int32_t PairableTilesLeft(const BoardEngine& engine) {
   int32_t count = 0;
   for (int32_t k = 1; k <= kBoardCells; ++k) {
-    count += engine.classifier.Cell(k).tileClass != 0 && !engine.classifier.Cell(k).neverPaired ? 1 : 0;
+    count += engine.Cell(k).tileClass != 0 && !engine.Cell(k).neverPaired ? 1 : 0;
   }
   return count;
 }
@@ -235,7 +235,7 @@ Inspection Inspect(const std::vector<Capture>& captures, const Options& options)
     result.sizes.push_back({engine.classifier.BoardBitmap().Width(), engine.classifier.BoardBitmap().Height()});
     const ClassGrid captured = Classes(engine);
     // The plan pairs what the clear loop may pair: covered cells only block.
-    const ClassGrid pairable = PlanClasses(engine.classifier.BoardGrid());
+    const ClassGrid pairable = PlanClasses(engine.BoardGrid());
     AppendBoard(captured, out);
     out += "classes " + std::to_string(engine.classifier.TileClassCount()) + "\n";
     if (options.planMode) out += engine.order.FollowingPlan() ? "order plan\n" : "order scan\n";
@@ -248,7 +248,7 @@ Inspection Inspect(const std::vector<Capture>& captures, const Options& options)
       for (const TilePair& p : recorder.pairs) AppendPair(p, out);
       cleared.insert(cleared.end(), recorder.pairs.begin(), recorder.pairs.end());
     }
-    out += "left " + std::to_string(engine.classifier.TilesLeft()) + "\n";
+    out += "left " + std::to_string(engine.TilesLeft()) + "\n";
     std::optional<Plan> plan;
     if (options.plan && options.planMode) {
       plan = engine.order.LastPlanSearch();
@@ -259,7 +259,7 @@ Inspection Inspect(const std::vector<Capture>& captures, const Options& options)
     if (!options.pictures) continue;
     const PictureMarks marks{captured, cleared, Classes(engine),
                              PictureLegend(engine.classifier.TileClassCount(), "PAIRS CLEARED", cleared.size(),
-                                           engine.classifier.TilesLeft())};
+                                           engine.TilesLeft())};
     result.pictures.push_back(DrawPicture(engine.classifier.BoardBitmap(), marks));
     result.planPictures.emplace_back();
     if (plan && plan->outcome == Plan::Outcome::kClears) {
