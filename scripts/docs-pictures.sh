@@ -4,10 +4,16 @@
 # inside a Wine virtual desktop, which draws title bars as Windows does (a
 # bare Xvfb has no window manager), on a 24-bit screen. Needs the 32-bit
 # tree built (scripts/test.sh or scripts/demo.sh) on a host that runs
-# 32-bit code natively.
+# 32-bit code natively. First it draws the architecture page's picture of
+# the floors from the includes (scripts/docs-includes.sh), which needs neither.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+
+if [ -z "${TAVI_PICTURES_INNER:-}" ]; then
+  bash scripts/docs-includes.sh
+fi
+
 . scripts/lib/wine.sh
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${TAVI_PICTURES_INNER:-}" ]; then

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that the two builds, their tests, the fuzz
-# smoke and the demo need; with --package, only what scripts/package.sh needs
-# (CMake and the 32-bit cross compiler with its libraries). Safe to run
-# again: it only installs what is missing.
+# smoke, the demo and the docs' pictures need; with --package, only what
+# scripts/package.sh needs (CMake and the 32-bit cross compiler with its
+# libraries). Safe to run again: it only installs what is missing.
 set -euo pipefail
 
 package_only=0
@@ -27,6 +27,7 @@ if [ "$package_only" -eq 0 ]; then
     wine wine32:i386 wine64
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
     xvfb xauth x11-utils xdotool imagemagick fonts-wqy-microhei
+    graphviz
   )
 fi
 
