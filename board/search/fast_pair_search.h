@@ -1,4 +1,4 @@
-// The pair selection of board/pair_search.h with the same result, computed on
+// The pair selection of board/search/pair_search.h with the same result, computed on
 // bit masks: one flood of at most two turns from each first tile finds every
 // tile it can reach, instead of walking paths to each candidate in turn.
 #pragma once

@@ -1,6 +1,6 @@
 // Which pair the clear loop takes next, in the plain form: every selection
 // rescans the grid and walks each path cell by cell. FastPairSearch
-// (board/fast_pair_search.h) gives the same answers with far less work; this
+// (board/search/fast_pair_search.h) gives the same answers with far less work; this
 // form is the reference it is checked against.
 #pragma once
 
