@@ -13,15 +13,15 @@
 #include <utility>
 #include <vector>
 
+#include "boardgen/board_game.h"
+#include "boardgen/pair_drawings.h"
 #include "host/gbk_win32.h"
 #include "host/qpc_clock_win32.h"
 #include "host/unique_handle_win32.h"
 #include "host/window_procedure_win32.h"
 #include "services/bmp_format.h"
-#include "tools/boardsim/board_game.h"
 #include "tools/boardsim/boardsim_options.h"
 #include "tools/boardsim/game_clock.h"
-#include "tools/boardsim/pair_drawings.h"
 
 namespace tavi::boardgen {
 namespace {

@@ -1,12 +1,12 @@
 // The drawings over the board after removed pairs: their ends in time, and
 // the picture they leave as they start and end one over another.
-#include "tools/boardsim/pair_drawings.h"
+#include "boardgen/pair_drawings.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "tools/boardsim/board_game.h"
+#include "boardgen/board_game.h"
 
 namespace tavi::boardgen {
 namespace {

@@ -1,5 +1,5 @@
-// The simulator's game rules: selection, removal of joined pairs, the end.
-#include "tools/boardsim/board_game.h"
+// The game's rules: selection, removal of joined pairs, the end.
+#include "boardgen/board_game.h"
 
 #include <gtest/gtest.h>
 

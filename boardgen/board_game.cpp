@@ -1,5 +1,5 @@
 // The game's rules for a click.
-#include "tools/boardsim/board_game.h"
+#include "boardgen/board_game.h"
 
 #include <utility>
 

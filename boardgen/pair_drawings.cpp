@@ -1,6 +1,6 @@
 // The drawings over the board after removed pairs: their schedule and how
 // they lie over the picture.
-#include "tools/boardsim/pair_drawings.h"
+#include "boardgen/pair_drawings.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,7 +1,7 @@
-// What the simulator draws over its board for a while after each removed
-// pair (--pair-drawing, --linger): which drawings are under way, when each
-// ends, and how they lie over the board's picture, apart from the window so
-// that every build tests them.
+// What the game draws over its board for a while after each removed pair
+// (the simulator's --pair-drawing and --linger): which drawings are under
+// way, when each ends, and how they lie over the board's picture, apart from
+// any window so that every build tests them.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The game's rules as the simulator plays them: what a click on a cell does
-// to the selection and the tiles.
+// The game's rules, the one set the simulator and the core's tests both play
+// by: what a click on a cell does to the selection and the tiles.
 #pragma once
 
 #include <cstdint>
