@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "board/reading/cell_samples.h"
 #include "board/clear/session_test_support.h"
+#include "board/reading/cell_samples.h"
 
 namespace tavi {
 namespace {
@@ -314,9 +314,9 @@ PlayedGame TenPairs() {
                      {5, 8, 8}, {6, 8, 8}, {2, 10, 9}, {3, 10, 9}, {5, 10, 10}, {6, 10, 10}});
 }
 void DrawsLinesOverEarlierPairs(PlayedGame& game) {
-  game.lineOver = [](const BoardPoint& a, const BoardPoint&) {
-    std::vector<BoardPoint> line;
-    if (a.x == 5) line = {{2, a.y}, {3, a.y}, {4, a.y}};
+  game.lineOver = [](const BoardPoint& a, const BoardPoint& b) {
+    std::vector<BoardPoint> line = {a, b};
+    if (a.x == 5) line = {{2, a.y}, b};
     return line;
   };
 }

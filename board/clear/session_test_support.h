@@ -1,23 +1,31 @@
 // A game for the clear session's, auto clear's and the clear control's tests:
-// a window picture whose tiles go when a pair of one kind is clicked, and a
-// clock. It is the game of a clear session of its own (ClearGame) and, to a
-// clear control, the game window and the time (GamePort).
+// the simulator's game (boardgen's BoardGame and PairDrawings: its rule for
+// clicks, its picture, its drawings after a pair) on a clock of the test's
+// own. It is the game of a clear session of its own (ClearGame) and, to a
+// clear control, the game window and the time (GamePort). Which click
+// selects, removes or is refused is the shared game's to say; what is this
+// class's own is the test's harness: dropped clicks, a game that stops
+// answering, closes or hangs, what reads cost, counts, and changes a test
+// makes to the board.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <limits>
-#include <map>
-#include <memory>
+#include <optional>
+#include <set>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "board/clear/board_engine.h"
 #include "board/clear/board_test_support.h"
 #include "board/clear/clear_control.h"
 #include "board/clear/clear_session.h"
+#include "boardgen/board_game.h"
+#include "boardgen/board_generator.h"
+#include "boardgen/pair_drawings.h"
 
 namespace tavi::testing {
 
@@ -31,21 +39,18 @@ class PlayedGame final : public ClearGame, public GamePort {
     Did did;
   };
 
-  explicit PlayedGame(std::initializer_list<PlacedTile> tiles, uint64_t seed = 1)
-      : picture_(NewWindowImage()), session_(seed) {
+  explicit PlayedGame(std::initializer_list<PlacedTile> tiles, uint64_t seed = 1) : session_(seed) {
     engine_.InitBoardState();
     Deal(tiles);
   }
 
+  // A new board, drawn whole: what was drawn over the last one goes.
   void Deal(std::initializer_list<PlacedTile> tiles) {
-    picture_ = NewWindowImage();
-    kinds_.clear();
-    overlays_.clear();
-    selected_ = 0;
-    for (const PlacedTile& t : tiles) {
-      PaintTile(picture_, t.column, t.row, t.kind);
-      kinds_[CellIndex(t.column, t.row)] = t.kind;
-    }
+    game_ = boardgen::BoardGame(boardgen::BoardLayout{});
+    for (const PlacedTile& t : tiles) game_.Put({t.column, t.row}, t.kind);
+    drawings_.Drop();
+    covers_.clear();
+    picture_ = boardgen::RenderBoardBmp(game_.Layout());
   }
 
   // The game's own rule for clicks it drops, asked with the press's time and
@@ -60,46 +65,42 @@ class PlayedGame final : public ClearGame, public GamePort {
   std::vector<Press> presses;
   int32_t reads = 0;
 
-  // The game's own drawing, as games do: after each pair it removes, the
-  // two tiles lit and the line over the cells between them (same row or
-  // column) for `drawingMs`; or the two tiles left as they were for
-  // `lingerMs`; and, with `marksSelection`, the selected tile marked. Each
-  // cell is drawn as it stands once its drawing is over.
+  // The game's own drawing, as the simulator's --pair-drawing, --linger and
+  // --mark-selected draw it: for `drawingMs` after each pair it removes, the
+  // line it joined them by and the two tiles framed; for `lingerMs` after
+  // it, the two tiles as they were, where no frame shows; with
+  // `marksSelection` the selected tile marked. Read as each pair goes.
   double drawingMs = 0;
   double lingerMs = 0;
-  // The cells the line of a pair removed runs over, besides its own: by
-  // default those between its tiles in a row or a column.
+  // The corners of the line drawn for a pair removed (its first and second
+  // tile), in place of the path that joined them: a game may draw it
+  // elsewhere, over cells earlier pairs emptied. Unset, the path itself.
   std::function<std::vector<BoardPoint>(const BoardPoint&, const BoardPoint&)> lineOver;
   bool marksSelection = false;
-  static constexpr int32_t kLitKind = 50;  // a lit tile's picture: its kind's and this
-  static constexpr int32_t kLineColour = 0xE03020;
-  static constexpr int32_t kMarkColour = 0xFFD200;
 
   BoardEngine& Engine() { return engine_; }
   ClearSession& Session() { return session_; }
+  // The shared game behind the picture: its board and selection.
+  const boardgen::BoardGame& Game() const { return game_; }
   ByteSet Picture() {
     Draw();
-    return picture_.GetData();
+    return picture_;
   }
-  int32_t TilesLeft() const { return static_cast<int32_t>(kinds_.size()); }
-  // A plain patch over a cell, as a dialog or a result screen shows there.
+  int32_t TilesLeft() const { return game_.Layout().TileCount(); }
+  // A plain patch over a cell's box, as a dialog or a result screen shows
+  // there: it stays on top of whatever the game draws, and the game holds no
+  // tile under it.
+  static constexpr uint32_t kCoverColour = 0x808080;
   void Cover(int32_t column, int32_t row) {
-    overlays_.erase(CellIndex(column, row));
-    PaintFlat(picture_, column, row, 0x808080);
-    kinds_.erase(CellIndex(column, row));
+    if (column < 1 || column > kBoardColumns || row < 1 || row > kBoardRows) return;
+    game_.Put({column, row}, 0);
+    covers_.insert(CellIndex(column, row));
+    PaintCovers();
   }
   // The player's own move: the tile is gone.
-  void Remove(int32_t column, int32_t row) {
-    overlays_.erase(CellIndex(column, row));
-    PaintFlat(picture_, column, row, kFlatEmptyColour);
-    kinds_.erase(CellIndex(column, row));
-  }
+  void Remove(int32_t column, int32_t row) { Change({column, row}, 0); }
   // A tile appears (a reshuffle, a new deal).
-  void Put(int32_t column, int32_t row, int32_t kind) {
-    overlays_.erase(CellIndex(column, row));
-    PaintTile(picture_, column, row, kind);
-    kinds_[CellIndex(column, row)] = kind;
-  }
+  void Put(int32_t column, int32_t row, int32_t kind) { Change({column, row}, kind); }
   size_t Count(Did did) const {
     size_t n = 0;
     for (const Press& p : presses) n += p.did == did ? 1 : 0;
@@ -127,7 +128,7 @@ class PlayedGame final : public ClearGame, public GamePort {
   bool ReadRows(std::span<const int32_t> rows, ByteSet& bands) override {
     ++reads;
     Draw();
-    bands = BandsOf(picture_.GetData(), rows);
+    bands = BandsOf(picture_, rows);
     return true;
   }
   void ClickTile(const BoardPoint& tile) override { Play(tile); }
@@ -161,7 +162,7 @@ class PlayedGame final : public ClearGame, public GamePort {
     if (window != kWindow || closed) return false;
     now += readCostMs;
     Draw();
-    bands = BandsOf(picture_.GetData());
+    bands = BandsOf(picture_);
     return true;
   }
   bool ReadRows(int32_t window, std::span<const int32_t> rows, ByteSet& bands) override {
@@ -170,6 +171,13 @@ class PlayedGame final : public ClearGame, public GamePort {
   void AimClicks(int32_t window) override { aimedAt = window; }
   void RunProbe(bool on) override { probeRunning = on; }
   void WatchProbe(int32_t window) override { probed = window; }
+
+  // What a click the game took did, by the shared game's outcome.
+  static Did DidOf(const boardgen::BoardGame::Outcome& outcome) {
+    if (outcome.removed) return Did::kRemoved;
+    if (outcome.refused != boardgen::BoardGame::Refusal::kNone) return Did::kRefused;
+    return outcome.onEmpty ? Did::kOnEmpty : Did::kSelected;
+  }
 
  private:
   void Play(const BoardPoint& cell) {
@@ -181,100 +189,56 @@ class PlayedGame final : public ClearGame, public GamePort {
     }
     lastTakenMs_ = now;
     Draw();
-    const int32_t k = CellIndex(cell.x, cell.y);
-    const int32_t before = selected_;
-    const auto tile = kinds_.find(k);
-    Did did = Did::kSelected;
-    if (tile == kinds_.end()) {
-      did = Did::kOnEmpty;
-      selected_ = 0;
-    } else if (selected_ == k) {
-      selected_ = 0;
-    } else if (selected_ != 0 && kinds_.at(selected_) == tile->second) {
-      // The engine only pairs tiles a path joins, so the kind decides here.
-      const BoardPoint from = PointOf(selected_);
-      const int32_t kind = tile->second;
-      for (const int32_t gone : {selected_, k}) kinds_.erase(gone);
-      selected_ = 0;
-      Removed(from, cell, kind);
-      did = Did::kRemoved;
-    } else {
-      did = selected_ != 0 ? Did::kRefused : Did::kSelected;
-      selected_ = k;
+    const int32_t before = game_.Selected();
+    const boardgen::BoardGame::Outcome outcome = game_.Click(CellIndex(cell.x, cell.y));
+    const boardgen::PairDrawing* started = nullptr;
+    if (outcome.removed) {
+      drawings_.SetLengths(Length(drawingMs), Length(lingerMs));
+      const boardgen::CellPair& pair = *outcome.removed;
+      started = drawings_.Start(pair, outcome.removedKind, lineOver ? lineOver(pair.first, pair.second) : outcome.path,
+                                NowUs());
     }
-    presses.push_back({cell, now, did});
-    if (marksSelection) {
-      for (const int32_t c : {before, selected_, k}) {
-        if (c != 0 && overlays_.count(c) == 0) DrawAsItStands(c);
-      }
-    }
+    if (!boardgen::DrawClick(picture_, game_, before, outcome, drawings_, started, marksSelection).empty())
+      PaintCovers();
+    presses.push_back({cell, now, DidOf(outcome)});
   }
 
-  static BoardPoint PointOf(int32_t k) {
-    const int32_t row = (k - 1) / kBoardColumns + 1;
-    return {k - (row - 1) * kBoardColumns, row};
+  // A cell changed other than by a click: drawn again as it now stands,
+  // under what is still drawn over it.
+  void Change(BoardPoint cell, int32_t kind) {
+    covers_.erase(CellIndex(cell.x, cell.y));
+    game_.Put(cell, kind);
+    boardgen::RedrawUnderDrawings(picture_, game_.Layout(), game_.Selected(), marksSelection, drawings_.UnderWay(),
+                                  {boardgen::CellBox(cell)});
+    PaintCovers();
   }
-  // A cell drawn as the game holds it: its tile (marked when selected) or
-  // the empty cell.
-  void DrawAsItStands(int32_t k) {
-    const BoardPoint p = PointOf(k);
-    const auto tile = kinds_.find(k);
-    if (tile == kinds_.end()) {
-      PaintFlat(picture_, p.x, p.y, kFlatEmptyColour);
-    } else if (marksSelection && k == selected_) {
-      PaintFlat(picture_, p.x, p.y, kMarkColour);
-    } else {
-      PaintTile(picture_, p.x, p.y, tile->second);
-    }
-  }
-  // A pair removed: drawn over for a while, or gone at once.
-  void Removed(const BoardPoint& a, const BoardPoint& b, int32_t kind) {
-    const int32_t ka = CellIndex(a.x, a.y), kb = CellIndex(b.x, b.y);
-    if (lingerMs > 0) {
-      // Left as they were, the first still marked when the selection showed.
-      for (const int32_t c : {ka, kb}) overlays_[c] = now + lingerMs;
-      return;
-    }
-    if (drawingMs <= 0) {
-      for (const int32_t c : {ka, kb}) DrawAsItStands(c);
-      return;
-    }
-    // Lit: a picture of its own, the same for both, so that the two still
-    // look like a pair to whoever takes them for tiles.
-    for (const int32_t c : {ka, kb}) {
-      overlays_[c] = now + drawingMs;
-      const BoardPoint p = PointOf(c);
-      PaintTile(picture_, p.x, p.y, kind + kLitKind);
-    }
-    std::vector<BoardPoint> line;
-    if (lineOver) {
-      line = lineOver(a, b);
-    } else if (a.x == b.x || a.y == b.y) {
-      const int32_t dx = (b.x > a.x) - (b.x < a.x), dy = (b.y > a.y) - (b.y < a.y);
-      for (BoardPoint p{a.x + dx, a.y + dy}; !(p == b); p = {p.x + dx, p.y + dy}) line.push_back(p);
-    }
-    for (const BoardPoint& p : line) {
-      overlays_[CellIndex(p.x, p.y)] = now + drawingMs;
-      PaintFlat(picture_, p.x, p.y, kLineColour);
-    }
-  }
-  // The drawings over by now are drawn as the cells stand.
+
+  // The drawings over by now end, as the simulator ends them.
   void Draw() {
-    for (auto it = overlays_.begin(); it != overlays_.end();) {
-      if (it->second > now) {
-        ++it;
-        continue;
-      }
-      const int32_t k = it->first;
-      it = overlays_.erase(it);
-      DrawAsItStands(k);
+    bool ended = false;
+    while (const std::optional<boardgen::PairDrawings::Ended> end = drawings_.TakeDue(NowUs())) {
+      boardgen::RedrawUnderDrawings(picture_, game_.Layout(), game_.Selected(), marksSelection, drawings_.UnderWay(),
+                                    boardgen::DrawingRects(end->drawing));
+      ended = true;
     }
+    if (ended) PaintCovers();
   }
 
-  DibImage picture_;
-  std::map<int32_t, int32_t> kinds_;    // CellIndex -> kind
-  std::map<int32_t, double> overlays_;  // CellIndex -> when the game's drawing over it ends
-  int32_t selected_ = 0;
+  void PaintCovers() {
+    for (const int32_t k : covers_)
+      boardgen::PaintCover(picture_, boardgen::CellBox(boardgen::CellPoint(k)), kCoverColour);
+  }
+
+  int64_t NowUs() const { return std::llround(now * 1000); }
+  static std::optional<int32_t> Length(double ms) {
+    if (ms <= 0) return std::nullopt;
+    return static_cast<int32_t>(std::lround(ms));
+  }
+
+  boardgen::BoardGame game_{boardgen::BoardLayout{}};
+  boardgen::PairDrawings drawings_{std::nullopt, std::nullopt};
+  std::set<int32_t> covers_;  // CellIndex of each cell under a patch
+  ByteSet picture_;           // what the window shows, kept up to date as the simulator keeps its own
   double lastTakenMs_ = -1e9;
   BoardEngine engine_;
   ClearSession session_;

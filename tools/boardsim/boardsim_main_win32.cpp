@@ -13,15 +13,15 @@
 #include <utility>
 #include <vector>
 
+#include "boardgen/board_game.h"
+#include "boardgen/pair_drawings.h"
 #include "host/gbk_win32.h"
 #include "host/qpc_clock_win32.h"
 #include "host/unique_handle_win32.h"
 #include "host/window_procedure_win32.h"
 #include "services/bmp_format.h"
-#include "tools/boardsim/board_game.h"
 #include "tools/boardsim/boardsim_options.h"
 #include "tools/boardsim/game_clock.h"
-#include "tools/boardsim/pair_drawings.h"
 
 namespace tavi::boardgen {
 namespace {
@@ -278,31 +278,12 @@ class BoardSimWindow {
       clock_.Emptied();
       DealAfter();
     }
-    if (!outcome.changed) return 0;
     // Only the boxes that changed are drawn again: a whole picture per click
     // would make the simulator fall behind a burst of posted clicks.
-    std::vector<int32_t> cells = {selectedBefore, game_.Selected()};
-    if (outcome.removed) {
-      cells.push_back(CellIndex(outcome.removed->first.x, outcome.removed->first.y));
-      cells.push_back(CellIndex(outcome.removed->second.x, outcome.removed->second.y));
-    }
-    std::vector<PixelRect> boxes;
-    for (int32_t cell : cells) {
-      if (cell == 0) continue;
-      RedrawCell(picture_, game_.Layout(), cell, game_.Selected(), options_.markSelected);
-      if (!whole_.empty()) RedrawCell(whole_, game_.Layout(), cell, game_.Selected(), options_.markSelected);
-      const BoardPoint at = CellPoint(cell);
-      const PixelPoint origin = CellSampleOrigin(at.x, at.y);
-      boxes.push_back({origin.x, origin.y, kCellBoxWidth, kCellBoxHeight});
-    }
-    // What is drawn over the board stays over the boxes drawn again, and a
-    // new drawing goes on top.
-    if (drawings_.Any()) {
-      if (drawing != nullptr)
-        for (const PixelRect& r : DrawingRects(*drawing)) boxes.push_back(r);
-      DrawOver(picture_, drawings_.UnderWay(), boxes);
-      if (!whole_.empty()) DrawOver(whole_, drawings_.UnderWay(), boxes);
-    }
+    const std::vector<PixelRect> boxes =
+        DrawClick(picture_, game_, selectedBefore, outcome, drawings_, drawing, options_.markSelected);
+    if (boxes.empty()) return 0;
+    if (!whole_.empty()) DrawClick(whole_, game_, selectedBefore, outcome, drawings_, drawing, options_.markSelected);
     for (const PixelRect& r : boxes) InvalidateArea(r);
     // A box next to the cover or the dialog reaches under it: they stay on top.
     PaintCovers();

@@ -1,13 +1,15 @@
-// What the simulator draws over its board for a while after each removed
-// pair (--pair-drawing, --linger): which drawings are under way, when each
-// ends, and how they lie over the board's picture, apart from the window so
-// that every build tests them.
+// What the game draws over its board for a while after each removed pair
+// (the simulator's --pair-drawing and --linger, the tests' played game):
+// which drawings are under way, when each ends, and how they and a click lie
+// over the board's picture, apart from any window so that every build tests
+// them.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "boardgen/board_game.h"
 #include "boardgen/board_generator.h"
 
 namespace tavi::boardgen {
@@ -26,6 +28,13 @@ enum class DrawingEnd { kDrawn, kLingered };
 class PairDrawings {
  public:
   PairDrawings(std::optional<int32_t> lineMs, std::optional<int32_t> lingerMs) : lineMs_(lineMs), lingerMs_(lingerMs) {}
+
+  // How long the pairs removed from now on are drawn; those under way keep
+  // their ends.
+  void SetLengths(std::optional<int32_t> lineMs, std::optional<int32_t> lingerMs) {
+    lineMs_ = lineMs;
+    lingerMs_ = lingerMs;
+  }
 
   // Whether a removed pair leaves anything on screen at all.
   bool Any() const { return lineMs_ || lingerMs_; }
@@ -56,6 +65,10 @@ class PairDrawings {
   std::vector<PairDrawing> underWay_;  // in the order the pairs were removed
 };
 
+// The window rectangle of a cell's box (kCellBoxWidth x kCellBoxHeight from
+// its sample origin).
+PixelRect CellBox(BoardPoint cell);
+
 // The window rectangles a drawing may cover: its line's and its cells' boxes.
 std::vector<PixelRect> DrawingRects(const PairDrawing& drawing);
 
@@ -69,5 +82,16 @@ void DrawOver(ByteSet& bmp, const std::vector<PairDrawing>& underWay, const std:
 // under way over them: the picture once a drawing over those areas ended.
 void RedrawUnderDrawings(ByteSet& bmp, const BoardLayout& layout, int32_t selectedCell, bool markSelected,
                          const std::vector<PairDrawing>& underWay, const std::vector<PixelRect>& areas);
+
+// Draws what a click did (`outcome`, of `game` whose selection was
+// `selectedBefore`) into a picture that showed the board before it: the
+// boxes of the cells it selected, let go or emptied drawn again as the board
+// now stands, and what is drawn over the board on top of them, `started` (the
+// pair's own drawing, or none) among it. Only the boxes that changed are
+// drawn, so that a burst of clicks costs little. Returns the window
+// rectangles drawn, none when the click changed nothing.
+std::vector<PixelRect> DrawClick(ByteSet& bmp, const BoardGame& game, int32_t selectedBefore,
+                                 const BoardGame::Outcome& outcome, const PairDrawings& drawings,
+                                 const PairDrawing* started, bool markSelected);
 
 }  // namespace tavi::boardgen

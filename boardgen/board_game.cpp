@@ -1,5 +1,5 @@
 // The game's rules for a click.
-#include "tools/boardsim/board_game.h"
+#include "boardgen/board_game.h"
 
 #include <utility>
 
@@ -11,6 +11,7 @@ BoardGame::Outcome BoardGame::Click(int32_t cell) {
   const int32_t kind = layout_.kinds[static_cast<size_t>(cell - 1)];
   const int32_t before = selected_;
   if (kind == 0 || cell == selected_) {
+    outcome.onEmpty = kind == 0;
     selected_ = 0;
   } else if (std::optional<std::vector<BoardPoint>> path;
              selected_ != 0 && layout_.kinds[static_cast<size_t>(selected_ - 1)] == kind &&
@@ -31,6 +32,11 @@ BoardGame::Outcome BoardGame::Click(int32_t cell) {
   }
   outcome.changed = outcome.removed.has_value() || selected_ != before;
   return outcome;
+}
+
+void BoardGame::Put(BoardPoint cell, int32_t kind) {
+  if (cell.x < 1 || cell.x > kBoardColumns || cell.y < 1 || cell.y > kBoardRows || kind < 0 || kind > kMaxKinds) return;
+  layout_.At(cell) = kind;
 }
 
 }  // namespace tavi::boardgen

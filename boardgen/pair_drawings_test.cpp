@@ -1,12 +1,12 @@
 // The drawings over the board after removed pairs: their ends in time, and
 // the picture they leave as they start and end one over another.
-#include "tools/boardsim/pair_drawings.h"
+#include "boardgen/pair_drawings.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "tools/boardsim/board_game.h"
+#include "boardgen/board_game.h"
 
 namespace tavi::boardgen {
 namespace {
@@ -81,22 +81,21 @@ class DrawingsOverABoard : public ::testing::Test {
     return layout;
   }
 
+  // A click as the simulator plays and draws it.
+  BoardGame::Outcome Click(BoardPoint cell, int64_t nowUs) {
+    const int32_t before = game_.Selected();
+    const BoardGame::Outcome outcome = game_.Click(CellIndex(cell.x, cell.y));
+    const PairDrawing* started =
+        outcome.removed ? drawings_.Start(*outcome.removed, outcome.removedKind, outcome.path, nowUs) : nullptr;
+    EXPECT_EQ(started != nullptr, outcome.removed.has_value());
+    DrawClick(picture_, game_, before, outcome, drawings_, started, true);
+    return outcome;
+  }
+
   void Remove(BoardPoint first, BoardPoint second, int64_t nowUs) {
-    const std::vector<int32_t> cells = {CellIndex(first.x, first.y), CellIndex(second.x, second.y)};
-    ASSERT_FALSE(game_.Click(cells[0]).removed);
-    RedrawCell(picture_, game_.Layout(), cells[0], game_.Selected(), true);
-    const BoardGame::Outcome outcome = game_.Click(cells[1]);
-    ASSERT_TRUE(outcome.removed);
-    std::vector<PixelRect> areas;
-    for (int32_t cell : cells) {
-      RedrawCell(picture_, game_.Layout(), cell, game_.Selected(), true);
-      const PixelPoint o = CellSampleOrigin(CellPoint(cell).x, CellPoint(cell).y);
-      areas.push_back({o.x, o.y, kCellBoxWidth, kCellBoxHeight});
-    }
-    const PairDrawing* started = drawings_.Start(*outcome.removed, outcome.removedKind, outcome.path, nowUs);
-    ASSERT_NE(started, nullptr);
-    for (const PixelRect& r : DrawingRects(*started)) areas.push_back(r);
-    DrawOver(picture_, drawings_.UnderWay(), areas);
+    ASSERT_FALSE(Click(first, nowUs).removed);
+    EXPECT_EQ(picture_, FromScratch()) << "the first tile marked";
+    ASSERT_TRUE(Click(second, nowUs).removed);
   }
 
   std::string EndDue(int64_t nowUs) {

@@ -1,6 +1,6 @@
 // The drawings over the board after removed pairs: their schedule and how
 // they lie over the picture.
-#include "tools/boardsim/pair_drawings.h"
+#include "boardgen/pair_drawings.h"
 
 #include <algorithm>
 #include <utility>
@@ -19,12 +19,12 @@ bool MeetsAny(const PixelRect& r, const std::vector<PixelRect>& areas) {
   return std::any_of(areas.begin(), areas.end(), [&](const PixelRect& a) { return Meet(r, a); });
 }
 
+}  // namespace
+
 PixelRect CellBox(BoardPoint cell) {
   const PixelPoint origin = CellSampleOrigin(cell.x, cell.y);
   return {origin.x, origin.y, kCellBoxWidth, kCellBoxHeight};
 }
-
-}  // namespace
 
 const PairDrawing* PairDrawings::Start(const CellPair& pair, int32_t kind, std::vector<BoardPoint> path,
                                        int64_t nowUs) {
@@ -99,6 +99,31 @@ void RedrawUnderDrawings(ByteSet& bmp, const BoardLayout& layout, int32_t select
   std::vector<PixelRect> drawn;
   for (const PixelRect& area : areas) drawn.push_back(RedrawArea(bmp, layout, area, selectedCell, markSelected));
   DrawOver(bmp, underWay, drawn);
+}
+
+std::vector<PixelRect> DrawClick(ByteSet& bmp, const BoardGame& game, int32_t selectedBefore,
+                                 const BoardGame::Outcome& outcome, const PairDrawings& drawings,
+                                 const PairDrawing* started, bool markSelected) {
+  if (!outcome.changed) return {};
+  std::vector<int32_t> cells = {selectedBefore, game.Selected()};
+  if (outcome.removed) {
+    cells.push_back(CellIndex(outcome.removed->first.x, outcome.removed->first.y));
+    cells.push_back(CellIndex(outcome.removed->second.x, outcome.removed->second.y));
+  }
+  std::vector<PixelRect> boxes;
+  for (int32_t cell : cells) {
+    if (cell == 0) continue;
+    RedrawCell(bmp, game.Layout(), cell, game.Selected(), markSelected);
+    boxes.push_back(CellBox(CellPoint(cell)));
+  }
+  // What is drawn over the board stays over the boxes drawn again, and a
+  // new drawing goes on top.
+  if (drawings.Any()) {
+    if (started != nullptr)
+      for (const PixelRect& r : DrawingRects(*started)) boxes.push_back(r);
+    DrawOver(bmp, drawings.UnderWay(), boxes);
+  }
+  return boxes;
 }
 
 }  // namespace tavi::boardgen

@@ -1,5 +1,5 @@
-// The simulator's game rules: selection, removal of joined pairs, the end.
-#include "tools/boardsim/board_game.h"
+// The game's rules: selection, removal of joined pairs, the end.
+#include "boardgen/board_game.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +42,8 @@ TEST(BoardGame, SelectsMovesAndDropsTheSelection) {
   EXPECT_EQ(game.Selected(), CellIndex(1, 1));
   BoardGame::Outcome empty = game.Click(CellIndex(3, 1));  // an empty cell
   EXPECT_TRUE(empty.changed);
+  EXPECT_TRUE(empty.onEmpty);
+  EXPECT_FALSE(first.onEmpty || other.onEmpty || blocked.onEmpty || again.onEmpty);
   EXPECT_EQ(empty.refused, Refusal::kNone);
   EXPECT_EQ(game.Selected(), 0);
   EXPECT_FALSE(game.Click(CellIndex(3, 1)).changed);
@@ -76,6 +78,30 @@ TEST(BoardGame, RemovesJoinedPairsAlsoAroundTheBoard) {
     EXPECT_EQ(game.Selected(), 0);
   }
   EXPECT_TRUE(game.Layout().IsEmpty());
+}
+
+// A tile put or taken away outside the clicks (a reshuffle, the player's own
+// move) is played by the same rule at once: it blocks a path or opens one,
+// and the selection stays.
+TEST(BoardGame, TilesPutBetweenClicksBlockAndOpenPaths) {
+  // (2, 2) is walled in on three sides; its partner is straight to its right.
+  BoardGame game(LayoutWithTiles({{{2, 2}, 1}, {{6, 2}, 1}, {{1, 2}, 3}, {{2, 1}, 3}, {{2, 3}, 3}}));
+  game.Click(CellIndex(2, 2));
+  game.Put({3, 2}, 4);  // the fourth side
+  EXPECT_EQ(game.Selected(), CellIndex(2, 2)) << "the selection stays";
+  EXPECT_EQ(game.Click(CellIndex(6, 2)).refused, BoardGame::Refusal::kNoPath);
+  game.Put({3, 2}, 0);  // the player took it away
+  ASSERT_EQ(game.Selected(), CellIndex(6, 2)) << "the refused tile selected";
+  const BoardGame::Outcome opened = game.Click(CellIndex(2, 2));
+  EXPECT_EQ(opened.removed, (CellPair{{6, 2}, {2, 2}}));
+  EXPECT_EQ(opened.path, (std::vector<BoardPoint>{{6, 2}, {2, 2}}));
+
+  const BoardLayout before = game.Layout();
+  for (const BoardPoint off : {BoardPoint{0, 1}, BoardPoint{20, 1}, BoardPoint{1, 0}, BoardPoint{1, 12}})
+    game.Put(off, 1);
+  game.Put({1, 1}, -1);
+  game.Put({1, 1}, kMaxKinds + 1);
+  EXPECT_EQ(game.Layout(), before) << "off the board, or no kind: nothing changes";
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The game's rules as the simulator plays them: what a click on a cell does
-// to the selection and the tiles.
+// The game's rules, the one set the simulator and the core's tests both play
+// by: what a click on a cell does to the selection and the tiles.
 #pragma once
 
 #include <cstdint>
@@ -31,10 +31,17 @@ class BoardGame {
     std::vector<BoardPoint> path;
     bool emptied = false;  // this click removed the last pair
     bool changed = false;  // the picture changed (selection or tiles)
+    bool onEmpty = false;  // the cell held no tile
     Refusal refused = Refusal::kNone;
   };
   // `cell` is a CellIndex, or 0 for a point outside every cell.
   Outcome Click(int32_t cell);
+
+  // A tile that comes or goes other than by a pair of clicks (a reshuffle,
+  // the player's own move): `cell` holds `kind` from now on, 0 for none. The
+  // selection stays where it was. A cell off the board, or a kind beyond
+  // kMaxKinds, changes nothing.
+  void Put(BoardPoint cell, int32_t kind);
 
   const BoardLayout& Layout() const { return layout_; }
   int32_t Selected() const { return selected_; }
