@@ -12,10 +12,10 @@
 #include <span>
 
 #include "board/clear/auto_clear.h"
-#include "board/reading/board_capture.h"
 #include "board/clear/board_engine.h"
 #include "board/clear/clear_pace.h"
 #include "board/clear/clear_session.h"
+#include "board/reading/board_capture.h"
 #include "host/values.h"
 
 namespace tavi {
@@ -126,6 +126,8 @@ class ClearControl {
   void Tick(ControlAnswer& answer);
   // Discovery, the bands, the judgement, and a clear when it is due.
   void LookAtGame(ControlAnswer& answer);
+  // Whatever ended the last clear, auto clear keeps what it left.
+  void PassEnding();
 
   GamePort& port_;
   SessionGame game_{*this};

@@ -1,5 +1,5 @@
 // The clear session: starts, ends, the paced clear's looks at the game, and
-// the pictures each clear should leave.
+// what each clear leaves.
 #include "board/clear/clear_session.h"
 
 #include <algorithm>
@@ -22,14 +22,10 @@ void ClearSession::Start(ClearStarter starter, std::shared_ptr<const BoardCaptur
   // What the clear should leave is made only when first needed: before a
   // paced clear's first look, or once a full-speed clear has posted its
   // clicks, never between Home and the first click.
-  previousCapture_ = std::move(capture_);
-  previousTried_ = lastEnd_.has_value() && clicked_;
   capture_ = std::move(capture);
   emptyImage_ = emptyCellImage;
-  expected_.clear();
   picturesMade_ = false;
   gone_.assign(static_cast<size_t>(kBoardCells) + 1, false);
-  clicked_ = false;
   running_ = true;
   starter_ = starter;
   stopping_ = false;
@@ -38,7 +34,6 @@ void ClearSession::Start(ClearStarter starter, std::shared_ptr<const BoardCaptur
   retries_ = 0;
   rest_.Clear();
   pace_.Start(nowMs);
-  ++generation_;
 }
 
 const ByteSet& ClearSession::StartPicture() const { return capture_ ? capture_->Samples() : kNoPicture; }
@@ -47,9 +42,6 @@ void ClearSession::MakePictures() {
   if (picturesMade_) return;
   picturesMade_ = true;
   emptySample_ = SampleOfCellImage(emptyImage_);
-  const ByteSet& start = StartPicture();
-  lastUnseenRetried_ = previousTried_ && !start.empty() && previousCapture_ && start == previousCapture_->Samples();
-  previousCapture_.reset();
 }
 
 void ClearSession::End(ClearEnd why, double nowMs) {
@@ -59,21 +51,25 @@ void ClearSession::End(ClearEnd why, double nowMs) {
   held_.reset();
   unconfirmed_.clear();
   MakePictures();
+  ClearEnding ending{.how = why,
+                     .start = capture_,
+                     .expected = {},
+                     .emptySample = emptySample_,
+                     .clicked = std::find(gone_.begin(), gone_.end(), true) != gone_.end(),
+                     .endedMs = nowMs};
   // What the game should show now: each cell of a pair clicked as the empty
   // cell; unknown without a known empty cell.
-  expected_.clear();
   const ByteSet& start = StartPicture();
-  if (start.size() == kBoardSampleBytes && (emptySample_.size() == kCellSampleBytes || !clicked_)) {
-    expected_ = start;
+  if (start.size() == kBoardSampleBytes && (emptySample_.size() == kCellSampleBytes || !ending.clicked)) {
+    ending.expected = start;
     for (int32_t k = 1; k <= kBoardCells; ++k) {
       if (!gone_[static_cast<size_t>(k)]) continue;
-      std::memcpy(expected_.data() + kCellSampleBytes * static_cast<size_t>(k - 1), emptySample_.data(),
+      std::memcpy(ending.expected.data() + kCellSampleBytes * static_cast<size_t>(k - 1), emptySample_.data(),
                   kCellSampleBytes);
     }
   }
   lastEnd_ = why;
-  endedMs_ = nowMs;
-  ++generation_;
+  ending_ = std::move(ending);
 }
 
 bool ClearSession::StopAfterPair(double nowMs) {
@@ -87,7 +83,6 @@ bool ClearSession::StopAfterPair(double nowMs) {
 void ClearSession::MarkGone(const TilePair& pair) {
   gone_[static_cast<size_t>(CellIndex(pair.first.x, pair.first.y))] = true;
   gone_[static_cast<size_t>(CellIndex(pair.second.x, pair.second.y))] = true;
-  clicked_ = true;
 }
 
 class ClearSession::MarkedClicks final : public PairClicks {
@@ -361,39 +356,6 @@ ClearSession::PairSeen ClearSession::SeenOf(const TilePair& pair) const {
   if (gone == 2) return PairSeen::kGone;
   if (shown == 1 && gone == 0) return PairSeen::kOneMarked;
   return PairSeen::kDrawn;
-}
-
-AfterClear ClearSession::Compare(const ByteSet& samples, double nowMs, std::optional<double> seenSinceMs) const {
-  if (!lastEnd_ || samples.empty()) return AfterClear::kUnrelated;
-  // A clear that clicked nothing (it stopped before its first click) tried
-  // nothing: its picture is as new as any.
-  if (samples == StartPicture() && clicked_) {
-    if (lastUnseenRetried_ || nowMs - endedMs_ < kUnseenRetryMs) return AfterClear::kUnseen;
-    return AfterClear::kRetryDue;
-  }
-  // What a clear that ran to its end should leave is done; where a stopped
-  // clear got to still holds its pairs.
-  if (samples == expected_ && *lastEnd_ == ClearEnd::kDone) return AfterClear::kExpected;
-  // A board dealt later, over a board the clear emptied, differs from it
-  // only where cells should be empty too, but comes after any drawing of
-  // the clear's pairs has begun.
-  if (clicked_ && seenSinceMs.value_or(nowMs) - endedMs_ < kPairDrawingMs && DiffersOnlyOverEmpty(samples))
-    return AfterClear::kDrawingOverEmpty;
-  return AfterClear::kUnrelated;
-}
-
-bool ClearSession::DiffersOnlyOverEmpty(const ByteSet& samples) const {
-  if (expected_.size() != kBoardSampleBytes || samples.size() != kBoardSampleBytes ||
-      emptySample_.size() != kCellSampleBytes)
-    return false;
-  bool differs = false;
-  for (size_t k = 0; k < static_cast<size_t>(kBoardCells); ++k) {
-    const size_t at = kCellSampleBytes * k;
-    if (std::memcmp(samples.data() + at, expected_.data() + at, kCellSampleBytes) == 0) continue;
-    if (std::memcmp(expected_.data() + at, emptySample_.data(), kCellSampleBytes) != 0) return false;
-    differs = true;
-  }
-  return differs;
 }
 
 }  // namespace tavi

@@ -7,21 +7,22 @@
 // pair the game dropped is clicked once more, and the pace keeps above the
 // gap the game was seen to need; anything else that comes to rest ends the
 // clear with no further click. A full-speed clear stays blind between its
-// clicks; the pictures it started on and should leave tell auto clear what
-// became of it.
+// clicks; what it started on and should leave (ClearEnding, once it ends)
+// tells auto clear what became of it.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
-#include "board/reading/at_rest.h"
-#include "board/reading/board_capture.h"
 #include "board/clear/clear_loop.h"
 #include "board/clear/clear_order.h"
 #include "board/clear/clear_pace.h"
+#include "board/reading/at_rest.h"
+#include "board/reading/board_capture.h"
 #include "host/values.h"
 
 namespace tavi {
@@ -44,10 +45,6 @@ enum class ClearEnd {
 inline constexpr double kRepaintAllowanceMs = 60;
 // A pair the game still drops after this many clicks again ends the clear.
 inline constexpr int32_t kPairRetriesAtMost = 2;
-// The picture a clear started on, still on the game after it (every click
-// went unseen, as when a game ignores clicks while it deals), is tried once
-// more this long after that clear ended.
-inline constexpr double kUnseenRetryMs = 1500;
 
 // What a paced clear needs of the game: the app reads and clicks the game
 // window; tests play a game of their own.
@@ -67,15 +64,17 @@ class ClearGame {
   ~ClearGame() = default;
 };
 
-// What a settled picture of the game means, next to the last clear.
-enum class AfterClear {
-  kUnrelated,  // neither what it started on nor what it left when done
-  // what it should leave but where cells should be empty: the game may
-  // still be drawing over them, its line or its removed tiles
-  kDrawingOverEmpty,
-  kExpected,  // what the last clear, run to its end, should leave: done
-  kUnseen,    // what it started on, though it clicked: no click was seen, wait
-  kRetryDue,  // that, long enough after: try it once more
+// What a clear left when it ended, for auto clear to compare later pictures
+// of the game with.
+struct ClearEnding {
+  ClearEnd how = ClearEnd::kDone;
+  std::shared_ptr<const BoardCapture> start;  // what it started on
+  // What the game should show now, each pair it clicked gone (CellSamples);
+  // empty when no empty cell is known to show removed cells.
+  ByteSet expected;
+  ByteSet emptySample;   // the empty cell's sample, as the clear knew it
+  bool clicked = false;  // it sent a click
+  double endedMs = 0;
 };
 
 class ClearSession {
@@ -110,19 +109,12 @@ class ClearSession {
   // Ends a running clear at once (a held tile is dropped).
   void Stop(double nowMs) { End(ClearEnd::kStopped, nowMs); }
 
-  // The last clear's pictures as samples (CellSamples), once it has ended:
-  // what it started on and what the game should show now, each pair it
-  // clicked gone.
-  const ByteSet& StartPicture() const;
-  const ByteSet& ExpectedPicture() const { return expected_; }
+  // How the last clear ended; none before the first.
   std::optional<ClearEnd> LastEnd() const { return lastEnd_; }
-  // What a settled picture means after the last clear ended; `seenSinceMs`
-  // is when it was first seen as it is (none: now). Only a picture that came
-  // within kPairDrawingMs of the clear's end can be the game drawing it.
-  AfterClear Compare(const ByteSet& samples, double nowMs, std::optional<double> seenSinceMs = {}) const;
-  // Changes whenever a clear starts or ends, so that whoever judged a
-  // picture against the last clear knows when to judge it again.
-  uint64_t Generation() const { return generation_; }
+  // What the clear that ended since the last call left (none: no clear
+  // ended since). Each ending is taken once: whoever keeps the memory of the
+  // last clear takes it after every call that may end one.
+  std::optional<ClearEnding> TakeEnding() { return std::exchange(ending_, std::nullopt); }
   // Pairs of the running (or last) clear that the game took only when
   // clicked again.
   int32_t Retries() const { return retries_; }
@@ -175,9 +167,7 @@ class ClearSession {
   bool Shows(const BoardPoint& cell, const uint8_t* sample) const;
   bool ShowsEmpty(const BoardPoint& cell) const;
   PairSeen SeenOf(const TilePair& pair) const;
-  // Whether the samples differ from what the last clear should leave, and
-  // only in cells that should show the empty cell.
-  bool DiffersOnlyOverEmpty(const ByteSet& samples) const;
+  const ByteSet& StartPicture() const;
   void MakePictures();
   int32_t Wait(double nowMs) const { return pace_.WaitMs(nowMs); }
 
@@ -190,17 +180,10 @@ class ClearSession {
   std::shared_ptr<const BoardCapture> capture_;  // what it started on
   ByteSet emptyImage_;                           // the classifier's empty cell at the start
   bool picturesMade_ = false;
-  ByteSet expected_;  // empty when no empty cell is known to show removed cells
   ByteSet emptySample_;
-  // The clear before's capture, until this one's pictures are made.
-  std::shared_ptr<const BoardCapture> previousCapture_;
-  bool previousTried_ = false;  // that clear sent a click
-  std::vector<bool> gone_;      // cells whose pair this clear clicked
-  bool clicked_ = false;        // it sent a click
+  std::vector<bool> gone_;  // cells whose pair this clear clicked
   std::optional<ClearEnd> lastEnd_;
-  bool lastUnseenRetried_ = false;
-  double endedMs_ = 0;
-  uint64_t generation_ = 0;
+  std::optional<ClearEnding> ending_;  // until taken
 
   // The paced clear's pairs the game has not shown gone, oldest first; the
   // held tile is the second of `heldFor_`.

@@ -10,8 +10,10 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/clear/board_engine.h"
@@ -295,6 +297,12 @@ inline PlayedGame SixPairs(uint64_t seed = 1) {
                      {10, 10, 6},
                      {11, 10, 6}},
                     seed);
+}
+
+// Hands auto clear what the game's last clear left, if one ended since, as
+// the clear control does.
+inline void PassEnding(PlayedGame& game, AutoClear& autoClear) {
+  if (std::optional<ClearEnding> ending = game.Session().TakeEnding()) autoClear.ClearEnded(std::move(*ending));
 }
 
 }  // namespace tavi::testing
