@@ -1,5 +1,5 @@
-// The clear session: starts, ends, the paced clear's looks at the game, and
-// what each clear leaves.
+// The clear session: starts, ends, the paced clear's looks at the game
+// applied, and what each clear leaves.
 #include "board/clear/clear_session.h"
 
 #include <algorithm>
@@ -110,15 +110,15 @@ void ClearSession::ClickFirstTile(const TilePair& pair, ClearGame& game, double 
   ClickedPair clicked{.pair = pair};
   clicked.firstGapMs = Click(pair.first, game, nowMs);
   unconfirmed_.push_back(clicked);
-  heldFor_ = unconfirmed_.size() - 1;
-  held_ = pair.second;
+  held_ = unconfirmed_.size() - 1;
 }
 
 int32_t ClearSession::Tick(ClearOrder& order, ClearGame& game, double nowMs) {
   if (!running_) return 0;
   if (pace_.Paced()) return PacedTick(order, game, nowMs);
   // A pace given up during the clear: its held tile goes first.
-  if (const std::optional<BoardPoint> held = std::exchange(held_, std::nullopt)) game.ClickTile(*held);
+  if (const std::optional<size_t> held = std::exchange(held_, std::nullopt))
+    game.ClickTile(unconfirmed_[*held].pair.second);
   unconfirmed_.clear();
   MarkedClicks clicks(*this, game);
   if (ClearTick(order, clicks) != 0) return 1;
@@ -128,9 +128,9 @@ int32_t ClearSession::Tick(ClearOrder& order, ClearGame& game, double nowMs) {
 
 int32_t ClearSession::PacedTick(ClearOrder& order, ClearGame& game, double nowMs) {
   if (!pace_.Due(nowMs)) return Wait(nowMs);
-  if (const std::optional<BoardPoint> held = std::exchange(held_, std::nullopt)) {
-    ClickedPair& clicked = unconfirmed_[heldFor_];
-    clicked.secondGapMs = Click(*held, game, nowMs);
+  if (const std::optional<size_t> held = std::exchange(held_, std::nullopt)) {
+    ClickedPair& clicked = unconfirmed_[*held];
+    clicked.secondGapMs = Click(clicked.pair.second, game, nowMs);
     clicked.clickedMs = nowMs;
     clicked.shownMs = -1;
     if (stopping_) {
@@ -146,18 +146,8 @@ int32_t ClearSession::PacedTick(ClearOrder& order, ClearGame& game, double nowMs
   return LookThenClick(order, game, order.NextPair(), nowMs);
 }
 
-double ClearSession::ShowAllowanceMs() const {
-  if (!showMs_) return kPairDrawingMs;
-  return std::min<double>(kPairDrawingMs, *showMs_ + kRepaintAllowanceMs);
-}
-
-int32_t ClearSession::WaitForDrawing(double nowMs) {
-  pace_.Defer(nowMs, kDrawingRereadMs);
-  return Wait(nowMs);
-}
-
-int32_t ClearSession::ClickAgain(ClickedPair& clicked, const std::optional<BoardPoint>& dropped, ClearGame& game,
-                                 double nowMs) {
+int32_t ClearSession::ClickAgain(size_t pair, const std::optional<BoardPoint>& dropped, ClearGame& game, double nowMs) {
+  ClickedPair& clicked = unconfirmed_[pair];
   ++retries_;
   ++clicked.retries;
   clicked.shownMs = -1;
@@ -173,22 +163,15 @@ int32_t ClearSession::ClickAgain(ClickedPair& clicked, const std::optional<Board
   clicked.firstGapMs = Click(clicked.pair.first, game, nowMs);
   // Its second waits at least the pace's mean: the game may have dropped a
   // click that came too soon, and what it shows of a pair clicked again
-  // tells a drop no more (LookThenClick).
+  // tells a drop no more (JudgePacedRead).
   pace_.Defer(nowMs, pace_.MeanGapMs());
-  clicked.clickedMs = -1;
-  heldFor_ = static_cast<size_t>(&clicked - unconfirmed_.data());
-  held_ = clicked.pair.second;
+  held_ = pair;
   return Wait(nowMs);
 }
 
 int32_t ClearSession::LookThenClick(ClearOrder& order, ClearGame& game, const std::optional<TilePair>& next,
                                     double nowMs) {
-  rows_.clear();
-  for (const ClickedPair& clicked : unconfirmed_)
-    rows_.insert(rows_.end(), {clicked.pair.first.y, clicked.pair.second.y});
-  if (next) rows_.insert(rows_.end(), {next->first.y, next->second.y});
-  std::sort(rows_.begin(), rows_.end());
-  rows_.erase(std::unique(rows_.begin(), rows_.end()), rows_.end());
+  RowsToRead(unconfirmed_, next, rows_);
   if (rows_.empty()) {
     End(ClearEnd::kDone, nowMs);
     return 0;
@@ -198,164 +181,57 @@ int32_t ClearSession::LookThenClick(ClearOrder& order, ClearGame& game, const st
     End(ClearEnd::kNoAnswer, nowMs);
     return 0;
   }
-  const ByteSet& start = StartPicture();
-  if (start.size() != kBoardSampleBytes) {
-    End(ClearEnd::kBoardChanged, nowMs);
-    return 0;
+  const PacedVerdict verdict = JudgePacedRead({
+      .rows = rows_,
+      .bands = bands_,
+      .start = StartPicture(),
+      .emptySample = emptySample_,
+      .gone = gone_,
+      .unconfirmed = unconfirmed_,
+      .next = next,
+      .rest = rest_,
+      .nowMs = nowMs,
+      .showMs = showMs_,
+      .lastClickMs = pace_.LastClickMs(),
+      .meanGapMs = pace_.MeanGapMs(),
+      .nextJoinedWithout =
+          [&](std::span<const BoardPoint> stillThere) { return order.JoinedWithout(*next, stillThere); },
+  });
+  Learn(verdict, nowMs);
+  switch (verdict.step) {
+    case PacedStep::kEnd: End(verdict.end, nowMs); return 0;
+    case PacedStep::kWait: pace_.Defer(nowMs, verdict.waitMs); return Wait(nowMs);
+    case PacedStep::kClickAgain: return ClickAgain(verdict.again, verdict.dropped, game, nowMs);
+    case PacedStep::kClickNext: break;
   }
-  // A cell that shows what it should not is judged only once it can no
-  // longer be the game's drawing.
-  bool changed = false;
-  const auto drawing = [&](const BoardPoint& cell, bool shouldBeEmpty) {
-    rest_.SeeOther(cell, BandCellHash(bands_, BandOf(cell), cell), nowMs);
-    if (rest_.MayBeDrawing(cell, shouldBeEmpty, nowMs)) return true;
-    changed = true;
-    return false;
-  };
-
-  // The pairs clicked that the game has not shown gone, oldest first.
-  bool pending = false;  // one may still be dropped: the next pair may wait
-  std::vector<BoardPoint> mayStay;
-  for (size_t i = 0; i < unconfirmed_.size();) {
-    ClickedPair& clicked = unconfirmed_[i];
-    const PairSeen seen = SeenOf(clicked.pair);
-    if (seen == PairSeen::kGone || seen == PairSeen::kDrawn) {
-      // The game took it: how long it took to show that is learned for the run.
-      if (!clicked.taken) {
-        clicked.taken = true;
-        // Its second click came after its first, which the game took too.
-        if (clicked.retries == 0) pace_.Took(clicked.secondGapMs);
-        const double shown = clicked.shownMs < 0 ? 0 : clicked.shownMs - clicked.clickedMs;
-        showMs_ = std::max(showMs_.value_or(0), std::min<double>(shown, kPairDrawingMs));
-      }
-      if (seen == PairSeen::kGone) {
-        unconfirmed_.erase(unconfirmed_.begin() + static_cast<std::ptrdiff_t>(i));
-        continue;
-      }
-      for (const BoardPoint& cell : {clicked.pair.first, clicked.pair.second}) {
-        if (ShowsEmpty(cell)) {
-          rest_.SeeFine(cell);
-        } else if (!drawing(cell, true)) {
-          break;
-        }
-      }
-      if (changed) break;
-      ++i;
-      continue;
-    }
-    // Shown as captured, or with only one tile selected: not yet taken, or
-    // a press dropped once the game has had its time to show it.
-    if (nowMs - clicked.clickedMs < ShowAllowanceMs()) {
-      clicked.shownMs = nowMs;
-      pending = true;
-      mayStay.insert(mayStay.end(), {clicked.pair.first, clicked.pair.second});
-      ++i;
-      continue;
-    }
-    if (clicked.retries >= kPairRetriesAtMost) {
-      End(ClearEnd::kClicksUnseen, nowMs);
-      return 0;
-    }
-    // Clicked again no sooner than the pace's mean after the last click: the
-    // drop may have been of a click that came too soon.
-    const double calmMs = pace_.LastClickMs() + pace_.MeanGapMs();
-    if (nowMs < calmMs) {
-      pace_.Defer(nowMs, calmMs - nowMs);
-      return Wait(nowMs);
-    }
-    std::optional<BoardPoint> dropped;
-    if (seen == PairSeen::kOneMarked) {
-      dropped = Shows(clicked.pair.first, start.data() + CellSampleOffset(clicked.pair.first)) ? clicked.pair.first
-                                                                                               : clicked.pair.second;
-    }
-    // The gap of the press dropped: without a selection shown, the shorter
-    // of the two, as either may have been. Once a pair was clicked again,
-    // what the game shows of it no longer tells a drop (the click again on
-    // a tile it had selected took the selection off).
-    if (clicked.retries == 0) {
-      pace_.LearnDropped(dropped ? (*dropped == clicked.pair.first ? clicked.firstGapMs : clicked.secondGapMs)
-                                 : std::min(clicked.firstGapMs, clicked.secondGapMs));
-    }
-    return ClickAgain(clicked, dropped, game, nowMs);
-  }
-  if (changed) {
-    End(ClearEnd::kBoardChanged, nowMs);
-    return 0;
-  }
-
-  // The cells of the pairs taken before, on the rows read, show the empty
-  // cell, but for the game's drawing; the next pair's show exactly as
-  // captured, or it waits.
-  bool nextShown = true;
-  for (size_t band = 0; band < rows_.size(); ++band) {
-    for (int32_t column = 1; column <= kBoardColumns; ++column) {
-      const BoardPoint cell{column, rows_[band]};
-      if (next && (cell == next->first || cell == next->second)) {
-        if (Shows(cell, start.data() + CellSampleOffset(cell))) {
-          rest_.SeeFine(cell);
-          continue;
-        }
-        nextShown = false;
-        if (!drawing(cell, false)) break;
-      } else if (gone_[static_cast<size_t>(CellIndex(column, cell.y))]) {
-        if (ShowsEmpty(cell)) {
-          rest_.SeeFine(cell);
-        } else if (std::find(mayStay.begin(), mayStay.end(), cell) == mayStay.end() && !drawing(cell, true)) {
-          break;
-        }
-      }
-    }
-    if (changed) break;
-  }
-  if (changed) {
-    End(ClearEnd::kBoardChanged, nowMs);
-    return 0;
-  }
-  if (!next) {
-    if (pending) return WaitForDrawing(nowMs);
-    End(ClearEnd::kDone, nowMs);
-    return 0;
-  }
-  // A pair goes on while the game may still drop one before it only for a
-  // game known to take longer to show a pair than the allowance for a
-  // repaint (its tiles linger), and when the next pair needs none of those
-  // cells: waiting for each would cost such a game most of its pace, while
-  // a game that shows its pairs at once costs a few ms a pair. A drop found
-  // later is clicked again as it was. A tile that shows selected while its
-  // partner shows as captured is the same: a game whose tiles linger may
-  // leave the first as it was, selected.
-  const bool lingers = showMs_ && *showMs_ > kRepaintAllowanceMs;
-  const bool goOn = lingers && order.JoinedWithout(*next, mayStay);
-  if (!nextShown || (pending && !goOn)) return WaitForDrawing(nowMs);
   ClickFirstTile(*next, game, nowMs);
   order.Take(*next);
   return Wait(nowMs);
 }
 
-size_t ClearSession::BandOf(const BoardPoint& cell) const {
-  return static_cast<size_t>(std::find(rows_.begin(), rows_.end(), cell.y) - rows_.begin());
-}
-
-bool ClearSession::Shows(const BoardPoint& cell, const uint8_t* sample) const {
-  return BandCellShows(bands_, BandOf(cell), cell, sample);
-}
-
-bool ClearSession::ShowsEmpty(const BoardPoint& cell) const {
-  if (emptySample_.empty()) return !Shows(cell, StartPicture().data() + CellSampleOffset(cell));
-  return Shows(cell, emptySample_.data());
-}
-
-ClearSession::PairSeen ClearSession::SeenOf(const TilePair& pair) const {
-  int shown = 0, gone = 0;
-  for (const BoardPoint& cell : {pair.first, pair.second}) {
-    const bool tile = Shows(cell, StartPicture().data() + CellSampleOffset(cell));
-    shown += tile ? 1 : 0;
-    gone += !tile && ShowsEmpty(cell) ? 1 : 0;
+void ClearSession::Learn(const PacedVerdict& verdict, double nowMs) {
+  for (const CellSeen& seen : verdict.cells) {
+    if (seen.other) {
+      rest_.SeeOther(seen.cell, seen.hash, nowMs);
+    } else {
+      rest_.SeeFine(seen.cell);
+    }
   }
-  if (shown == 2) return PairSeen::kShown;
-  if (gone == 2) return PairSeen::kGone;
-  if (shown == 1 && gone == 0) return PairSeen::kOneMarked;
-  return PairSeen::kDrawn;
+  size_t left = 0;
+  for (size_t k = 0; k < unconfirmed_.size(); ++k) {
+    ClickedPair& clicked = unconfirmed_[k];
+    switch (verdict.pairs[k]) {
+      case PairNews::kGone: continue;
+      case PairNews::kTaken: clicked.taken = true; break;
+      case PairNews::kShown: clicked.shownMs = nowMs; break;
+      case PairNews::kNone: break;
+    }
+    unconfirmed_[left++] = clicked;
+  }
+  unconfirmed_.resize(left);
+  showMs_ = verdict.showMs;
+  if (verdict.tookGapMs) pace_.Took(*verdict.tookGapMs);
+  if (verdict.droppedGapMs) pace_.LearnDropped(*verdict.droppedGapMs);
 }
 
 }  // namespace tavi
