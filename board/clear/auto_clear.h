@@ -4,8 +4,9 @@
 // Home's capture once a new board has settled) when NextLookMs says, and at
 // once whenever its probe (ProbeAreas read every kProbePeriodMs, on a thread
 // of its own) sees a change; it starts the clears through the clear session.
-// What a look decides, and when the next is due, is here, next to what the
-// session says became of the last clear.
+// What a look decides, and when the next is due, is here, next to the memory
+// of the last clear (Home's or auto clear's), which the clear control hands
+// over as each clear ends.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,21 @@ inline constexpr int32_t kBackstopLookMs = 900;
 inline constexpr int32_t kSeekGameMs = 250;
 // Below this the window timer ticks no sooner.
 inline constexpr int32_t kShortestLookGapMs = 10;
+// The picture a clear started on, still on the game after it (every click
+// went unseen, as when a game ignores clicks while it deals), is tried once
+// more this long after that clear ended.
+inline constexpr double kUnseenRetryMs = 1500;
+
+// What a settled picture of the game means, next to the last clear.
+enum class AfterClear {
+  kUnrelated,  // neither what it started on nor what it left when done
+  // what it should leave but where cells should be empty: the game may
+  // still be drawing over them, its line or its removed tiles
+  kDrawingOverEmpty,
+  kExpected,  // what the last clear, run to its end, should leave: done
+  kUnseen,    // what it started on, though it clicked: no click was seen, wait
+  kRetryDue,  // that, long enough after: try it once more
+};
 
 class AutoClear {
  public:
@@ -40,7 +56,8 @@ class AutoClear {
   AutoClear(const AutoClear&) = delete;
   AutoClear& operator=(const AutoClear&) = delete;
 
-  // Ticked or unticked; either way it starts afresh: nothing seen, not paused.
+  // Ticked or unticked; either way it starts afresh: nothing seen, not
+  // paused. The last clear stays remembered.
   void SetOn(bool on);
   bool On() const { return on_; }
   // Home stopped a running clear: auto clear waits for the next Home, or the
@@ -55,17 +72,25 @@ class AutoClear {
   // A look found no game window, or one that does not answer: whatever is
   // read next must settle afresh.
   void SawNothing() { previous_.clear(); }
+  // A clear ended, Home's or auto clear's: later pictures are compared with
+  // what it left.
+  void ClearEnded(ClearEnding ending);
+  // What a settled picture means next to the last clear; `seenSinceMs` is
+  // when it was first seen as it is (none: now). Only a picture that came
+  // within kPairDrawingMs of the clear's end can be the game drawing it.
+  AfterClear Compare(const ByteSet& samples, double nowMs, std::optional<double> seenSinceMs = {}) const;
+
   // A look's bands of the game window (SampleBandTops) at `nowMs`. True when
   // the board they show has settled and is worth Home's capture: its samples
   // are those a look first saw kSettleMs or more before (nothing moves: no
   // dealing or animation under way), or kPairDrawingMs when they differ from
   // what the last clear should leave only where cells should be empty (the
-  // game still drawing that clear's end), and next to the last clear (`session`,
-  // Home's or auto clear's) it is neither what that clear should leave nor
-  // what it started on (but once, kUnseenRetryMs after it ended, when none
-  // of its clicks showed), nor the last board found without a pair. A look
-  // costs only the bands while the board stays as it is.
-  bool Look(const ByteSet& bands, const ClearSession& session, double nowMs);
+  // game still drawing that clear's end), and next to the last clear it is
+  // neither what that clear should leave nor what it started on (but once,
+  // kUnseenRetryMs after it ended, when none of its clicks showed), nor the
+  // last board found without a pair. A look costs only the bands while the
+  // board stays as it is.
+  bool Look(const ByteSet& bands, double nowMs);
   // How long after `nowMs` the next look is due, unless the probe asks for
   // one sooner: the moment the picture last seen will have settled, or the
   // backstop once it has; the search's period while nothing was seen.
@@ -78,11 +103,14 @@ class AutoClear {
   // changes nothing of the engine: the clear that starts takes this very
   // classification.
   std::optional<Classification> Judge(const std::shared_ptr<BoardCapture>& capture, const BoardEngine& engine,
-                                      const ClearSession& session, double nowMs);
+                                      double nowMs);
 
  private:
-  // Whether previous_ is worth a capture, next to the session as it is now.
-  void Assess(const ClearSession& session, double nowMs);
+  // Whether previous_ is worth a capture, next to the last clear.
+  void Assess(double nowMs);
+  // Whether the samples differ from what the last clear should leave, and
+  // only in cells that should show the empty cell.
+  bool DiffersOnlyOverEmpty(const ByteSet& samples) const;
 
   bool on_ = false;
   bool paused_ = false;
@@ -90,11 +118,16 @@ class AutoClear {
   double previousSinceMs_ = 0;        // when a look first saw them
   bool previousWorth_ = false;        // as Assess found them
   int32_t restNeededMs_ = kSettleMs;  // before they are judged, as Assess found
-  // What Assess saw: the session's generation, and whether its answer may
-  // change with time alone (a picture whose clear went unseen).
-  uint64_t assessedGeneration_ = 0;
+  // Whether Assess must judge previous_ again: a clear ended since, or its
+  // answer may change with time alone (a picture whose clear went unseen).
   bool assessAgain_ = true;
   ByteSet withoutPair_;  // the last settled samples found without a pair
+
+  // The memory of the last clear: what it left, and whether it was the one
+  // more try of the clear before it, on the same picture, whose clicks all
+  // went unseen.
+  std::optional<ClearEnding> lastClear_;
+  bool lastUnseenRetried_ = false;
 };
 
 }  // namespace tavi

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -18,7 +19,9 @@ using testing::NewWindowImage;
 using testing::PaintFlat;
 using testing::PaintTile;
 using testing::PaintTiles;
+using testing::PassEnding;
 using testing::PlayedGame;
+using testing::SixPairs;
 
 // A board of two joinable pairs, and the same board with one pair gone.
 ByteSet TwoPairs() {
@@ -46,20 +49,20 @@ const BoardEngine& Unlearned() {
 // started a clear.
 int LookAt(AutoClear& autoClear, PlayedGame& game) {
   const ByteSet picture = game.Picture();
-  if (!autoClear.Look(BandsOf(picture), game.Session(), game.now)) return 0;
-  if (!autoClear.Judge(BoardCapture::Take(picture), game.Engine(), game.Session(), game.now)) return 1;
+  if (!autoClear.Look(BandsOf(picture), game.now)) return 0;
+  if (!autoClear.Judge(BoardCapture::Take(picture), game.Engine(), game.now)) return 1;
   game.StartClear(ClearStarter::kAutoClear);
   game.RunClear();
+  PassEnding(game, autoClear);
   return 2;
 }
 
 // A look at a picture, with no clear ever started, a settling time after
 // the look before.
-bool LookAt(AutoClear& autoClear, const ByteSet& picture, const ClearSession& session) {
+bool LookAt(AutoClear& autoClear, const ByteSet& picture) {
   static double now = 0;
   now += kSettleMs;
-  return autoClear.Look(BandsOf(picture), session, now) &&
-         autoClear.Judge(BoardCapture::Take(picture), Unlearned(), session, now);
+  return autoClear.Look(BandsOf(picture), now) && autoClear.Judge(BoardCapture::Take(picture), Unlearned(), now);
 }
 
 // Every look of a session as the app takes them, every kAutoClearLookMs,
@@ -135,6 +138,7 @@ TEST(AutoClear, ABoardHomeJustClearedIsNoNewBoard) {
   game.drops = [](double, double) { return true; };
   game.StartClear(ClearStarter::kHome);
   game.RunClear();
+  PassEnding(game, autoClear);
   game.drops = nullptr;
   ASSERT_FALSE(game.Session().Running());
   game.now += 250;
@@ -146,6 +150,88 @@ TEST(AutoClear, ABoardHomeJustClearedIsNoNewBoard) {
     EXPECT_EQ(LookAt(autoClear, game), 0) << "the board Home left";
   }
   EXPECT_TRUE(CellSamples(before) != CellSamples(game.Picture()));
+}
+
+// What a picture of the game means once a clear has ended: the picture it
+// should leave, the very picture it started on (tried once more a second
+// and a half later, then left), or another one.
+TEST(AutoClear, APictureNextToTheLastClear) {
+  PlayedGame game = SixPairs();
+  AutoClear autoClear;
+  const ByteSet start = CellSamples(game.Picture());
+  EXPECT_EQ(autoClear.Compare(start, game.now), AfterClear::kUnrelated) << "no clear yet";
+  game.drops = [](double, double) { return true; };
+  game.StartClear();
+  game.RunClear();
+  PassEnding(game, autoClear);
+  EXPECT_EQ(game.Session().LastEnd(), ClearEnd::kDone) << "at full speed the engine knows nothing better";
+  const double ended = game.now;
+  struct Case {
+    double afterMs;
+    AfterClear after;
+  };
+  for (const Case c :
+       {Case{0, AfterClear::kUnseen}, Case{1499, AfterClear::kUnseen}, Case{1500, AfterClear::kRetryDue}})
+    EXPECT_EQ(autoClear.Compare(start, ended + c.afterMs), c.after) << c.afterMs;
+
+  game.now = ended + 1500;
+  game.StartClear();
+  game.RunClear();
+  PassEnding(game, autoClear);
+  EXPECT_EQ(autoClear.Compare(start, game.now + 60000), AfterClear::kUnseen) << "tried once more: left";
+
+  // Some clicks dropped: neither picture.
+  game.now += 60000;
+  int press = 0;
+  game.drops = [&](double, double) { return ++press <= 2; };
+  game.StartClear();
+  game.RunClear();
+  PassEnding(game, autoClear);
+  const ByteSet left = CellSamples(game.Picture());
+  EXPECT_EQ(game.TilesLeft(), 2);
+  // Tiles as captured where cells should be empty: they may linger as the
+  // game draws the pair's removal, until they have stayed longer than that.
+  EXPECT_EQ(autoClear.Compare(left, game.now), AfterClear::kDrawingOverEmpty);
+  EXPECT_EQ(autoClear.Compare(left, game.now + kPairDrawingMs, game.now), AfterClear::kDrawingOverEmpty);
+  EXPECT_EQ(autoClear.Compare(left, game.now + kPairDrawingMs, game.now + kPairDrawingMs), AfterClear::kUnrelated)
+      << "first seen once any drawing of the clear would have begun";
+  EXPECT_EQ(autoClear.Compare({}, game.now), AfterClear::kUnrelated);
+}
+
+// A paced clear that stops early leaves no board done: one that clicked
+// nothing (the game did not answer) tried nothing, and where one stopped
+// part-way its pairs are still there.
+TEST(AutoClear, APictureAfterAClearThatStopped) {
+  PlayedGame game = SixPairs();
+  AutoClear autoClear;
+  game.Session().ChoosePace(ClearPace::kFivePairs);
+  const ByteSet start = CellSamples(game.Picture());
+  game.answers = false;
+  game.StartClear();
+  game.RunClear();
+  PassEnding(game, autoClear);
+  EXPECT_EQ(game.Session().LastEnd(), ClearEnd::kNoAnswer);
+  EXPECT_TRUE(game.presses.empty());
+  EXPECT_EQ(autoClear.Compare(start, game.now), AfterClear::kUnrelated);
+
+  game.answers = true;
+  game.StartClear();
+  EXPECT_TRUE(game.Session().StopAfterPair(game.now)) << "Home before the first click";
+  game.RunClear();
+  PassEnding(game, autoClear);
+  game.StartClear();
+  game.beforeTick = [](PlayedGame& g) {
+    if (g.presses.size() == 4) g.answers = false;
+  };
+  game.RunClear();
+  EXPECT_EQ(game.Session().LastEnd(), ClearEnd::kNoAnswer);
+  ASSERT_EQ(game.presses.size(), 4u);
+  std::optional<ClearEnding> ending = game.Session().TakeEnding();
+  ASSERT_TRUE(ending);
+  EXPECT_EQ(ending->expected, CellSamples(game.Picture()));
+  autoClear.ClearEnded(std::move(*ending));
+  EXPECT_EQ(autoClear.Compare(CellSamples(game.Picture()), game.now), AfterClear::kUnrelated)
+      << "where it stopped is no board done";
 }
 
 TEST(AutoClear, NeitherADialogOverTheBoardNorAScreenWithoutBoard) {
@@ -164,34 +250,30 @@ TEST(AutoClear, NeitherADialogOverTheBoardNorAScreenWithoutBoard) {
   }
 
   // A screen of the game without a board, a plain one, and unreadable bytes.
-  ClearSession session(1);
   boardgen::BoardLayout none;
   ByteSet lobby = boardgen::RenderBoardBmp(none);
   boardgen::PaintCover(lobby, {0, 0, boardgen::kWindowWidth, boardgen::kWindowHeight});
   for (const ByteSet& screen : {lobby, ByteSet{1, 2, 3}}) {
-    for (int look = 0; look < 3; ++look) EXPECT_FALSE(LookAt(autoClear, screen, session));
+    for (int look = 0; look < 3; ++look) EXPECT_FALSE(LookAt(autoClear, screen));
   }
 }
 
 // The board may change between the look that found it settled and Home's
 // capture: the capture is then one more look, and no clear starts on it.
 TEST(AutoClear, ACaptureThatNoLongerShowsTheSettledBoardStartsNothing) {
-  ClearSession session(1);
   AutoClear autoClear;
   autoClear.SetOn(true);
   double now = 0;
-  const auto look = [&](const ByteSet& picture) { return autoClear.Look(BandsOf(picture), session, now += kSettleMs); };
+  const auto look = [&](const ByteSet& picture) { return autoClear.Look(BandsOf(picture), now += kSettleMs); };
   EXPECT_FALSE(look(TwoPairs()));
   ASSERT_TRUE(look(TwoPairs()));
-  EXPECT_FALSE(autoClear.Judge(BoardCapture::Take(OnePair()), Unlearned(), session, now))
-      << "the capture shows another board";
+  EXPECT_FALSE(autoClear.Judge(BoardCapture::Take(OnePair()), Unlearned(), now)) << "the capture shows another board";
   ASSERT_TRUE(look(OnePair())) << "the look after it finds that board settled";
-  EXPECT_TRUE(autoClear.Judge(BoardCapture::Take(OnePair()), Unlearned(), session, now));
+  EXPECT_TRUE(autoClear.Judge(BoardCapture::Take(OnePair()), Unlearned(), now));
 
   EXPECT_FALSE(look(TwoPairs()));
   ASSERT_TRUE(look(TwoPairs()));
-  EXPECT_FALSE(autoClear.Judge(BoardCapture::Take(ByteSet{1, 2, 3}), Unlearned(), session, now))
-      << "a capture that is no image";
+  EXPECT_FALSE(autoClear.Judge(BoardCapture::Take(ByteSet{1, 2, 3}), Unlearned(), now)) << "a capture that is no image";
   EXPECT_FALSE(look(TwoPairs())) << "settles afresh";
   EXPECT_TRUE(look(TwoPairs()));
 }
@@ -216,7 +298,6 @@ std::vector<int32_t> ProbeOf(const ByteSet& picture) {
 // before. `pictures` are what the game shows from their time on. Returns
 // when the first clear would start, or -1.
 double FirstClearAt(const std::vector<std::pair<double, ByteSet>>& pictures, double untilMs) {
-  ClearSession session(1);
   AutoClear autoClear;
   autoClear.SetOn(true);
   size_t shown = 0;
@@ -235,8 +316,7 @@ double FirstClearAt(const std::vector<std::pair<double, ByteSet>>& pictures, dou
       probed = std::move(pixels);
     }
     if (!look) continue;
-    if (autoClear.Look(BandsOf(picture), session, now) &&
-        autoClear.Judge(BoardCapture::Take(picture), Unlearned(), session, now))
+    if (autoClear.Look(BandsOf(picture), now) && autoClear.Judge(BoardCapture::Take(picture), Unlearned(), now))
       return now;
     const int32_t next = autoClear.NextLookMs(now);
     if (next != interval) {
@@ -298,35 +378,33 @@ TEST(AutoClear, ABoardIsTakenOnceItHasRestedASettlingTimeAndNoSooner) {
 }
 
 TEST(AutoClear, TheNextLookComesWhenThePictureWillHaveSettledThenAtTheBackstop) {
-  ClearSession session(1);
   AutoClear autoClear;
   autoClear.SetOn(true);
   EXPECT_EQ(autoClear.NextLookMs(0), kSeekGameMs) << "nothing seen yet";
-  EXPECT_FALSE(autoClear.Look(BandsOf(TwoPairs()), session, 1000));
+  EXPECT_FALSE(autoClear.Look(BandsOf(TwoPairs()), 1000));
   EXPECT_EQ(autoClear.NextLookMs(1000), kSettleMs + 1);
-  EXPECT_FALSE(autoClear.Look(BandsOf(TwoPairs()), session, 1030)) << "unchanged, but only for 30 ms";
+  EXPECT_FALSE(autoClear.Look(BandsOf(TwoPairs()), 1030)) << "unchanged, but only for 30 ms";
   EXPECT_EQ(autoClear.NextLookMs(1030), kSettleMs - 30 + 1);
   EXPECT_EQ(autoClear.NextLookMs(1098), kShortestLookGapMs) << "never sooner than the timer ticks";
-  EXPECT_TRUE(autoClear.Look(BandsOf(TwoPairs()), session, 1100));
+  EXPECT_TRUE(autoClear.Look(BandsOf(TwoPairs()), 1100));
   EXPECT_EQ(autoClear.NextLookMs(1100), kBackstopLookMs);
   autoClear.SawNothing();
   EXPECT_EQ(autoClear.NextLookMs(1200), kSeekGameMs) << "the window is gone";
 }
 
 TEST(AutoClear, ALostWindowSettlesAfreshUntickingForgetsAndHomePauses) {
-  ClearSession session(1);
   AutoClear autoClear;
   autoClear.SetOn(true);
-  EXPECT_FALSE(LookAt(autoClear, TwoPairs(), session));
+  EXPECT_FALSE(LookAt(autoClear, TwoPairs()));
   autoClear.SawNothing();
-  EXPECT_FALSE(LookAt(autoClear, TwoPairs(), session)) << "the look before found no window";
-  EXPECT_TRUE(LookAt(autoClear, TwoPairs(), session));
+  EXPECT_FALSE(LookAt(autoClear, TwoPairs())) << "the look before found no window";
+  EXPECT_TRUE(LookAt(autoClear, TwoPairs()));
 
   autoClear.SetOn(false);
   EXPECT_FALSE(autoClear.WantsLook(false));
   autoClear.SetOn(true);
-  EXPECT_FALSE(LookAt(autoClear, TwoPairs(), session));
-  EXPECT_TRUE(LookAt(autoClear, TwoPairs(), session)) << "ticked again, it starts afresh";
+  EXPECT_FALSE(LookAt(autoClear, TwoPairs()));
+  EXPECT_TRUE(LookAt(autoClear, TwoPairs())) << "ticked again, it starts afresh";
 
   autoClear.Pause();
   EXPECT_TRUE(autoClear.Paused());

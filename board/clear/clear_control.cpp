@@ -1,6 +1,7 @@
 // Home, the clear timer, auto clear's looks and the menu items, decided.
 #include "board/clear/clear_control.h"
 
+#include <optional>
 #include <utility>
 
 namespace tavi {
@@ -35,8 +36,13 @@ void ClearControl::Classified(Classification classification, ControlAnswer& answ
 }
 
 void ClearControl::StartClear(ClearStarter starter, ControlAnswer& answer) {
-  session_.Start(starter, engine_.classifier.Capture(), engine_.classifier.EmptyCellImage(), port_.NowMs());
+  session_.Start(starter, engine_.classifier.Capture(), engine_.classifier.EmptyCellSample(), port_.NowMs());
+  PassEnding();  // of a clear the start stopped
   Tick(answer);
+}
+
+void ClearControl::PassEnding() {
+  if (std::optional<ClearEnding> ending = session_.TakeEnding()) autoClear_.ClearEnded(std::move(*ending));
 }
 
 void ClearControl::Tick(ControlAnswer& answer) {
@@ -44,6 +50,7 @@ void ClearControl::Tick(ControlAnswer& answer) {
   // At full speed the interval stays 1 until no pair is left; a paced clear
   // waits for its next click, and may end by what it saw of the game.
   answer.clearTimer = session_.Tick(engine_.order, game_, port_.NowMs());
+  PassEnding();
 }
 
 ControlAnswer ClearControl::OnHotKeyFeedback(int32_t hotKeyId) {
@@ -55,6 +62,7 @@ ControlAnswer ClearControl::OnHotKeyFeedback(int32_t hotKeyId) {
   // second Home while that pair finishes is the same stop.
   if (home && session_.Running() && session_.Paced()) {
     if (session_.StopAfterPair(port_.NowMs())) autoClear_.Pause();
+    PassEnding();
     if (!session_.Running()) answer.clearTimer = 0;
     return answer;
   }
@@ -64,6 +72,7 @@ ControlAnswer ClearControl::OnHotKeyFeedback(int32_t hotKeyId) {
   // clicked, and a clear still running into it stops.
   if (port_.IsHung(gameWindow_)) {
     session_.Stop(port_.NowMs());
+    PassEnding();
     answer.clearTimer = 0;
     return answer;
   }
@@ -94,7 +103,7 @@ void ClearControl::LookAtGame(ControlAnswer& answer) {
     autoClear_.SawNothing();
     return;
   }
-  if (!autoClear_.Look(lookBands_, session_, port_.NowMs())) return;
+  if (!autoClear_.Look(lookBands_, port_.NowMs())) return;
   // A game that has just stopped answering is not called hung for seconds:
   // a clear started now would only queue its clicks.
   if (!port_.Answers(window)) {
@@ -102,7 +111,7 @@ void ClearControl::LookAtGame(ControlAnswer& answer) {
     return;
   }
   std::shared_ptr<BoardCapture> capture = BoardCapture::Take(port_.SnapshotBoard(window));
-  std::optional<Classification> classification = autoClear_.Judge(capture, engine_, session_, port_.NowMs());
+  std::optional<Classification> classification = autoClear_.Judge(capture, engine_, port_.NowMs());
   if (!classification) return;
   // As a Home press does, on the very classification judged, then the clear.
   gameWindow_ = window;

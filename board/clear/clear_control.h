@@ -126,6 +126,8 @@ class ClearControl {
   void Tick(ControlAnswer& answer);
   // Discovery, the bands, the judgement, and a clear when it is due.
   void LookAtGame(ControlAnswer& answer);
+  // Whatever ended the last clear, auto clear keeps what it left.
+  void PassEnding();
 
   GamePort& port_;
   SessionGame game_{*this};

@@ -1,5 +1,5 @@
-// The clear session: starts, ends, the paced clear's looks at the game, and
-// the pictures each clear should leave.
+// The clear session: starts, ends, the paced clear's looks at the game
+// applied, and what each clear leaves.
 #include "board/clear/clear_session.h"
 
 #include <algorithm>
@@ -16,20 +16,14 @@ const ByteSet kNoPicture;
 }  // namespace
 
 void ClearSession::Start(ClearStarter starter, std::shared_ptr<const BoardCapture> capture,
-                         const ByteSet& emptyCellImage, double nowMs) {
+                         const ByteSet& emptyCellSample, double nowMs) {
   // Home during a full-speed clear starts it afresh on the new capture.
   if (running_) End(ClearEnd::kStopped, nowMs);
-  // What the clear should leave is made only when first needed: before a
-  // paced clear's first look, or once a full-speed clear has posted its
-  // clicks, never between Home and the first click.
-  previousCapture_ = std::move(capture_);
-  previousTried_ = lastEnd_.has_value() && clicked_;
+  // What the clear should leave is made only once it has ended, never
+  // between Home and the first click.
   capture_ = std::move(capture);
-  emptyImage_ = emptyCellImage;
-  expected_.clear();
-  picturesMade_ = false;
+  emptySample_ = emptyCellSample;
   gone_.assign(static_cast<size_t>(kBoardCells) + 1, false);
-  clicked_ = false;
   running_ = true;
   starter_ = starter;
   stopping_ = false;
@@ -38,19 +32,9 @@ void ClearSession::Start(ClearStarter starter, std::shared_ptr<const BoardCaptur
   retries_ = 0;
   rest_.Clear();
   pace_.Start(nowMs);
-  ++generation_;
 }
 
 const ByteSet& ClearSession::StartPicture() const { return capture_ ? capture_->Samples() : kNoPicture; }
-
-void ClearSession::MakePictures() {
-  if (picturesMade_) return;
-  picturesMade_ = true;
-  emptySample_ = SampleOfCellImage(emptyImage_);
-  const ByteSet& start = StartPicture();
-  lastUnseenRetried_ = previousTried_ && !start.empty() && previousCapture_ && start == previousCapture_->Samples();
-  previousCapture_.reset();
-}
 
 void ClearSession::End(ClearEnd why, double nowMs) {
   if (!running_) return;
@@ -58,22 +42,25 @@ void ClearSession::End(ClearEnd why, double nowMs) {
   stopping_ = false;
   held_.reset();
   unconfirmed_.clear();
-  MakePictures();
+  ClearEnding ending{.how = why,
+                     .start = capture_,
+                     .expected = {},
+                     .emptySample = emptySample_,
+                     .clicked = std::find(gone_.begin(), gone_.end(), true) != gone_.end(),
+                     .endedMs = nowMs};
   // What the game should show now: each cell of a pair clicked as the empty
   // cell; unknown without a known empty cell.
-  expected_.clear();
   const ByteSet& start = StartPicture();
-  if (start.size() == kBoardSampleBytes && (emptySample_.size() == kCellSampleBytes || !clicked_)) {
-    expected_ = start;
+  if (start.size() == kBoardSampleBytes && (emptySample_.size() == kCellSampleBytes || !ending.clicked)) {
+    ending.expected = start;
     for (int32_t k = 1; k <= kBoardCells; ++k) {
       if (!gone_[static_cast<size_t>(k)]) continue;
-      std::memcpy(expected_.data() + kCellSampleBytes * static_cast<size_t>(k - 1), emptySample_.data(),
+      std::memcpy(ending.expected.data() + kCellSampleBytes * static_cast<size_t>(k - 1), emptySample_.data(),
                   kCellSampleBytes);
     }
   }
   lastEnd_ = why;
-  endedMs_ = nowMs;
-  ++generation_;
+  ending_ = std::move(ending);
 }
 
 bool ClearSession::StopAfterPair(double nowMs) {
@@ -87,7 +74,6 @@ bool ClearSession::StopAfterPair(double nowMs) {
 void ClearSession::MarkGone(const TilePair& pair) {
   gone_[static_cast<size_t>(CellIndex(pair.first.x, pair.first.y))] = true;
   gone_[static_cast<size_t>(CellIndex(pair.second.x, pair.second.y))] = true;
-  clicked_ = true;
 }
 
 class ClearSession::MarkedClicks final : public PairClicks {
@@ -115,15 +101,15 @@ void ClearSession::ClickFirstTile(const TilePair& pair, ClearGame& game, double 
   ClickedPair clicked{.pair = pair};
   clicked.firstGapMs = Click(pair.first, game, nowMs);
   unconfirmed_.push_back(clicked);
-  heldFor_ = unconfirmed_.size() - 1;
-  held_ = pair.second;
+  held_ = unconfirmed_.size() - 1;
 }
 
 int32_t ClearSession::Tick(ClearOrder& order, ClearGame& game, double nowMs) {
   if (!running_) return 0;
   if (pace_.Paced()) return PacedTick(order, game, nowMs);
   // A pace given up during the clear: its held tile goes first.
-  if (const std::optional<BoardPoint> held = std::exchange(held_, std::nullopt)) game.ClickTile(*held);
+  if (const std::optional<size_t> held = std::exchange(held_, std::nullopt))
+    game.ClickTile(unconfirmed_[*held].pair.second);
   unconfirmed_.clear();
   MarkedClicks clicks(*this, game);
   if (ClearTick(order, clicks) != 0) return 1;
@@ -133,9 +119,9 @@ int32_t ClearSession::Tick(ClearOrder& order, ClearGame& game, double nowMs) {
 
 int32_t ClearSession::PacedTick(ClearOrder& order, ClearGame& game, double nowMs) {
   if (!pace_.Due(nowMs)) return Wait(nowMs);
-  if (const std::optional<BoardPoint> held = std::exchange(held_, std::nullopt)) {
-    ClickedPair& clicked = unconfirmed_[heldFor_];
-    clicked.secondGapMs = Click(*held, game, nowMs);
+  if (const std::optional<size_t> held = std::exchange(held_, std::nullopt)) {
+    ClickedPair& clicked = unconfirmed_[*held];
+    clicked.secondGapMs = Click(clicked.pair.second, game, nowMs);
     clicked.clickedMs = nowMs;
     clicked.shownMs = -1;
     if (stopping_) {
@@ -148,21 +134,11 @@ int32_t ClearSession::PacedTick(ClearOrder& order, ClearGame& game, double nowMs
     End(ClearEnd::kStopped, nowMs);
     return 0;
   }
-  return LookThenClick(order, game, order.NextPair(), nowMs);
+  return ReadThenAct(order, game, order.NextPair(), nowMs);
 }
 
-double ClearSession::ShowAllowanceMs() const {
-  if (!showMs_) return kPairDrawingMs;
-  return std::min<double>(kPairDrawingMs, *showMs_ + kRepaintAllowanceMs);
-}
-
-int32_t ClearSession::WaitForDrawing(double nowMs) {
-  pace_.Defer(nowMs, kDrawingRereadMs);
-  return Wait(nowMs);
-}
-
-int32_t ClearSession::ClickAgain(ClickedPair& clicked, const std::optional<BoardPoint>& dropped, ClearGame& game,
-                                 double nowMs) {
+int32_t ClearSession::ClickAgain(size_t pair, const std::optional<BoardPoint>& dropped, ClearGame& game, double nowMs) {
+  ClickedPair& clicked = unconfirmed_[pair];
   ++retries_;
   ++clicked.retries;
   clicked.shownMs = -1;
@@ -178,222 +154,74 @@ int32_t ClearSession::ClickAgain(ClickedPair& clicked, const std::optional<Board
   clicked.firstGapMs = Click(clicked.pair.first, game, nowMs);
   // Its second waits at least the pace's mean: the game may have dropped a
   // click that came too soon, and what it shows of a pair clicked again
-  // tells a drop no more (LookThenClick).
+  // tells a drop no more (JudgePacedRead).
   pace_.Defer(nowMs, pace_.MeanGapMs());
-  clicked.clickedMs = -1;
-  heldFor_ = static_cast<size_t>(&clicked - unconfirmed_.data());
-  held_ = clicked.pair.second;
+  held_ = pair;
   return Wait(nowMs);
 }
 
-int32_t ClearSession::LookThenClick(ClearOrder& order, ClearGame& game, const std::optional<TilePair>& next,
-                                    double nowMs) {
-  rows_.clear();
-  for (const ClickedPair& clicked : unconfirmed_)
-    rows_.insert(rows_.end(), {clicked.pair.first.y, clicked.pair.second.y});
-  if (next) rows_.insert(rows_.end(), {next->first.y, next->second.y});
-  std::sort(rows_.begin(), rows_.end());
-  rows_.erase(std::unique(rows_.begin(), rows_.end()), rows_.end());
+int32_t ClearSession::ReadThenAct(ClearOrder& order, ClearGame& game, const std::optional<TilePair>& next,
+                                  double nowMs) {
+  RowsToRead(unconfirmed_, next, rows_);
   if (rows_.empty()) {
     End(ClearEnd::kDone, nowMs);
     return 0;
   }
-  MakePictures();
   if (!game.Answers() || !game.ReadRows(rows_, bands_)) {
     End(ClearEnd::kNoAnswer, nowMs);
     return 0;
   }
-  const ByteSet& start = StartPicture();
-  if (start.size() != kBoardSampleBytes) {
-    End(ClearEnd::kBoardChanged, nowMs);
-    return 0;
+  const PacedVerdict verdict = JudgePacedRead({
+      .rows = rows_,
+      .bands = bands_,
+      .start = StartPicture(),
+      .emptySample = emptySample_,
+      .gone = gone_,
+      .unconfirmed = unconfirmed_,
+      .next = next,
+      .rest = rest_,
+      .nowMs = nowMs,
+      .showMs = showMs_,
+      .lastClickMs = pace_.LastClickMs(),
+      .meanGapMs = pace_.MeanGapMs(),
+      .nextJoinedWithout =
+          [&](std::span<const BoardPoint> stillThere) { return order.JoinedWithout(*next, stillThere); },
+  });
+  Learn(verdict, nowMs);
+  switch (verdict.step) {
+    case PacedStep::kEnd: End(verdict.end, nowMs); return 0;
+    case PacedStep::kWait: pace_.Defer(nowMs, verdict.waitMs); return Wait(nowMs);
+    case PacedStep::kClickAgain: return ClickAgain(verdict.again, verdict.dropped, game, nowMs);
+    case PacedStep::kClickNext: break;
   }
-  // A cell that shows what it should not is judged only once it can no
-  // longer be the game's drawing.
-  bool changed = false;
-  const auto drawing = [&](const BoardPoint& cell, bool shouldBeEmpty) {
-    rest_.SeeOther(cell, BandCellHash(bands_, BandOf(cell), cell), nowMs);
-    if (rest_.MayBeDrawing(cell, shouldBeEmpty, nowMs)) return true;
-    changed = true;
-    return false;
-  };
-
-  // The pairs clicked that the game has not shown gone, oldest first.
-  bool pending = false;  // one may still be dropped: the next pair may wait
-  std::vector<BoardPoint> mayStay;
-  for (size_t i = 0; i < unconfirmed_.size();) {
-    ClickedPair& clicked = unconfirmed_[i];
-    const PairSeen seen = SeenOf(clicked.pair);
-    if (seen == PairSeen::kGone || seen == PairSeen::kDrawn) {
-      // The game took it: how long it took to show that is learned for the run.
-      if (!clicked.taken) {
-        clicked.taken = true;
-        // Its second click came after its first, which the game took too.
-        if (clicked.retries == 0) pace_.Took(clicked.secondGapMs);
-        const double shown = clicked.shownMs < 0 ? 0 : clicked.shownMs - clicked.clickedMs;
-        showMs_ = std::max(showMs_.value_or(0), std::min<double>(shown, kPairDrawingMs));
-      }
-      if (seen == PairSeen::kGone) {
-        unconfirmed_.erase(unconfirmed_.begin() + static_cast<std::ptrdiff_t>(i));
-        continue;
-      }
-      for (const BoardPoint& cell : {clicked.pair.first, clicked.pair.second}) {
-        if (ShowsEmpty(cell)) {
-          rest_.SeeFine(cell);
-        } else if (!drawing(cell, true)) {
-          break;
-        }
-      }
-      if (changed) break;
-      ++i;
-      continue;
-    }
-    // Shown as captured, or with only one tile selected: not yet taken, or
-    // a press dropped once the game has had its time to show it.
-    if (nowMs - clicked.clickedMs < ShowAllowanceMs()) {
-      clicked.shownMs = nowMs;
-      pending = true;
-      mayStay.insert(mayStay.end(), {clicked.pair.first, clicked.pair.second});
-      ++i;
-      continue;
-    }
-    if (clicked.retries >= kPairRetriesAtMost) {
-      End(ClearEnd::kClicksUnseen, nowMs);
-      return 0;
-    }
-    // Clicked again no sooner than the pace's mean after the last click: the
-    // drop may have been of a click that came too soon.
-    const double calmMs = pace_.LastClickMs() + pace_.MeanGapMs();
-    if (nowMs < calmMs) {
-      pace_.Defer(nowMs, calmMs - nowMs);
-      return Wait(nowMs);
-    }
-    std::optional<BoardPoint> dropped;
-    if (seen == PairSeen::kOneMarked) {
-      dropped = Shows(clicked.pair.first, start.data() + CellSampleOffset(clicked.pair.first)) ? clicked.pair.first
-                                                                                               : clicked.pair.second;
-    }
-    // The gap of the press dropped: without a selection shown, the shorter
-    // of the two, as either may have been. Once a pair was clicked again,
-    // what the game shows of it no longer tells a drop (the click again on
-    // a tile it had selected took the selection off).
-    if (clicked.retries == 0) {
-      pace_.LearnDropped(dropped ? (*dropped == clicked.pair.first ? clicked.firstGapMs : clicked.secondGapMs)
-                                 : std::min(clicked.firstGapMs, clicked.secondGapMs));
-    }
-    return ClickAgain(clicked, dropped, game, nowMs);
-  }
-  if (changed) {
-    End(ClearEnd::kBoardChanged, nowMs);
-    return 0;
-  }
-
-  // The cells of the pairs taken before, on the rows read, show the empty
-  // cell, but for the game's drawing; the next pair's show exactly as
-  // captured, or it waits.
-  bool nextShown = true;
-  for (size_t band = 0; band < rows_.size(); ++band) {
-    for (int32_t column = 1; column <= kBoardColumns; ++column) {
-      const BoardPoint cell{column, rows_[band]};
-      if (next && (cell == next->first || cell == next->second)) {
-        if (Shows(cell, start.data() + CellSampleOffset(cell))) {
-          rest_.SeeFine(cell);
-          continue;
-        }
-        nextShown = false;
-        if (!drawing(cell, false)) break;
-      } else if (gone_[static_cast<size_t>(CellIndex(column, cell.y))]) {
-        if (ShowsEmpty(cell)) {
-          rest_.SeeFine(cell);
-        } else if (std::find(mayStay.begin(), mayStay.end(), cell) == mayStay.end() && !drawing(cell, true)) {
-          break;
-        }
-      }
-    }
-    if (changed) break;
-  }
-  if (changed) {
-    End(ClearEnd::kBoardChanged, nowMs);
-    return 0;
-  }
-  if (!next) {
-    if (pending) return WaitForDrawing(nowMs);
-    End(ClearEnd::kDone, nowMs);
-    return 0;
-  }
-  // A pair goes on while the game may still drop one before it only for a
-  // game known to take longer to show a pair than the allowance for a
-  // repaint (its tiles linger), and when the next pair needs none of those
-  // cells: waiting for each would cost such a game most of its pace, while
-  // a game that shows its pairs at once costs a few ms a pair. A drop found
-  // later is clicked again as it was. A tile that shows selected while its
-  // partner shows as captured is the same: a game whose tiles linger may
-  // leave the first as it was, selected.
-  const bool lingers = showMs_ && *showMs_ > kRepaintAllowanceMs;
-  const bool goOn = lingers && order.JoinedWithout(*next, mayStay);
-  if (!nextShown || (pending && !goOn)) return WaitForDrawing(nowMs);
   ClickFirstTile(*next, game, nowMs);
   order.Take(*next);
   return Wait(nowMs);
 }
 
-size_t ClearSession::BandOf(const BoardPoint& cell) const {
-  return static_cast<size_t>(std::find(rows_.begin(), rows_.end(), cell.y) - rows_.begin());
-}
-
-bool ClearSession::Shows(const BoardPoint& cell, const uint8_t* sample) const {
-  return BandCellShows(bands_, BandOf(cell), cell, sample);
-}
-
-bool ClearSession::ShowsEmpty(const BoardPoint& cell) const {
-  if (emptySample_.empty()) return !Shows(cell, StartPicture().data() + CellSampleOffset(cell));
-  return Shows(cell, emptySample_.data());
-}
-
-ClearSession::PairSeen ClearSession::SeenOf(const TilePair& pair) const {
-  int shown = 0, gone = 0;
-  for (const BoardPoint& cell : {pair.first, pair.second}) {
-    const bool tile = Shows(cell, StartPicture().data() + CellSampleOffset(cell));
-    shown += tile ? 1 : 0;
-    gone += !tile && ShowsEmpty(cell) ? 1 : 0;
+void ClearSession::Learn(const PacedVerdict& verdict, double nowMs) {
+  for (const CellSeen& seen : verdict.cells) {
+    if (seen.other) {
+      rest_.SeeOther(seen.cell, seen.hash, nowMs);
+    } else {
+      rest_.SeeFine(seen.cell);
+    }
   }
-  if (shown == 2) return PairSeen::kShown;
-  if (gone == 2) return PairSeen::kGone;
-  if (shown == 1 && gone == 0) return PairSeen::kOneMarked;
-  return PairSeen::kDrawn;
-}
-
-AfterClear ClearSession::Compare(const ByteSet& samples, double nowMs, std::optional<double> seenSinceMs) const {
-  if (!lastEnd_ || samples.empty()) return AfterClear::kUnrelated;
-  // A clear that clicked nothing (it stopped before its first click) tried
-  // nothing: its picture is as new as any.
-  if (samples == StartPicture() && clicked_) {
-    if (lastUnseenRetried_ || nowMs - endedMs_ < kUnseenRetryMs) return AfterClear::kUnseen;
-    return AfterClear::kRetryDue;
+  size_t left = 0;
+  for (size_t k = 0; k < unconfirmed_.size(); ++k) {
+    ClickedPair& clicked = unconfirmed_[k];
+    switch (verdict.pairs[k]) {
+      case PairNews::kGone: continue;
+      case PairNews::kTaken: clicked.taken = true; break;
+      case PairNews::kShown: clicked.shownMs = nowMs; break;
+      case PairNews::kNone: break;
+    }
+    unconfirmed_[left++] = clicked;
   }
-  // What a clear that ran to its end should leave is done; where a stopped
-  // clear got to still holds its pairs.
-  if (samples == expected_ && *lastEnd_ == ClearEnd::kDone) return AfterClear::kExpected;
-  // A board dealt later, over a board the clear emptied, differs from it
-  // only where cells should be empty too, but comes after any drawing of
-  // the clear's pairs has begun.
-  if (clicked_ && seenSinceMs.value_or(nowMs) - endedMs_ < kPairDrawingMs && DiffersOnlyOverEmpty(samples))
-    return AfterClear::kDrawingOverEmpty;
-  return AfterClear::kUnrelated;
-}
-
-bool ClearSession::DiffersOnlyOverEmpty(const ByteSet& samples) const {
-  if (expected_.size() != kBoardSampleBytes || samples.size() != kBoardSampleBytes ||
-      emptySample_.size() != kCellSampleBytes)
-    return false;
-  bool differs = false;
-  for (size_t k = 0; k < static_cast<size_t>(kBoardCells); ++k) {
-    const size_t at = kCellSampleBytes * k;
-    if (std::memcmp(samples.data() + at, expected_.data() + at, kCellSampleBytes) == 0) continue;
-    if (std::memcmp(expected_.data() + at, emptySample_.data(), kCellSampleBytes) != 0) return false;
-    differs = true;
-  }
-  return differs;
+  unconfirmed_.resize(left);
+  showMs_ = verdict.showMs;
+  if (verdict.tookGapMs) pace_.Took(*verdict.tookGapMs);
+  if (verdict.droppedGapMs) pace_.LearnDropped(*verdict.droppedGapMs);
 }
 
 }  // namespace tavi

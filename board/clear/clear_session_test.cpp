@@ -4,13 +4,17 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <utility>
 
+#include "board/clear/auto_clear.h"
 #include "board/clear/session_test_support.h"
 #include "board/reading/cell_samples.h"
 
 namespace tavi {
 namespace {
 
+using testing::PassEnding;
 using testing::PlayedGame;
 using testing::SixPairs;
 using Did = PlayedGame::Did;
@@ -32,8 +36,12 @@ TEST(ClearSession, APacedClearLooksBeforeEachPairAndLeavesTheExpectedPicture) {
   EXPECT_EQ(game.Count(Did::kRemoved), 6u);
   EXPECT_GE(game.reads, 6) << "a look before every pair";
   for (size_t i = 1; i < game.presses.size(); ++i) EXPECT_GE(game.presses[i].atMs - game.presses[i - 1].atMs, 50);
-  EXPECT_EQ(game.Session().ExpectedPicture(), CellSamples(game.Picture()));
-  EXPECT_EQ(game.Session().Compare(CellSamples(game.Picture()), game.now), AfterClear::kExpected);
+  std::optional<ClearEnding> ending = game.Session().TakeEnding();
+  ASSERT_TRUE(ending);
+  EXPECT_EQ(ending->expected, CellSamples(game.Picture()));
+  AutoClear autoClear;
+  autoClear.ClearEnded(std::move(*ending));
+  EXPECT_EQ(autoClear.Compare(CellSamples(game.Picture()), game.now), AfterClear::kExpected);
   EXPECT_EQ(game.Session().Retries(), 0);
 }
 
@@ -46,7 +54,9 @@ TEST(ClearSession, FullSpeedStaysBlindAndClearsInOneTick) {
   EXPECT_EQ(game.reads, 0) << "nothing read between the clicks";
   EXPECT_EQ(game.TilesLeft(), 0);
   EXPECT_EQ(game.presses.back().atMs, game.presses.front().atMs);
-  EXPECT_EQ(game.Session().Compare(CellSamples(game.Picture()), game.now), AfterClear::kExpected);
+  AutoClear autoClear;
+  PassEnding(game, autoClear);
+  EXPECT_EQ(autoClear.Compare(CellSamples(game.Picture()), game.now), AfterClear::kExpected);
 }
 
 // The game changes under a paced clear: it stops at its next look, and no
@@ -212,11 +222,10 @@ TEST(ClearSession, HomeWhileASecondTileWaitsStopsOnceAndTheNextClearKeepsItsDist
   game.beforeTick = [&](PlayedGame& g) {
     if (g.presses.size() == 3 && !pressed) {
       pressed = true;
-      const uint64_t generation = g.Session().Generation();
       EXPECT_TRUE(g.Session().StopAfterPair(g.now));
       EXPECT_FALSE(g.Session().StopAfterPair(g.now)) << "a second Home changes nothing";
       EXPECT_TRUE(g.Session().Running()) << "its second tile still waits";
-      EXPECT_EQ(g.Session().Generation(), generation);
+      EXPECT_FALSE(g.Session().TakeEnding()) << "nothing ended";
     }
   };
   game.RunClear();
@@ -232,78 +241,6 @@ TEST(ClearSession, HomeWhileASecondTileWaitsStopsOnceAndTheNextClearKeepsItsDist
   ASSERT_GT(game.presses.size(), 4u);
   EXPECT_GE(game.presses[4].atMs - game.presses[3].atMs, 50);
   EXPECT_EQ(game.TilesLeft(), 0);
-}
-
-// What a picture of the game means once a clear has ended: the picture it
-// should leave, the very picture it started on (tried once more a second
-// and a half later, then left), or another one.
-TEST(ClearSession, APictureNextToTheLastClear) {
-  PlayedGame game = SixPairs();
-  const ByteSet start = CellSamples(game.Picture());
-  EXPECT_EQ(game.Session().Compare(start, game.now), AfterClear::kUnrelated) << "no clear yet";
-  game.drops = [](double, double) { return true; };
-  game.StartClear();
-  game.RunClear();
-  EXPECT_EQ(game.Session().LastEnd(), ClearEnd::kDone) << "at full speed the engine knows nothing better";
-  const double ended = game.now;
-  struct Case {
-    double afterMs;
-    AfterClear after;
-  };
-  for (const Case c :
-       {Case{0, AfterClear::kUnseen}, Case{1499, AfterClear::kUnseen}, Case{1500, AfterClear::kRetryDue}})
-    EXPECT_EQ(game.Session().Compare(start, ended + c.afterMs), c.after) << c.afterMs;
-
-  game.now = ended + 1500;
-  game.StartClear();
-  game.RunClear();
-  EXPECT_EQ(game.Session().Compare(start, game.now + 60000), AfterClear::kUnseen) << "tried once more: left";
-
-  // Some clicks dropped: neither picture.
-  game.now += 60000;
-  int press = 0;
-  game.drops = [&](double, double) { return ++press <= 2; };
-  game.StartClear();
-  game.RunClear();
-  const ByteSet left = CellSamples(game.Picture());
-  EXPECT_EQ(game.TilesLeft(), 2);
-  // Tiles as captured where cells should be empty: they may linger as the
-  // game draws the pair's removal, until they have stayed longer than that.
-  EXPECT_EQ(game.Session().Compare(left, game.now), AfterClear::kDrawingOverEmpty);
-  EXPECT_EQ(game.Session().Compare(left, game.now + kPairDrawingMs, game.now), AfterClear::kDrawingOverEmpty);
-  EXPECT_EQ(game.Session().Compare(left, game.now + kPairDrawingMs, game.now + kPairDrawingMs), AfterClear::kUnrelated)
-      << "first seen once any drawing of the clear would have begun";
-  EXPECT_EQ(game.Session().Compare({}, game.now), AfterClear::kUnrelated);
-}
-
-// A paced clear that stops early leaves no board done: one that clicked
-// nothing (the game did not answer) tried nothing, and where one stopped
-// part-way its pairs are still there.
-TEST(ClearSession, APictureAfterAClearThatStopped) {
-  PlayedGame game = SixPairs();
-  game.Session().ChoosePace(ClearPace::kFivePairs);
-  const ByteSet start = CellSamples(game.Picture());
-  game.answers = false;
-  game.StartClear();
-  game.RunClear();
-  EXPECT_EQ(game.Session().LastEnd(), ClearEnd::kNoAnswer);
-  EXPECT_TRUE(game.presses.empty());
-  EXPECT_EQ(game.Session().Compare(start, game.now), AfterClear::kUnrelated);
-
-  game.answers = true;
-  game.StartClear();
-  EXPECT_TRUE(game.Session().StopAfterPair(game.now)) << "Home before the first click";
-  game.RunClear();
-  game.StartClear();
-  game.beforeTick = [](PlayedGame& g) {
-    if (g.presses.size() == 4) g.answers = false;
-  };
-  game.RunClear();
-  EXPECT_EQ(game.Session().LastEnd(), ClearEnd::kNoAnswer);
-  ASSERT_EQ(game.presses.size(), 4u);
-  EXPECT_EQ(game.Session().ExpectedPicture(), CellSamples(game.Picture()));
-  EXPECT_EQ(game.Session().Compare(CellSamples(game.Picture()), game.now), AfterClear::kUnrelated)
-      << "where it stopped is no board done";
 }
 
 // Ten pairs, two side by side in each of five rows: the second pair of a row

@@ -14,9 +14,13 @@
 #include <functional>
 #include <initializer_list>
 #include <limits>
+#include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "board/clear/board_engine.h"
@@ -110,7 +114,7 @@ class PlayedGame final : public ClearGame, public GamePort {
   // Captures the game's picture and starts a clear on it, as Home does.
   void StartClear(ClearStarter starter = ClearStarter::kHome) {
     engine_.CaptureBoard(Picture());
-    session_.Start(starter, engine_.classifier.Capture(), engine_.classifier.EmptyCellImage(), now);
+    session_.Start(starter, engine_.classifier.Capture(), engine_.classifier.EmptyCellSample(), now);
   }
   // Ticks the clear timer, each tick when the interval asks, until the clear
   // ends or `untilMs`.
@@ -259,6 +263,12 @@ inline PlayedGame SixPairs(uint64_t seed = 1) {
                      {10, 10, 6},
                      {11, 10, 6}},
                     seed);
+}
+
+// Hands auto clear what the game's last clear left, if one ended since, as
+// the clear control does.
+inline void PassEnding(PlayedGame& game, AutoClear& autoClear) {
+  if (std::optional<ClearEnding> ending = game.Session().TakeEnding()) autoClear.ClearEnded(std::move(*ending));
 }
 
 }  // namespace tavi::testing

@@ -7,21 +7,29 @@ namespace tavi {
 
 void CellRest::Clear() { std::fill(other_.begin(), other_.end(), false); }
 
+CellRest::Times CellRest::TimesIfSeen(size_t k, uint64_t hash, double nowMs) const {
+  if (!other_[k]) return {nowMs, nowMs};
+  if (hash_[k] == hash) return {otherSinceMs_[k], sinceMs_[k]};
+  return {otherSinceMs_[k], nowMs};
+}
+
 void CellRest::SeeOther(const BoardPoint& cell, uint64_t hash, double nowMs) {
   const size_t k = Index(cell);
-  if (!other_[k]) {
-    other_[k] = true;
-    otherSinceMs_[k] = nowMs;
-  } else if (hash_[k] == hash) {
-    return;
-  }
+  const Times times = TimesIfSeen(k, hash, nowMs);
+  other_[k] = true;
   hash_[k] = hash;
-  sinceMs_[k] = nowMs;
+  otherSinceMs_[k] = times.otherSinceMs;
+  sinceMs_[k] = times.sinceMs;
 }
 
 bool CellRest::MayBeDrawing(const BoardPoint& cell, bool shouldBeEmpty, double nowMs) const {
   const size_t k = Index(cell);
   return other_[k] && tavi::MayBeDrawing(shouldBeEmpty, otherSinceMs_[k], sinceMs_[k], nowMs);
+}
+
+bool CellRest::MayBeDrawingIfSeen(const BoardPoint& cell, uint64_t hash, bool shouldBeEmpty, double nowMs) const {
+  const Times times = TimesIfSeen(Index(cell), hash, nowMs);
+  return tavi::MayBeDrawing(shouldBeEmpty, times.otherSinceMs, times.sinceMs, nowMs);
 }
 
 }  // namespace tavi

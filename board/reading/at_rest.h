@@ -68,9 +68,19 @@ class CellRest {
   void SeeFine(const BoardPoint& cell) { other_[Index(cell)] = false; }
   // Whether what it shows now (SeeOther just now) may still be drawing.
   bool MayBeDrawing(const BoardPoint& cell, bool shouldBeEmpty, double nowMs) const;
+  // What MayBeDrawing would say were SeeOther(cell, hash, nowMs) told first:
+  // a read is judged on the cells as the reads before it left them, its own
+  // news told afterwards.
+  bool MayBeDrawingIfSeen(const BoardPoint& cell, uint64_t hash, bool shouldBeEmpty, double nowMs) const;
 
  private:
+  struct Times {
+    double otherSinceMs;
+    double sinceMs;
+  };
   static size_t Index(const BoardPoint& cell) { return static_cast<size_t>(CellIndex(cell.x, cell.y)); }
+  // A cell's times once it has shown pixels of `hash` at `nowMs`.
+  Times TimesIfSeen(size_t k, uint64_t hash, double nowMs) const;
   std::vector<uint64_t> hash_;
   std::vector<double> sinceMs_;
   std::vector<double> otherSinceMs_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace tavi {
 namespace {
 
@@ -53,6 +55,40 @@ TEST(AtRest, CellRestKeepsWhenACellBeganToShowWhatItShows) {
   EXPECT_FALSE(rest.MayBeDrawing({5, 7}, true, 3100)) << "a cell never seen otherwise is no drawing";
   rest.Clear();
   EXPECT_FALSE(rest.MayBeDrawing(cell, true, 3100));
+}
+
+// A read is judged before its news is told: what a cell's rest would say of
+// the pixels it shows now is what it says once they are told.
+TEST(AtRest, ACellJudgedBeforeItsNewsIsTold) {
+  struct Case {
+    const char* what;
+    std::function<void(CellRest&)> before;
+    uint64_t hash;
+    bool mayBeDrawing;
+  };
+  const BoardPoint cell{4, 7};
+  const double now = 2000;
+  const Case cases[] = {
+      {"never seen otherwise: just begun", [](CellRest&) {}, 11, true},
+      {"the same pixels for half a second", [&](CellRest& r) { r.SeeOther(cell, 11, now - kPairDrawingMs); }, 11,
+       false},
+      {"other pixels than the last read's", [&](CellRest& r) { r.SeeOther(cell, 12, now - kPairDrawingMs); }, 11, true},
+      {"changing for a second", [&](CellRest& r) { r.SeeOther(cell, 12, now - kLongestDrawingMs); }, 11, false},
+      {"as it should in between",
+       [&](CellRest& r) {
+         r.SeeOther(cell, 11, now - kLongestDrawingMs);
+         r.SeeFine(cell);
+       },
+       11, true},
+  };
+  for (const Case& c : cases) {
+    CellRest rest;
+    c.before(rest);
+    const bool predicted = rest.MayBeDrawingIfSeen(cell, c.hash, true, now);
+    EXPECT_EQ(predicted, c.mayBeDrawing) << c.what;
+    rest.SeeOther(cell, c.hash, now);
+    EXPECT_EQ(rest.MayBeDrawing(cell, true, now), predicted) << c.what;
+  }
 }
 
 }  // namespace

@@ -216,7 +216,9 @@ Classification ClassifyCapture(std::shared_ptr<BoardCapture> capture, const Byte
   c.grid = NewBoardCells();
   DibImage& picture = c.capture->Picture();
   std::vector<bool> flat;
-  if (picture.HasImage() && picture.GetBitDepth() == 24 && c.capture->Samples().size() == kBoardSampleBytes) {
+  const bool fromSamples =
+      picture.HasImage() && picture.GetBitDepth() == 24 && c.capture->Samples().size() == kBoardSampleBytes;
+  if (fromSamples) {
     ImagesFromSamples(c.capture->Samples(), c, flat);
   } else if (picture.HasImage()) {
     ImagesPixelByPixel(picture, c, flat);
@@ -233,7 +235,16 @@ Classification ClassifyCapture(std::shared_ptr<BoardCapture> capture, const Byte
   if (emptyCellImage.empty()) {
     empty = LearnedImage(c, cellsOf, learning);
     c.learned = empty.has_value();
-    if (empty) c.emptyCellImage = c.images[*empty];
+    if (empty) {
+      c.emptyCellImage = c.images[*empty];
+      // A cell image from the samples is its sample: no need to read the
+      // BMP back.
+      size_t first = 0;
+      while (c.imageOf[first] != *empty) ++first;
+      const uint8_t* sample = c.capture->Samples().data() + kCellSampleBytes * first;
+      c.emptyCellSample =
+          fromSamples ? ByteSet(sample, sample + kCellSampleBytes) : SampleOfCellImage(c.emptyCellImage);
+    }
   } else {
     c.emptyCellImage = emptyCellImage;
   }
@@ -263,11 +274,13 @@ void BoardClassifier::InitBoardState() {
   last_ = Classification{};
   last_.capture = BoardCapture::Take({});
   emptyCellImage_.clear();
+  emptyCellSample_.clear();
 }
 
 void BoardClassifier::ReleaseBoardState() {
   InitBoardState();
   ByteSet().swap(emptyCellImage_);
+  ByteSet().swap(emptyCellSample_);
 }
 
 EmptyCellLearning BoardClassifier::Learning() const {
@@ -276,7 +289,10 @@ EmptyCellLearning BoardClassifier::Learning() const {
 }
 
 void BoardClassifier::Keep(Classification classification) {
-  if (classification.learned && emptyCellImage_.empty()) emptyCellImage_ = classification.emptyCellImage;
+  if (classification.learned && emptyCellImage_.empty()) {
+    emptyCellImage_ = classification.emptyCellImage;
+    emptyCellSample_ = classification.emptyCellSample;
+  }
   last_ = std::move(classification);
 }
 

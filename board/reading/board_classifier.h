@@ -70,6 +70,9 @@ struct Classification {
   // it learned (learned true), which is the run's only once committed.
   ByteSet emptyCellImage;
   bool learned = false;
+  // The learned empty cell's sample (kCellSampleBytes, as CellSamples
+  // lays a cell out), when learned.
+  ByteSet emptyCellSample;
   // The cell images (26 x 30 BMP files), each made once: cell k's image is
   // images[imageOf[k - 1]].
   std::vector<ByteSet> images;
@@ -122,11 +125,16 @@ class BoardClassifier {
   const std::shared_ptr<BoardCapture>& Capture() const { return last_.capture; }
   DibImage& BoardBitmap() { return last_.capture->Picture(); }
   const ByteSet& EmptyCellImage() const { return emptyCellImage_; }
+  // Its sample, as a capture's samples hold a cell showing it (what a clear
+  // compares the game's cells with); empty while none is known, or when the
+  // image is no 26 x 30 picture.
+  const ByteSet& EmptyCellSample() const { return emptyCellSample_; }
   int32_t TileClassCount() const { return last_.tileClassCount; }
 
  private:
   Classification last_;
   ByteSet emptyCellImage_;
+  ByteSet emptyCellSample_;
   bool waryLearning_ = false;
 };
 

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "board/reading/cell_samples.h"
 #include "board/reading/reading_test_support.h"
 
 namespace tavi {
@@ -18,6 +19,9 @@ using testing::PaintFlat;
 using testing::PaintTile;
 
 void ExpectAsThePlainWalk(const Classification& c, const Classification& plain, const std::string& what) {
+  // What a clear compares the game's cells with: the sample of the image
+  // learned, as reading the BMP back would give it.
+  EXPECT_EQ(c.emptyCellSample, c.learned ? SampleOfCellImage(c.emptyCellImage) : ByteSet{}) << what;
   EXPECT_EQ(c.tileClassCount, plain.tileClassCount) << what;
   EXPECT_EQ(c.emptyCellImage, plain.emptyCellImage) << what;
   EXPECT_EQ(c.learned, plain.learned) << what;

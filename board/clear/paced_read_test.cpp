@@ -1,0 +1,513 @@
+// The judgement of one paced read, case by case: a small start picture, what
+// the game shows of it now, and what the clear knows at that moment.
+#include "board/clear/paced_read.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "board/reading/cell_samples.h"
+#include "board/reading/reading_test_support.h"
+
+namespace tavi {
+namespace {
+
+using testing::BandsOf;
+using testing::NewWindowImage;
+using testing::PaintFlat;
+using testing::PaintTile;
+
+// On the start picture: two pairs the clear has clicked, in rows 2 and 4; a
+// pair taken and shown gone before, in row 6; and the next pair beside it.
+constexpr TilePair kFirst{{2, 2}, {3, 2}};
+constexpr TilePair kSecond{{5, 4}, {6, 4}};
+constexpr TilePair kEarlier{{2, 6}, {3, 6}};
+constexpr TilePair kNext{{5, 6}, {6, 6}};
+constexpr double kNow = 10000;
+constexpr int32_t kLineColour = 0xE03020;
+constexpr int32_t kMarkColour = 0xFFD200;
+constexpr int32_t kPatchColour = 0x808080;
+
+DibImage StartPicture() {
+  DibImage image = NewWindowImage();
+  int32_t kind = 1;
+  for (const TilePair& pair : {kFirst, kSecond, kEarlier, kNext}) {
+    PaintTile(image, pair.first.x, pair.first.y, kind);
+    PaintTile(image, pair.second.x, pair.second.y, kind++);
+  }
+  return image;
+}
+
+// What the game shows now and what the clear knows, as each case sets it.
+struct Scene {
+  Scene() : picture(StartPicture()) {
+    for (const BoardPoint& cell : {kEarlier.first, kEarlier.second}) Empty(cell);
+  }
+  // A pair whose second tile went out at `clickedMs`.
+  void Clicked(const TilePair& pair, double clickedMs, int32_t retries = 0) {
+    unconfirmed.push_back({.pair = pair,
+                           .firstGapMs = 120,
+                           .secondGapMs = 90,
+                           .clickedMs = clickedMs,
+                           .shownMs = -1,
+                           .taken = false,
+                           .retries = retries});
+  }
+  void Empty(const BoardPoint& cell) { PaintFlat(picture, cell.x, cell.y, testing::kFlatEmptyColour); }
+  void Paint(const BoardPoint& cell, int32_t colour) { PaintFlat(picture, cell.x, cell.y, colour); }
+  void Lit(const BoardPoint& cell) { PaintTile(picture, cell.x, cell.y, 50); }
+  void Gone(const TilePair& pair) {
+    Empty(pair.first);
+    Empty(pair.second);
+  }
+
+  DibImage picture;
+  bool startKnown = true;
+  std::vector<ClickedPair> unconfirmed;
+  std::optional<TilePair> next = kNext;
+  std::optional<double> showMs;
+  double lastClickMs = kNow - 1000;
+  double meanGapMs = 100;
+  // What the reads before told the rest state: cells that have shown what
+  // they show now since then, and cells that showed something else than
+  // they should since then, but changed now.
+  std::vector<std::pair<BoardPoint, double>> sameSince;
+  std::vector<std::pair<BoardPoint, double>> otherSince;
+  CellRest rest;
+  bool joined = true;  // the next pair's path with the pending tiles back
+  std::vector<BoardPoint> askedStillThere;
+};
+
+PacedVerdict Judge(Scene& s, double nowMs = kNow) {
+  std::vector<int32_t> rows;
+  RowsToRead(s.unconfirmed, s.next, rows);
+  const ByteSet bands = BandsOf(s.picture.GetData(), rows);
+  const auto bandOf = [&](const BoardPoint& cell) {
+    return static_cast<size_t>(std::find(rows.begin(), rows.end(), cell.y) - rows.begin());
+  };
+  for (const auto& [cell, since] : s.sameSince) s.rest.SeeOther(cell, BandCellHash(bands, bandOf(cell), cell), since);
+  for (const auto& [cell, since] : s.otherSince) s.rest.SeeOther(cell, ~BandCellHash(bands, bandOf(cell), cell), since);
+  s.sameSince.clear();
+  s.otherSince.clear();
+  std::vector<bool> gone(static_cast<size_t>(kBoardCells) + 1, false);
+  for (const BoardPoint& cell : {kEarlier.first, kEarlier.second})
+    gone[static_cast<size_t>(CellIndex(cell.x, cell.y))] = true;
+  for (const ClickedPair& clicked : s.unconfirmed) {
+    for (const BoardPoint& cell : {clicked.pair.first, clicked.pair.second})
+      gone[static_cast<size_t>(CellIndex(cell.x, cell.y))] = true;
+  }
+  const ByteSet start = s.startKnown ? CellSamples(StartPicture().GetData()) : ByteSet{};
+  const ByteSet emptyCells = CellSamples(NewWindowImage().GetData());
+  const ByteSet emptySample(emptyCells.begin(), emptyCells.begin() + kCellSampleBytes);
+  return JudgePacedRead({
+      .rows = rows,
+      .bands = bands,
+      .start = start,
+      .emptySample = emptySample,
+      .gone = gone,
+      .unconfirmed = s.unconfirmed,
+      .next = s.next,
+      .rest = s.rest,
+      .nowMs = nowMs,
+      .showMs = s.showMs,
+      .lastClickMs = s.lastClickMs,
+      .meanGapMs = s.meanGapMs,
+      .nextJoinedWithout =
+          [&](std::span<const BoardPoint> stillThere) {
+            s.askedStillThere.assign(stillThere.begin(), stillThere.end());
+            return s.joined;
+          },
+  });
+}
+
+// What a case expects the verdict to say.
+struct Step {
+  PacedStep step;
+  double waitMs = 0;
+  ClearEnd end = ClearEnd::kDone;
+  size_t again = 0;
+  std::optional<BoardPoint> dropped;
+};
+Step Go() { return {PacedStep::kClickNext, 0, ClearEnd::kDone, 0, std::nullopt}; }
+Step WaitMs(double ms) { return {PacedStep::kWait, ms, ClearEnd::kDone, 0, std::nullopt}; }
+Step Ends(ClearEnd why) { return {PacedStep::kEnd, 0, why, 0, std::nullopt}; }
+Step Again(size_t pair, std::optional<BoardPoint> dropped = std::nullopt) {
+  return {PacedStep::kClickAgain, 0, ClearEnd::kDone, pair, dropped};
+}
+const Step kReread = WaitMs(kDrawingRereadMs);
+
+TEST(PacedRead, WhatAReadShowsDecidesTheNextStep) {
+  struct Case {
+    const char* what;
+    std::function<void(Scene&)> set;
+    Step expected;
+    std::vector<PairNews> pairs;
+  };
+  const Case cases[] = {
+      // The game's drawing over cells emptied before: the clear goes on
+      // while it may be drawing, and ends once it has rested.
+      {"a line just drawn over an emptied cell", [](Scene& s) { s.Paint(kEarlier.first, kLineColour); }, Go(), {}},
+      {"the line unchanged 499 ms",
+       [](Scene& s) {
+         s.Paint(kEarlier.first, kLineColour);
+         s.sameSince = {{kEarlier.first, kNow - 499}};
+       },
+       Go(),
+       {}},
+      {"the line unchanged half a second: the board's",
+       [](Scene& s) {
+         s.Paint(kEarlier.first, kLineColour);
+         s.sameSince = {{kEarlier.first, kNow - kPairDrawingMs}};
+       },
+       Ends(ClearEnd::kBoardChanged),
+       {}},
+      {"a drawing changing for a whole second",
+       [](Scene& s) {
+         s.Paint(kEarlier.first, kLineColour);
+         s.otherSince = {{kEarlier.first, kNow - kLongestDrawingMs}};
+       },
+       Ends(ClearEnd::kBoardChanged),
+       {}},
+
+      // A pair still shown as captured.
+      {"within the allowance: it may yet be taken, the next pair waits",
+       [](Scene& s) { s.Clicked(kFirst, kNow - kPairDrawingMs + 1); },
+       kReread,
+       {PairNews::kShown}},
+      {"past it: both tiles again",
+       [](Scene& s) { s.Clicked(kFirst, kNow - kPairDrawingMs); },
+       Again(0),
+       {PairNews::kNone}},
+      {"past the allowance a game seen to show pairs in 40 ms gets",
+       [](Scene& s) {
+         s.showMs = 40;
+         s.Clicked(kFirst, kNow - 40 - kRepaintAllowanceMs);
+       },
+       Again(0),
+       {PairNews::kNone}},
+      {"past it, but sooner than the pace's mean after the last click: the rest of that waited",
+       [](Scene& s) {
+         s.Clicked(kFirst, kNow - kPairDrawingMs);
+         s.lastClickMs = kNow - 30;
+       },
+       WaitMs(70),
+       {PairNews::kNone}},
+      {"past it after two tries again: given up",
+       [](Scene& s) { s.Clicked(kFirst, kNow - kPairDrawingMs, kPairRetriesAtMost); },
+       Ends(ClearEnd::kClicksUnseen),
+       {PairNews::kNone}},
+      {"within the allowance at the clear's end",
+       [](Scene& s) {
+         s.next.reset();
+         s.Clicked(kFirst, kNow - 100);
+       },
+       kReread,
+       {PairNews::kShown}},
+
+      // One tile shows selected: the game took that press and dropped the
+      // other, which alone goes again.
+      {"the first selected: only the second again",
+       [](Scene& s) {
+         s.Paint(kFirst.first, kMarkColour);
+         s.Clicked(kFirst, kNow - kPairDrawingMs);
+       },
+       Again(0, kFirst.second),
+       {PairNews::kNone}},
+      {"the second selected: only the first again",
+       [](Scene& s) {
+         s.Paint(kFirst.second, kMarkColour);
+         s.Clicked(kFirst, kNow - kPairDrawingMs);
+       },
+       Again(0, kFirst.first),
+       {PairNews::kNone}},
+      {"one selected within the allowance",
+       [](Scene& s) {
+         s.Paint(kFirst.first, kMarkColour);
+         s.Clicked(kFirst, kNow - 100);
+       },
+       kReread,
+       {PairNews::kShown}},
+
+      // Tiles that linger: the next pair goes on past a pair still shown
+      // only for a game seen to linger, and when its path needs none of
+      // that pair's cells.
+      {"a game seen to linger, the next pair's path clear of the pending cells",
+       [](Scene& s) {
+         s.showMs = 250;
+         s.Clicked(kFirst, kNow - 100);
+       },
+       Go(),
+       {PairNews::kShown}},
+      {"a game seen to linger, the next pair's path through a pending cell",
+       [](Scene& s) {
+         s.showMs = 250;
+         s.joined = false;
+         s.Clicked(kFirst, kNow - 100);
+       },
+       kReread,
+       {PairNews::kShown}},
+      {"a game that shows its pairs at once",
+       [](Scene& s) {
+         s.showMs = kRepaintAllowanceMs;
+         s.Clicked(kFirst, kNow - 50);
+       },
+       kReread,
+       {PairNews::kShown}},
+      {"a game not yet seen to show a pair",
+       [](Scene& s) { s.Clicked(kFirst, kNow - 100); },
+       kReread,
+       {PairNews::kShown}},
+      {"a pending pair's tiles are the game's to keep, however long they show",
+       [](Scene& s) {
+         s.Clicked(kFirst, kNow - 100);
+         s.sameSince = {{kFirst.first, kNow - kLongestDrawingMs}};
+       },
+       kReread,
+       {PairNews::kShown}},
+
+      // Pairs the game took.
+      {"both cells empty: gone, the next goes on",
+       [](Scene& s) {
+         s.Gone(kFirst);
+         s.Clicked(kFirst, kNow - 100);
+       },
+       Go(),
+       {PairNews::kGone}},
+      {"both lit: taken, the next goes on",
+       [](Scene& s) {
+         s.Lit(kFirst.first);
+         s.Lit(kFirst.second);
+         s.Clicked(kFirst, kNow - 100);
+       },
+       Go(),
+       {PairNews::kTaken}},
+      {"lit tiles unchanged 400 ms: still the game's drawing",
+       [](Scene& s) {
+         s.Lit(kFirst.first);
+         s.Lit(kFirst.second);
+         s.Clicked(kFirst, kNow - 450);
+         s.sameSince = {{kFirst.first, kNow - 400}, {kFirst.second, kNow - 400}};
+       },
+       Go(),
+       {PairNews::kTaken}},
+      {"a patch over a taken pair's cell, at rest: a change",
+       [](Scene& s) {
+         s.Paint(kFirst.first, kPatchColour);
+         s.Empty(kFirst.second);
+         s.Clicked(kFirst, kNow - 600);
+         s.sameSince = {{kFirst.first, kNow - kPairDrawingMs}};
+       },
+       Ends(ClearEnd::kBoardChanged),
+       {PairNews::kTaken}},
+      {"a pair dropped after one shown gone: clicked again by its place among those left",
+       [](Scene& s) {
+         s.Gone(kFirst);
+         s.Clicked(kFirst, kNow - 600);
+         s.Clicked(kSecond, kNow - kPairDrawingMs);
+       },
+       Again(0),
+       {PairNews::kGone, PairNews::kNone}},
+      {"a pair shown gone teaches the time that judges the pair after it",
+       [](Scene& s) {
+         s.Gone(kFirst);
+         s.Clicked(kFirst, kNow - 600);
+         s.unconfirmed.back().shownMs = kNow - 600 + 40;
+         s.Clicked(kSecond, kNow - 40 - kRepaintAllowanceMs);
+       },
+       Again(0),
+       {PairNews::kGone, PairNews::kNone}},
+      {"the last pair gone at the clear's end: done",
+       [](Scene& s) {
+         s.next.reset();
+         s.Gone(kFirst);
+         s.Clicked(kFirst, kNow - 100);
+       },
+       Ends(ClearEnd::kDone),
+       {PairNews::kGone}},
+
+      // The next pair's tiles not as captured.
+      {"the next pair's tile covered a moment ago", [](Scene& s) { s.Paint(kNext.second, kPatchColour); }, kReread, {}},
+      {"the next pair's tile covered and at rest",
+       [](Scene& s) {
+         s.Paint(kNext.second, kPatchColour);
+         s.sameSince = {{kNext.second, kNow - kSettleMs}};
+       },
+       Ends(ClearEnd::kBoardChanged),
+       {}},
+      {"no start picture", [](Scene& s) { s.startKnown = false; }, Ends(ClearEnd::kBoardChanged), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scene scene;
+    c.set(scene);
+    const PacedVerdict verdict = Judge(scene);
+    EXPECT_EQ(verdict.step, c.expected.step);
+    EXPECT_EQ(verdict.pairs, c.pairs);
+    if (c.expected.step == PacedStep::kWait) {
+      EXPECT_DOUBLE_EQ(verdict.waitMs, c.expected.waitMs);
+    }
+    if (c.expected.step == PacedStep::kEnd) {
+      EXPECT_EQ(verdict.end, c.expected.end);
+    }
+    if (c.expected.step == PacedStep::kClickAgain) {
+      EXPECT_EQ(verdict.again, c.expected.again);
+      EXPECT_EQ(verdict.dropped, c.expected.dropped);
+    }
+    if (scene.showMs && *scene.showMs > kRepaintAllowanceMs && !scene.askedStillThere.empty()) {
+      EXPECT_EQ(scene.askedStillThere, (std::vector<BoardPoint>{kFirst.first, kFirst.second}));
+    }
+  }
+}
+
+// What a read teaches of the game: the time it took to show a pair taken
+// (from the last read that still showed it, at most kPairDrawingMs), the gap
+// it took (a pair's second click, after a first it took too), and the gap of
+// the press it dropped.
+TEST(PacedRead, WhatAReadTeaches) {
+  struct Case {
+    const char* what;
+    std::function<void(Scene&)> set;
+    std::optional<double> showMs;
+    std::optional<double> tookGapMs;
+    std::optional<double> droppedGapMs;
+  };
+  const Case cases[] = {
+      {"gone, last shown 120 ms after its click",
+       [](Scene& s) {
+         s.Gone(kFirst);
+         s.Clicked(kFirst, kNow - 200);
+         s.unconfirmed.back().shownMs = kNow - 80;
+       },
+       120, 90, std::nullopt},
+      {"gone at the first read after its click",
+       [](Scene& s) {
+         s.Gone(kFirst);
+         s.Clicked(kFirst, kNow - 200);
+       },
+       0, 90, std::nullopt},
+      {"shown longer than any drawing: no more than that is learned",
+       [](Scene& s) {
+         s.Gone(kFirst);
+         s.Clicked(kFirst, kNow - 900);
+         s.unconfirmed.back().shownMs = kNow - 100;
+       },
+       kPairDrawingMs, 90, std::nullopt},
+      {"the run's time kept when this pair showed sooner",
+       [](Scene& s) {
+         s.showMs = 200;
+         s.Gone(kFirst);
+         s.Clicked(kFirst, kNow - 200);
+       },
+       200, 90, std::nullopt},
+      {"taken after a click again: its gap may follow a press dropped",
+       [](Scene& s) {
+         s.Gone(kFirst);
+         s.Clicked(kFirst, kNow - 200, 1);
+       },
+       0, std::nullopt, std::nullopt},
+      {"already seen taken: nothing more",
+       [](Scene& s) {
+         s.Lit(kFirst.first);
+         s.Lit(kFirst.second);
+         s.Clicked(kFirst, kNow - 200);
+         s.unconfirmed.back().taken = true;
+       },
+       std::nullopt, std::nullopt, std::nullopt},
+      {"the shortest gap of two pairs taken",
+       [](Scene& s) {
+         s.Gone(kFirst);
+         s.Gone(kSecond);
+         s.Clicked(kFirst, kNow - 400);
+         s.Clicked(kSecond, kNow - 200);
+         s.unconfirmed.back().secondGapMs = 70;
+       },
+       0, 70, std::nullopt},
+      {"both dropped: the shorter gap",
+       [](Scene& s) {
+         s.Clicked(kFirst, kNow - kPairDrawingMs);
+         s.unconfirmed.back().firstGapMs = 60;
+       },
+       std::nullopt, std::nullopt, 60},
+      {"the second dropped under a selected first: its own gap",
+       [](Scene& s) {
+         s.Paint(kFirst.first, kMarkColour);
+         s.Clicked(kFirst, kNow - kPairDrawingMs);
+       },
+       std::nullopt, std::nullopt, 90},
+      {"the first dropped under a selected second: its own gap",
+       [](Scene& s) {
+         s.Paint(kFirst.second, kMarkColour);
+         s.Clicked(kFirst, kNow - kPairDrawingMs);
+       },
+       std::nullopt, std::nullopt, 120},
+      {"dropped again after a click again: nothing to learn",
+       [](Scene& s) { s.Clicked(kFirst, kNow - kPairDrawingMs, 1); }, std::nullopt, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scene scene;
+    c.set(scene);
+    const PacedVerdict verdict = Judge(scene);
+    EXPECT_EQ(verdict.showMs, c.showMs);
+    EXPECT_EQ(verdict.tookGapMs, c.tookGapMs);
+    EXPECT_EQ(verdict.droppedGapMs, c.droppedGapMs);
+  }
+}
+
+// The cells a read saw, told to the rest state as the session tells them,
+// are what the next read is judged on: a line first seen now may be the
+// game's drawing, and the same line half a second later has come to rest.
+TEST(PacedRead, TheCellsSeenCarryTheDrawingFromOneReadToTheNext) {
+  Scene scene;
+  scene.Paint(kEarlier.first, kLineColour);
+  std::vector<int32_t> rows;
+  RowsToRead(scene.unconfirmed, scene.next, rows);
+  const ByteSet bands = BandsOf(scene.picture.GetData(), rows);
+
+  double now = kNow;
+  const auto read = [&] {
+    const PacedVerdict verdict = Judge(scene, now);
+    for (const CellSeen& seen : verdict.cells) {
+      if (seen.other) {
+        scene.rest.SeeOther(seen.cell, seen.hash, now);
+      } else {
+        scene.rest.SeeFine(seen.cell);
+      }
+    }
+    return verdict;
+  };
+  const PacedVerdict first = read();
+  EXPECT_EQ(first.step, PacedStep::kClickNext);
+  const auto seen = [&](const BoardPoint& cell, bool other) {
+    return std::count_if(first.cells.begin(), first.cells.end(),
+                         [&](const CellSeen& c) { return c.cell == cell && c.other == other; });
+  };
+  EXPECT_EQ(seen(kEarlier.first, true), 1);
+  for (const BoardPoint& cell : {kEarlier.second, kNext.first, kNext.second}) EXPECT_EQ(seen(cell, false), 1);
+  for (const CellSeen& c : first.cells) {
+    if (c.other) {
+      EXPECT_EQ(c.hash, BandCellHash(bands, 0, c.cell));
+    }
+  }
+
+  now = kNow + kPairDrawingMs - 1;
+  EXPECT_EQ(read().step, PacedStep::kClickNext);
+  now = kNow + kPairDrawingMs;
+  const PacedVerdict later = read();
+  EXPECT_EQ(later.step, PacedStep::kEnd);
+  EXPECT_EQ(later.end, ClearEnd::kBoardChanged);
+
+  // Shown as it should, the cell starts afresh.
+  scene.Empty(kEarlier.first);
+  EXPECT_EQ(read().step, PacedStep::kClickNext);
+  scene.Paint(kEarlier.first, kLineColour);
+  now += kPairDrawingMs;
+  EXPECT_EQ(read().step, PacedStep::kClickNext);
+}
+
+}  // namespace
+}  // namespace tavi
