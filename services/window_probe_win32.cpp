@@ -23,11 +23,11 @@ struct WindowProbe::State {
   std::function<void()> changed;
   std::atomic<bool> stop{false};
   UniqueHandle thread;
-  std::atomic<int32_t> window{0};
+  std::atomic<int32_t> window{kNoWindow};
 
   // The thread's own. Each area has a bitmap of its own size: under Wine a
   // copy into a large section costs with the section's size, not the copy's.
-  int32_t readWindow = 0;  // what dc and last belong to
+  int32_t readWindow = kNoWindow;  // what dc and last belong to
   WindowDc dc;
   std::vector<DibSection> copies;  // one an area, of its size, once all are made
   ByteSet read;                    // the areas' pixels, one after the other
@@ -50,7 +50,7 @@ struct WindowProbe::State {
       last.clear();
       unreadable = false;
     }
-    if (readWindow == 0) return;
+    if (readWindow == kNoWindow) return;
     if (!Read()) {
       // Gone, or no longer readable: said once, then tried each period.
       dc = WindowDc();

@@ -35,10 +35,11 @@ class WindowProbe {
   // returns no call runs or will.
   ~WindowProbe();
 
-  // The window to read from the next period on, from any thread; 0 reads
-  // nothing. The first read of a window is what later reads are compared
-  // with: it calls nothing.
+  // The window to read from the next period on, from any thread; kNoWindow
+  // reads nothing. The first read of a window is what later reads are
+  // compared with: it calls nothing.
   void Watch(int32_t window);
+  static constexpr int32_t kNoWindow = 0;
 
  private:
   struct State;
