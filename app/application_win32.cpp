@@ -114,9 +114,7 @@ void Application::RunProbe(bool on) {
   probe.reset();
   if (!on) return;
   const HWND timer = IntToHandle(GetUnitHandle(kAutoClearTimer));
-  std::vector<ProbedPixels> areas;
-  for (const WindowArea& a : ProbeAreas()) areas.push_back({a.left, a.top, a.width, a.height});
-  probe = WindowProbe::Start(kProbePeriodMs, areas, [timer] { PostMessageW(timer, kTimerNudgeMessage, 0, 0); });
+  probe = WindowProbe::Start(kProbePeriodMs, ProbeAreas(), [timer] { PostMessageW(timer, kTimerNudgeMessage, 0, 0); });
 }
 
 void Application::WatchProbe(GameWindowHandle window) {
