@@ -74,30 +74,33 @@ Application::Application() : control(*this, static_cast<uint64_t>(QpcMicrosecond
 
 double Application::NowMs() { return static_cast<double>(QpcMicroseconds()) / 1000.0; }
 
-int32_t Application::FindGameWindow() { return FindTopLevelWindow("", "", texts::kGameTitleFragment); }
+// Discovery answers -1 when it finds nothing, the value kNoGameWindow holds.
+GameWindowHandle Application::FindGameWindow() {
+  return GameWindowHandle{FindTopLevelWindow("", "", texts::kGameTitleFragment)};
+}
 
-bool Application::IsHung(int32_t window) { return IsWindowHung(window); }
+bool Application::IsHung(GameWindowHandle window) { return IsWindowHung(window.value); }
 
-bool Application::Answers(int32_t window) { return WindowAnswers(window, kAnswerTimeoutMs); }
+bool Application::Answers(GameWindowHandle window) { return WindowAnswers(window.value, kAnswerTimeoutMs); }
 
 // Only the corner the board lies in is copied: a huge window with the game's
 // title would otherwise stall every Home for seconds and take hundreds of MB.
-ByteSet Application::SnapshotBoard(int32_t window) {
-  return WindowCornerSnapshot(window, kBoardImageWidth, kBoardImageHeight);
+ByteSet Application::SnapshotBoard(GameWindowHandle window) {
+  return WindowCornerSnapshot(window.value, kBoardImageWidth, kBoardImageHeight);
 }
 
-bool Application::ReadAllBands(int32_t window, ByteSet& bands) {
-  return lookReader.Read(window, kBoardImageWidth, kCellSampleHeight, SampleBandTops(), bands);
+bool Application::ReadAllBands(GameWindowHandle window, ByteSet& bands) {
+  return lookReader.Read(window.value, kBoardImageWidth, kCellSampleHeight, SampleBandTops(), bands);
 }
 
-bool Application::ReadRows(int32_t window, std::span<const int32_t> rows, ByteSet& bands) {
+bool Application::ReadRows(GameWindowHandle window, std::span<const int32_t> rows, ByteSet& bands) {
   std::vector<int32_t> tops;
   tops.reserve(rows.size());
   for (const int32_t row : rows) tops.push_back(SampleBandTop(row));
-  return checkReader.Read(window, kBoardImageWidth, kCellSampleHeight, tops, bands);
+  return checkReader.Read(window.value, kBoardImageWidth, kCellSampleHeight, tops, bands);
 }
 
-void Application::AimClicks(int32_t window) { clicks = ClickTarget(window); }
+void Application::AimClicks(GameWindowHandle window) { clicks = ClickTarget(window.value); }
 
 void Application::ClickTile(const BoardPoint& tile) {
   const PixelPoint at = CellClickPoint(tile.x, tile.y);
@@ -111,13 +114,11 @@ void Application::RunProbe(bool on) {
   probe.reset();
   if (!on) return;
   const HWND timer = IntToHandle(GetUnitHandle(kAutoClearTimer));
-  std::vector<ProbedPixels> areas;
-  for (const WindowArea& a : ProbeAreas()) areas.push_back({a.left, a.top, a.width, a.height});
-  probe = WindowProbe::Start(kProbePeriodMs, areas, [timer] { PostMessageW(timer, kTimerNudgeMessage, 0, 0); });
+  probe = WindowProbe::Start(kProbePeriodMs, ProbeAreas(), [timer] { PostMessageW(timer, kTimerNudgeMessage, 0, 0); });
 }
 
-void Application::WatchProbe(int32_t window) {
-  if (probe) probe->Watch(window);
+void Application::WatchProbe(GameWindowHandle window) {
+  if (probe) probe->Watch(IsFound(window) ? window.value : WindowProbe::kNoWindow);
 }
 
 void CreateApplication() {

@@ -64,17 +64,17 @@ class Application final : public GamePort {
 
   // The game, for the control.
   double NowMs() override;
-  int32_t FindGameWindow() override;
-  bool IsHung(int32_t window) override;
-  bool Answers(int32_t window) override;
-  ByteSet SnapshotBoard(int32_t window) override;
-  bool ReadAllBands(int32_t window, ByteSet& bands) override;
-  bool ReadRows(int32_t window, std::span<const int32_t> rows, ByteSet& bands) override;
-  void AimClicks(int32_t window) override;
+  GameWindowHandle FindGameWindow() override;
+  bool IsHung(GameWindowHandle window) override;
+  bool Answers(GameWindowHandle window) override;
+  ByteSet SnapshotBoard(GameWindowHandle window) override;
+  bool ReadAllBands(GameWindowHandle window, ByteSet& bands) override;
+  bool ReadRows(GameWindowHandle window, std::span<const int32_t> rows, ByteSet& bands) override;
+  void AimClicks(GameWindowHandle window) override;
   void ClickTile(const BoardPoint& tile) override;
   void ClickPair(const BoardPoint& first, const BoardPoint& second) override;
   void RunProbe(bool on) override;
-  void WatchProbe(int32_t window) override;
+  void WatchProbe(GameWindowHandle window) override;
 };
 
 // The one application object; created by CreateApplication.

@@ -39,7 +39,7 @@ TAVI_CHILD_ROLE(tavi_app) {
   if (argc >= 1) {
     std::ofstream state(argv[0]);
     const ClearControl& control = App().control;
-    state << "GameWindow " << control.GameWindow() << "\nHotKeyId " << control.HotKeyId() << "\nTileClassCount "
+    state << "GameWindow " << control.GameWindow().value << "\nHotKeyId " << control.HotKeyId() << "\nTileClassCount "
           << control.Engine().classifier.TileClassCount() << "\nTilesLeft " << control.Engine().TilesLeft()
           << "\nReleasesBoardAtExit " << (RegisteredExitRoutine() == &ReleaseApplication ? 1 : 0) << "\nPlanMode "
           << control.Engine().order.PlanMode() << "\nAutoClear " << control.Auto().On() << "\nPace "
@@ -174,7 +174,7 @@ TEST(CaptureBoard, CopiesOnlyTheBoardCornerOfTheWindow) {
     ASSERT_EQ(rect.bottom - rect.top, size.height);
     CreateApplication();
     BoardEngine& board = App().control.Engine();
-    board.CaptureBoard(App().SnapshotBoard(HandleToInt(game.get())));
+    board.CaptureBoard(App().SnapshotBoard(GameWindowHandle{HandleToInt(game.get())}));
     const int32_t width = std::min(size.width, 598), height = std::min(size.height, 565);
     EXPECT_EQ(board.classifier.BoardBitmap().Width(), width);
     EXPECT_EQ(board.classifier.BoardBitmap().Height(), height);
@@ -356,7 +356,7 @@ TEST_F(ToolBesideGame, UsageButtonShowsTheSameHintEveryTime) {
   }
   EXPECT_EQ(game.clicks, 0);
   const auto state = CloseAndReadState();
-  EXPECT_EQ(state.at("GameWindow"), 0) << "no discovery ran";
+  EXPECT_EQ(state.at("GameWindow"), kNotSearchedYet.value) << "no discovery ran";
   EXPECT_EQ(state.at("TileClassCount"), 0);
 }
 
@@ -476,7 +476,7 @@ TEST(MainWindow, HomeTakenElsewhereLeavesTheToolWithoutHotKey) {
   UnregisterHotKey(nullptr, 0x3FFF);
   const auto state = ReadState(tool.statePath);
   EXPECT_EQ(state.at("HotKeyId"), 0);
-  EXPECT_EQ(state.at("GameWindow"), 0);
+  EXPECT_EQ(state.at("GameWindow"), kNotSearchedYet.value);
 }
 
 }  // namespace

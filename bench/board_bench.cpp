@@ -60,7 +60,7 @@ void BM_CompressCellsAlone(benchmark::State& state) {
   engine.InitBoardState();
   engine.CaptureBoard(CrowdedSnapshot());
   std::vector<ByteSet> images;
-  for (int32_t k = 1; k <= kBoardCells; ++k) images.push_back(engine.CellImage(k));
+  for (const CellIndex k : kEveryCell) images.push_back(engine.CellImage(k));
   for (auto _ : state) {
     for (const ByteSet& image : images) benchmark::DoNotOptimize(CompressData(image));
   }

@@ -39,14 +39,14 @@ struct NoClicks final : PairClicks {
 
 ClassGrid GridOf(const boardgen::BoardLayout& layout) {
   ClassGrid classes{};
-  for (size_t k = 0; k < classes.size(); ++k) classes[k] = layout.kinds[k];
+  for (const CellIndex k : kEveryCell) classes[k] = layout.kinds[k - 1];
   return classes;
 }
 
 // Plays the clear loop until it stops; the tiles it leaves.
 int32_t ScanOrderLeaves(BoardEngine& engine, const ClassGrid& board) {
   NoClicks clicks;
-  for (int32_t k = 1; k <= kBoardCells; ++k) engine.Cell(k).tileClass = board[static_cast<size_t>(k - 1)];
+  for (const CellIndex k : kEveryCell) engine.Cell(k).tileClass = board[k];
   for (int32_t tick = 0; tick < 2; ++tick) ClearTick(engine.order, clicks);
   return engine.TilesLeft();
 }

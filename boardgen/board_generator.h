@@ -9,6 +9,7 @@
 #include "boardgen/board_layout.h"
 #include "host/values.h"
 #include "services/bmp_format.h"
+#include "services/pixel_rect.h"
 
 namespace tavi::boardgen {
 
@@ -82,15 +83,6 @@ ByteSet RenderLobbyBmp();
 // as it is. RowsBottom is the first window row left.
 int32_t RowsBottom(int32_t boardRows);
 void DrawRowsOver(ByteSet& bmp, const ByteSet& next, int32_t boardRows);
-
-// A rectangle of window pixels.
-struct PixelRect {
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t width = 0;
-  int32_t height = 0;
-  friend bool operator==(const PixelRect&, const PixelRect&) = default;
-};
 
 // A dialog's grey, as 0xRRGGBB.
 inline constexpr uint32_t kCoverColour = 0xC0C0C0;

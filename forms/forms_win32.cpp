@@ -330,7 +330,7 @@ void MoveUnit(HWND hwnd, UnitProperty property, int32_t value) {
   RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
-int32_t& StoredField(UnitRect& rect, UnitProperty property) {
+int32_t& StoredField(PixelRect& rect, UnitProperty property) {
   switch (property) {
     case UnitProperty::kLeft: return rect.left;
     case UnitProperty::kTop: return rect.top;

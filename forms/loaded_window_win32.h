@@ -21,7 +21,7 @@ struct LoadedControl {
   EventHandlers handlers{};
   int id = 0;
   HWND hwnd = nullptr;
-  UnitRect rect;                          // the stored rectangle, kept in step with the window
+  PixelRect rect;                         // the stored rectangle in the window's client area, kept in step
   UniqueHbrush background;                // empty: the button-face brush of the system
   int32_t interval = 0;                   // Timer: the running interval, 0 when stopped
   std::unique_ptr<FineTicker> fineTicks;  // Timer: the ticks of an interval below the window timer's minimum

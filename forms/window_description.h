@@ -11,6 +11,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "services/pixel_rect.h"
+
 namespace tavi {
 
 // A colour with red in bits 0-7, green in 8-15 and blue in 16-23.
@@ -21,14 +23,6 @@ constexpr Colour Rgb(uint8_t red, uint8_t green, uint8_t blue) {
 // The system's own colour for the place it stands: the button-face colour for
 // a background, the window-text colour for a text.
 inline constexpr Colour kDefaultColour = 0xFF000000u;
-
-// Pixels: a control's rectangle lies in its window's client area.
-struct UnitRect {
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t width = 0;
-  int32_t height = 0;
-};
 
 enum class UnitType { kLabel, kEditBox, kButton, kHyperLinker, kTimer };
 
@@ -71,7 +65,7 @@ enum class FrameKind {
 struct ControlDescription {
   std::string_view name{};  // stored name, unique in its window; how references find it
   UnitType type = UnitType::kLabel;
-  UnitRect rect{};
+  PixelRect rect{};  // where it lies in its window's client area
   // Label, Button, HyperLinker: the caption; EditBox: the contents (CR LF
   // starts a new line in a multi-line box).
   std::string_view text{};

@@ -36,9 +36,9 @@ constexpr PixelPoint kBoardAreaEnd = {CellSampleOrigin(kBoardColumns, kBoardRows
 
 // Coordinates of windows far off the screen may lie near the ends of the
 // 32-bit range: the sums are taken in 64 bits.
-bool Overlap(int64_t left, int64_t top, int64_t right, int64_t bottom, const ScreenRect& screen) {
-  return std::max<int64_t>(left, screen.left) < std::min<int64_t>(right, screen.right) &&
-         std::max<int64_t>(top, screen.top) < std::min<int64_t>(bottom, screen.bottom);
+bool Overlap(int64_t left, int64_t top, int64_t right, int64_t bottom, const PixelRect& screen) {
+  return std::max<int64_t>(left, screen.left) < std::min(right, screen.Right()) &&
+         std::max<int64_t>(top, screen.top) < std::min(bottom, screen.Bottom());
 }
 
 // Whether the window passes every non-empty criterion. A stand-in carries
@@ -53,19 +53,19 @@ bool Matches(const WindowEntry& window, const std::vector<ProcessEntry>& process
 
 }  // namespace
 
-bool CanShowBoard(const WindowEntry& window, const std::vector<ScreenRect>& screens) {
+bool CanShowBoard(const WindowEntry& window, const std::vector<PixelRect>& screens) {
   if (!window.visible || window.cloaked || window.minimised) return false;
-  const ScreenRect& r = window.rect;
+  const PixelRect& r = window.screenRect;
   const int64_t left = int64_t{r.left} + kBoardAreaStart.x, top = int64_t{r.top} + kBoardAreaStart.y;
-  const int64_t right = std::min<int64_t>(r.right, int64_t{r.left} + kBoardAreaEnd.x);
-  const int64_t bottom = std::min<int64_t>(r.bottom, int64_t{r.top} + kBoardAreaEnd.y);
+  const int64_t right = std::min(r.Right(), int64_t{r.left} + kBoardAreaEnd.x);
+  const int64_t bottom = std::min(r.Bottom(), int64_t{r.top} + kBoardAreaEnd.y);
   return std::any_of(screens.begin(), screens.end(),
-                     [&](const ScreenRect& screen) { return Overlap(left, top, right, bottom, screen); });
+                     [&](const PixelRect& screen) { return Overlap(left, top, right, bottom, screen); });
 }
 
 int32_t FirstMatchingWindow(const std::vector<ProcessEntry>& processes, const std::vector<WindowEntry>& windows,
                             std::string_view processName, std::string_view className, std::string_view titleFragment,
-                            const std::vector<ScreenRect>& screens) {
+                            const std::vector<PixelRect>& screens) {
   const TextValue lowerProcessName = ToLower(processName);
   std::optional<int32_t> firstVisible, firstHidden;
   for (const WindowEntry& window : windows) {
@@ -87,7 +87,7 @@ int32_t SearchTopLevelWindows(WindowLister& lister, std::string_view processName
   const TextValue lowerProcessName = ToLower(processName);
   // Read when the first window passes: a desktop without the game costs no
   // screen list.
-  std::vector<ScreenRect> screens;
+  std::vector<PixelRect> screens;
   bool screensRead = false;
   const WindowFields fields{
       .processId = !processName.empty(),

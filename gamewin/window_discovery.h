@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/values.h"
+#include "services/pixel_rect.h"
 
 namespace tavi {
 
@@ -17,14 +18,6 @@ namespace tavi {
 struct ProcessEntry {
   uint32_t processId = 0;
   TextValue executableName;
-};
-
-// A rectangle in screen pixels; right and bottom lie just outside it.
-struct ScreenRect {
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t right = 0;
-  int32_t bottom = 0;
 };
 
 // One top-level window. Class name and title are GBK, at most 254 bytes each
@@ -39,7 +32,7 @@ struct WindowEntry {
   TextValue title;
   bool visible = true;
   bool minimised = false;
-  ScreenRect rect{};  // the outer rectangle
+  PixelRect screenRect{};  // the outer rectangle, in screen coordinates
   // Cloaked by the system (on another virtual desktop, or a suspended app's):
   // visible to the window calls, yet nothing of it is on the screen.
   bool cloaked = false;
@@ -80,14 +73,15 @@ class WindowLister {
   // Top-level windows in z-order, the topmost first; with visibleOnly false
   // the hidden ones too. Only the fields asked for are read.
   virtual int32_t ReadTopLevelWindows(std::vector<WindowEntry>& windows, bool visibleOnly, WindowFields fields) = 0;
-  // The rectangles of the screens (monitors) of the desktop.
-  virtual int32_t ReadScreens(std::vector<ScreenRect>& screens) = 0;
+  // The rectangles of the screens (monitors) of the desktop, in screen
+  // coordinates.
+  virtual int32_t ReadScreens(std::vector<PixelRect>& screens) = 0;
 };
 
 // Whether the window can show a board: visible, not cloaked, not minimised,
 // and some of the part of its rectangle where the cells lie (from the first
 // cell's sample rectangle to the last one's) on one of `screens`.
-bool CanShowBoard(const WindowEntry& window, const std::vector<ScreenRect>& screens);
+bool CanShowBoard(const WindowEntry& window, const std::vector<PixelRect>& screens);
 
 // The handle of the first window in `windows` that passes every non-empty
 // criterion and can show a board, else of the first visible one that
@@ -106,7 +100,7 @@ bool CanShowBoard(const WindowEntry& window, const std::vector<ScreenRect>& scre
 //   "'abc" matches titles that begin with abc and "'abc'" only the title abc.
 int32_t FirstMatchingWindow(const std::vector<ProcessEntry>& processes, const std::vector<WindowEntry>& windows,
                             std::string_view processName, std::string_view className, std::string_view titleFragment,
-                            const std::vector<ScreenRect>& screens = {});
+                            const std::vector<PixelRect>& screens = {});
 
 // -1 at once, listing nothing, when all three criteria are empty. Otherwise
 // the windows are listed afresh (hidden windows included, reading only the

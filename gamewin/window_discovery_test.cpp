@@ -8,12 +8,19 @@
 namespace tavi {
 namespace {
 
+// A rectangle by its corners as the system gives them, right and bottom just
+// outside it.
+struct Corners {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  operator PixelRect() const { return PixelRect::FromCorners(left, top, right, bottom); }
+};
+
 // Hands out fixed lists and counts what it was asked for.
 class FakeLister : public WindowLister {
  public:
   std::vector<ProcessEntry> processes;
   std::vector<WindowEntry> windows;
-  std::vector<ScreenRect> screens;
+  std::vector<PixelRect> screens;
   int processCalls = 0;
   int windowCalls = 0;
   int screenCalls = 0;
@@ -52,7 +59,7 @@ class FakeLister : public WindowLister {
     }
     return static_cast<int32_t>(out.size());
   }
-  int32_t ReadScreens(std::vector<ScreenRect>& out) override {
+  int32_t ReadScreens(std::vector<PixelRect>& out) override {
     ++screenCalls;
     out = screens;
     return static_cast<int32_t>(out.size());
@@ -194,12 +201,12 @@ TEST(FirstMatchingWindow, AVisibleMatchWinsOverHiddenOnesAboveIt) {
 // can show the board, and z-order decides among equals.
 TEST(FirstMatchingWindow, AWindowThatCanShowTheBoardWinsOverDecoysAboveIt) {
   // Two screens of unlike heights side by side.
-  const std::vector<ScreenRect> screens = {{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}};
-  auto window = [](int32_t handle, ScreenRect rect, bool visible = true, bool minimised = false) {
+  const std::vector<PixelRect> screens = {Corners{0, 0, 1920, 1080}, Corners{1920, 0, 3200, 1024}};
+  auto window = [](int32_t handle, Corners rect, bool visible = true, bool minimised = false) {
     return WindowEntry{handle, 1, "Cls", "game", visible, minimised, rect};
   };
   // As the system lister reports a window on another virtual desktop.
-  auto cloaked = [&](int32_t handle, ScreenRect rect) {
+  auto cloaked = [&](int32_t handle, Corners rect) {
     WindowEntry entry = window(handle, rect);
     entry.cloaked = true;
     return entry;
@@ -254,8 +261,8 @@ TEST(FirstMatchingWindow, AWindowThatCanShowTheBoardWinsOverDecoysAboveIt) {
 // stand-in: the same title with a suffix, visible, on top. It must never be
 // taken for the game, whatever else it looks like.
 TEST(FirstMatchingWindow, AStandInForAHungWindowIsNeverTaken) {
-  const std::vector<ScreenRect> screens = {{0, 0, 1920, 1080}};
-  const ScreenRect board = {100, 100, 900, 700};
+  const std::vector<PixelRect> screens = {Corners{0, 0, 1920, 1080}};
+  const Corners board = {100, 100, 900, 700};
   auto window = [&](int32_t handle, const char* className, const char* title, bool visible = true) {
     return WindowEntry{handle, 1, className, title, visible, false, board};
   };
@@ -292,8 +299,8 @@ TEST(FirstMatchingWindow, AStandInForAHungWindowIsNeverTaken) {
 
 TEST(FindTopLevelWindow, AStandInNeitherEndsTheListingNorIsFound) {
   FakeLister lister;
-  lister.screens = {{0, 0, 1024, 768}};
-  const ScreenRect board = {0, 0, 800, 600};
+  lister.screens = {Corners{0, 0, 1024, 768}};
+  const Corners board = {0, 0, 800, 600};
   WindowEntry standIn{1, 1, "Ghost", "game (Not Responding)", true, false, board};
   standIn.standIn = true;
   const WindowEntry game{2, 1, "Cls", "game", true, false, board};
@@ -340,7 +347,7 @@ TEST(FindTopLevelWindow, ListsAfreshOnEveryCallReadingOnlyWhatTheCriteriaTest) {
   // The screens are read each time: the game behind a 1 x 1 decoy wins.
   lister.windows = {{6, 10, "Cls", "title", true, false, {0, 0, 1, 1}},
                     {5, 10, "Cls", "title", true, false, {0, 0, 800, 600}}};
-  lister.screens = {{0, 0, 1024, 768}};
+  lister.screens = {Corners{0, 0, 1024, 768}};
   EXPECT_EQ(SearchTopLevelWindows(lister, "", "", "title"), 5);
   EXPECT_EQ(lister.screenCalls, 3);
   lister.windows.clear();
@@ -362,8 +369,8 @@ TEST(FindTopLevelWindow, ListsAfreshOnEveryCallReadingOnlyWhatTheCriteriaTest) {
 
 TEST(FindTopLevelWindow, ReadsNoFurtherThanTheFirstWindowThatCanShowTheBoard) {
   FakeLister lister;
-  lister.screens = {{0, 0, 1024, 768}};
-  const ScreenRect board = {0, 0, 800, 600};
+  lister.screens = {Corners{0, 0, 1024, 768}};
+  const Corners board = {0, 0, 800, 600};
   WindowEntry hiddenMatch{1, 1, "Cls", "game"};
   hiddenMatch.visible = false;
   const WindowEntry decoy{2, 1, "Cls", "game", true, false, {0, 0, 1, 1}};

@@ -127,7 +127,7 @@ bool ReadWindow(HWND window, Listing& listing) {
   RECT rect{};
   if (entry.visible && system.getWindowRect(window, &rect)) {
     entry.minimised = (style & WS_MINIMIZE) != 0;
-    entry.rect = {rect.left, rect.top, rect.right, rect.bottom};
+    entry.screenRect = PixelRect::FromCorners(rect.left, rect.top, rect.right, rect.bottom);
     entry.cloaked = IsCloaked(window);
   }
   listing.windows.push_back(std::move(entry));
@@ -153,7 +153,8 @@ BOOL CALLBACK AddScreen(HMONITOR, HDC, LPRECT monitor, LPARAM data) {
   if (monitor == nullptr) return TRUE;
   const RECT& r = *monitor;
   try {
-    reinterpret_cast<std::vector<ScreenRect>*>(data)->push_back({r.left, r.top, r.right, r.bottom});
+    reinterpret_cast<std::vector<PixelRect>*>(data)->push_back(
+        PixelRect::FromCorners(r.left, r.top, r.right, r.bottom));
   } catch (...) {
     return FALSE;
   }
@@ -193,8 +194,8 @@ int32_t ListTopLevelWindows(std::vector<WindowEntry>& windows, bool visibleOnly,
   return static_cast<int32_t>(windows.size());
 }
 
-int32_t ListScreens(std::vector<ScreenRect>& screens) {
-  std::vector<ScreenRect> collected;
+int32_t ListScreens(std::vector<PixelRect>& screens) {
+  std::vector<PixelRect> collected;
   System().enumDisplayMonitors(nullptr, nullptr, &AddScreen, reinterpret_cast<LPARAM>(&collected));
   screens = std::move(collected);
   return static_cast<int32_t>(screens.size());
@@ -209,7 +210,7 @@ int32_t SystemWindowLister::ReadTopLevelWindows(std::vector<WindowEntry>& window
   return tavi::ListTopLevelWindows(windows, visibleOnly, fields);
 }
 
-int32_t SystemWindowLister::ReadScreens(std::vector<ScreenRect>& screens) { return tavi::ListScreens(screens); }
+int32_t SystemWindowLister::ReadScreens(std::vector<PixelRect>& screens) { return tavi::ListScreens(screens); }
 
 int32_t FindTopLevelWindow(std::string_view processName, std::string_view className, std::string_view titleFragment) {
   SystemWindowLister lister;

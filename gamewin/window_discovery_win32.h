@@ -26,13 +26,13 @@ int32_t ListTopLevelWindows(std::vector<WindowEntry>& windows, bool visibleOnly 
 
 // Replaces `screens` with the rectangles of the desktop's monitors and
 // returns their number.
-int32_t ListScreens(std::vector<ScreenRect>& screens);
+int32_t ListScreens(std::vector<PixelRect>& screens);
 
 class SystemWindowLister final : public WindowLister {
  public:
   int32_t ReadProcesses(std::vector<ProcessEntry>& processes) override;
   int32_t ReadTopLevelWindows(std::vector<WindowEntry>& windows, bool visibleOnly, WindowFields fields) override;
-  int32_t ReadScreens(std::vector<ScreenRect>& screens) override;
+  int32_t ReadScreens(std::vector<PixelRect>& screens) override;
 };
 
 // The handle of the first top-level window in z-order that passes every

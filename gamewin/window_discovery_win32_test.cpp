@@ -138,7 +138,7 @@ TEST(FindTopLevelWindowWin32, TheHighestVisibleMatchWinsAndAHiddenOneOnlyWhenNon
   EXPECT_FALSE(all[0].visible);
   EXPECT_EQ(all[1].handle, H(lower));
   EXPECT_TRUE(all[1].visible);
-  EXPECT_LT(all[1].rect.left, all[1].rect.right) << "its place is read";
+  EXPECT_GT(all[1].screenRect.width, 0) << "its place is read";
   EXPECT_EQ(all[1].title, fragment);
   EXPECT_GE(titlesSeen.size(), 3u) << "every window was offered";
   // `last` ends the list with the first kept window it answers true for:
@@ -179,11 +179,11 @@ TEST(FindTopLevelWindowWin32, DecoysAboveTheGameLoseToIt) {
   // reach over its first cells.
   const UniqueHwnd game = make(2300, 900, 120, 260);
   ASSERT_TRUE(game);
-  std::vector<ScreenRect> screens;
+  std::vector<PixelRect> screens;
   ASSERT_GE(ListScreens(screens), 1);
-  EXPECT_TRUE(std::any_of(screens.begin(), screens.end(), [](const ScreenRect& s) {
-    return s.left == 0 && s.top == 0 && s.right == GetSystemMetrics(SM_CXSCREEN) &&
-           s.bottom == GetSystemMetrics(SM_CYSCREEN);
+  EXPECT_TRUE(std::any_of(screens.begin(), screens.end(), [](const PixelRect& s) {
+    return s.left == 0 && s.top == 0 && s.width == GetSystemMetrics(SM_CXSCREEN) &&
+           s.height == GetSystemMetrics(SM_CYSCREEN);
   }));
   EXPECT_EQ(FindTopLevelWindow("", "", fragment), H(game));
 
@@ -211,8 +211,8 @@ TEST(FindTopLevelWindowWin32, DecoysAboveTheGameLoseToIt) {
     EXPECT_TRUE(entry.visible) << d.what;
     EXPECT_EQ(entry.minimised, d.minimise) << d.what;
     if (!d.minimise) {
-      EXPECT_EQ(entry.rect.left, d.x) << d.what;
-      EXPECT_EQ(entry.rect.bottom - entry.rect.top, d.height) << d.what;
+      EXPECT_EQ(entry.screenRect.left, d.x) << d.what;
+      EXPECT_EQ(entry.screenRect.height, d.height) << d.what;
     }
     EXPECT_EQ(FindTopLevelWindow("", "", fragment), H(game)) << d.what;
   }

@@ -19,15 +19,15 @@ namespace tavi {
 struct WindowProbe::State {
   // Set before the thread starts, never changed.
   DWORD periodMs = 0;
-  std::vector<ProbedPixels> areas;
+  std::vector<PixelRect> outerAreas;  // of the window's outer rectangle
   std::function<void()> changed;
   std::atomic<bool> stop{false};
   UniqueHandle thread;
-  std::atomic<int32_t> window{0};
+  std::atomic<int32_t> window{kNoWindow};
 
   // The thread's own. Each area has a bitmap of its own size: under Wine a
   // copy into a large section costs with the section's size, not the copy's.
-  int32_t readWindow = 0;  // what dc and last belong to
+  int32_t readWindow = kNoWindow;  // what dc and last belong to
   WindowDc dc;
   std::vector<DibSection> copies;  // one an area, of its size, once all are made
   ByteSet read;                    // the areas' pixels, one after the other
@@ -50,7 +50,7 @@ struct WindowProbe::State {
       last.clear();
       unreadable = false;
     }
-    if (readWindow == 0) return;
+    if (readWindow == kNoWindow) return;
     if (!Read()) {
       // Gone, or no longer readable: said once, then tried each period.
       dc = WindowDc();
@@ -73,16 +73,16 @@ struct WindowProbe::State {
     const HWND handle = IntToHandle(readWindow);
     if (!dc) dc = WindowDc(handle, GetWindowDC(handle));
     if (!dc || !MakeCopies()) return false;
-    for (size_t i = 0; i < areas.size(); ++i) {
-      const ProbedPixels& area = areas[i];
+    for (size_t i = 0; i < outerAreas.size(); ++i) {
+      const PixelRect& area = outerAreas[i];
       if (!BitBlt(copies[i].Dc(), 0, 0, area.width, area.height, dc.get(), area.left, area.top, SRCCOPY)) {
         return false;
       }
     }
     GdiFlush();
     read.clear();
-    for (size_t i = 0; i < areas.size(); ++i) {
-      const std::span<const uint8_t> rows = copies[i].Rows(0, static_cast<size_t>(areas[i].height));
+    for (size_t i = 0; i < outerAreas.size(); ++i) {
+      const std::span<const uint8_t> rows = copies[i].Rows(0, static_cast<size_t>(outerAreas[i].height));
       read.insert(read.end(), rows.begin(), rows.end());
     }
     return true;
@@ -90,9 +90,9 @@ struct WindowProbe::State {
 
   bool MakeCopies() {
     if (!copies.empty()) return true;
-    std::vector<DibSection> made(areas.size());
-    for (size_t i = 0; i < areas.size(); ++i) {
-      if (!made[i].Fit(areas[i].width, areas[i].height)) return false;
+    std::vector<DibSection> made(outerAreas.size());
+    for (size_t i = 0; i < outerAreas.size(); ++i) {
+      if (!made[i].Fit(outerAreas[i].width, outerAreas[i].height)) return false;
     }
     copies = std::move(made);
     return true;
@@ -104,16 +104,16 @@ struct WindowProbe::State {
   }
 };
 
-std::unique_ptr<WindowProbe> WindowProbe::Start(int32_t periodMs, std::span<const ProbedPixels> areas,
+std::unique_ptr<WindowProbe> WindowProbe::Start(int32_t periodMs, std::span<const PixelRect> outerAreas,
                                                 std::function<void()> changed) {
-  if (periodMs <= 0 || areas.empty() || !changed) return nullptr;
+  if (periodMs <= 0 || outerAreas.empty() || !changed) return nullptr;
   auto state = std::make_unique<State>();
-  for (const ProbedPixels& area : areas) {
+  for (const PixelRect& area : outerAreas) {
     // A probe reads little, often: each area at most 1024 pixels a side.
     if (area.width <= 0 || area.height <= 0 || area.width > 1024 || area.height > 1024) return nullptr;
   }
   state->periodMs = static_cast<DWORD>(periodMs);
-  state->areas.assign(areas.begin(), areas.end());
+  state->outerAreas.assign(outerAreas.begin(), outerAreas.end());
   state->changed = std::move(changed);
   state->thread.reset(CreateThread(nullptr, 0, &State::ThreadMain, state.get(), 0, nullptr));
   if (!state->thread) return nullptr;

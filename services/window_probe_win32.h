@@ -9,25 +9,20 @@
 #include <memory>
 #include <span>
 
-namespace tavi {
+#include "services/pixel_rect.h"
 
-// A rectangle of a window's outer rectangle, in pixels from its top left.
-struct ProbedPixels {
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t width = 0;
-  int32_t height = 0;
-};
+namespace tavi {
 
 class WindowProbe {
  public:
-  // Starts the thread: every `periodMs` it copies the `areas` of the window
-  // (a copy each; under Wine the thread's wake-up costs more than the
-  // copies) and calls `changed`, on that thread, when they differ from its
-  // last read, or when the window can no longer be read. Null without an
-  // area, for an area empty or over 1024 pixels a side, or when no thread
-  // could be had. It reads nothing until Watch names a window.
-  static std::unique_ptr<WindowProbe> Start(int32_t periodMs, std::span<const ProbedPixels> areas,
+  // Starts the thread: every `periodMs` it copies the `outerAreas` of the
+  // window, rectangles of its outer rectangle counted from its top left (a
+  // copy each; under Wine the thread's wake-up costs more than the copies)
+  // and calls `changed`, on that thread, when they differ from its last
+  // read, or when the window can no longer be read. Null without an area,
+  // for an area empty or over 1024 pixels a side, or when no thread could be
+  // had. It reads nothing until Watch names a window.
+  static std::unique_ptr<WindowProbe> Start(int32_t periodMs, std::span<const PixelRect> outerAreas,
                                             std::function<void()> changed);
   WindowProbe(const WindowProbe&) = delete;
   WindowProbe& operator=(const WindowProbe&) = delete;
@@ -35,10 +30,11 @@ class WindowProbe {
   // returns no call runs or will.
   ~WindowProbe();
 
-  // The window to read from the next period on, from any thread; 0 reads
-  // nothing. The first read of a window is what later reads are compared
-  // with: it calls nothing.
+  // The window to read from the next period on, from any thread; kNoWindow
+  // reads nothing. The first read of a window is what later reads are
+  // compared with: it calls nothing.
   void Watch(int32_t window);
+  static constexpr int32_t kNoWindow = 0;
 
  private:
   struct State;

@@ -17,8 +17,8 @@ namespace {
 constexpr wchar_t kProbedClass[] = L"TaviProbedWindow";
 constexpr int32_t kPeriodMs = 20;
 // A row and a column; the band below crosses the column only outside it.
-constexpr ProbedPixels kPixels[] = {{.left = 0, .top = 5, .width = 100, .height = 1},
-                                    {.left = 60, .top = 0, .width = 1, .height = 30}};
+constexpr PixelRect kPixels[] = {{.left = 0, .top = 5, .width = 100, .height = 1},
+                                 {.left = 60, .top = 0, .width = 1, .height = 30}};
 
 // The whole window in one colour, but for a band across it below the
 // probed pixels.
@@ -120,8 +120,8 @@ TEST(WindowProbe, StartsOnlyWithSomethingToRead) {
   const auto nothing = [] {};
   EXPECT_FALSE(WindowProbe::Start(0, kPixels, nothing));
   EXPECT_FALSE(WindowProbe::Start(kPeriodMs, {}, nothing));
-  for (const ProbedPixels wrong : {ProbedPixels{0, 0, 0, 5}, ProbedPixels{0, 0, 5, -1}, ProbedPixels{0, 0, 5, 1025}}) {
-    const ProbedPixels areas[] = {kPixels[0], wrong};
+  for (const PixelRect wrong : {PixelRect{0, 0, 0, 5}, PixelRect{0, 0, 5, -1}, PixelRect{0, 0, 5, 1025}}) {
+    const PixelRect areas[] = {kPixels[0], wrong};
     EXPECT_FALSE(WindowProbe::Start(kPeriodMs, areas, nothing)) << wrong.width << " x " << wrong.height;
   }
   EXPECT_FALSE(WindowProbe::Start(kPeriodMs, kPixels, nullptr));

@@ -38,10 +38,14 @@ struct Source {
   int32_t height = 0;
 };
 
-std::optional<Source> OpenSource(int32_t window) {
-  if (window == 0) {
-    return Source{WindowDc(nullptr, GetDC(nullptr)), GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  }
+Source OpenScreen() {
+  return Source{WindowDc(nullptr, GetDC(nullptr)), GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+// The null handle is refused here rather than left to the system, whose DC
+// of no window is the screen's.
+std::optional<Source> OpenWindow(int32_t window) {
+  if (window == 0) return std::nullopt;
   // GetWindowRect fails for a handle that names no window: no IsWindow
   // first, which would cost auto clear's looks one more call each.
   const HWND handle = IntToHandle(window);
@@ -147,17 +151,26 @@ ByteSet SnapshotFile(const Source& source, int32_t targetWidth, int32_t targetHe
   return file;
 }
 
-}  // namespace
-
-ByteSet WindowSnapshot(std::optional<int32_t> window, std::optional<int32_t> width, std::optional<int32_t> height) {
-  std::optional<Source> source = OpenSource(window.value_or(0));
+// The source's pixels at the requested size (see WindowSnapshot).
+ByteSet SizedSnapshot(const std::optional<Source>& source, std::optional<int32_t> width,
+                      std::optional<int32_t> height) {
   if (!source || !source->dc) return {};
   return SnapshotFile(*source, TargetSize(width.value_or(0), source->width),
                       TargetSize(height.value_or(0), source->height));
 }
 
+}  // namespace
+
+ByteSet WindowSnapshot(int32_t window, std::optional<int32_t> width, std::optional<int32_t> height) {
+  return SizedSnapshot(OpenWindow(window), width, height);
+}
+
+ByteSet ScreenSnapshot(std::optional<int32_t> width, std::optional<int32_t> height) {
+  return SizedSnapshot(OpenScreen(), width, height);
+}
+
 ByteSet WindowCornerSnapshot(int32_t window, int32_t maxWidth, int32_t maxHeight) {
-  std::optional<Source> source = OpenSource(window);
+  std::optional<Source> source = OpenWindow(window);
   if (!source || !source->dc) return {};
   // Copying only the corner is what keeps a huge window cheap: the copy
   // starts at the source's (0, 0) either way, so its pixels are the same.
@@ -186,7 +199,7 @@ bool WindowBandsReader::Copy(int32_t window, int32_t width, int32_t height, std:
   const uint64_t rowCount = static_cast<uint64_t>(height) * tops.size();
   const uint64_t rowBytes = 3 * static_cast<uint64_t>(width);
   if (rowBytes * rowCount > (uint64_t{1} << 28)) return false;
-  std::optional<Source> source = OpenSource(window);
+  std::optional<Source> source = OpenWindow(window);
   if (!source || !source->dc) return false;
 
   // A section tall enough is kept: a paced clear reads two to four bands

@@ -1,6 +1,6 @@
-// WindowSnapshot: the current image of a window (or of the screen) as the
-// bytes of a 24-bit BMP file; WindowBandsReader: the same pixels of a few
-// bands of rows, read again and again.
+// WindowSnapshot: the current image of a window (ScreenSnapshot: of the
+// whole screen) as the bytes of a 24-bit BMP file; WindowBandsReader: the
+// same pixels of a few bands of rows, read again and again.
 #pragma once
 
 #include <cstdint>
@@ -14,22 +14,25 @@ namespace tavi {
 
 class DibSection;
 
-// `window` 0 (or left out) is the whole screen; any other value is a window
-// handle, and one that is not a window gives the empty byte set. A window is
-// read through its window DC over its whole outer rectangle, frame and
-// caption included. `width`/`height`: 0 or left out keeps the source size,
-// -p takes p percent of it (p at least 10, rounded by MulDiv), a positive
-// value is used as it is; the image is stretched when the size changes. A
-// target of 0 or less, or a failed read, gives the empty byte set. The result
-// is a BMP file: 14-byte file header, 40-byte information header, rows
-// bottom-up, each padded to a multiple of 4 bytes.
-ByteSet WindowSnapshot(std::optional<int32_t> window = {}, std::optional<int32_t> width = {},
-                       std::optional<int32_t> height = {});
+// `window` is a window handle; one that is not a window gives the empty byte
+// set, and so does 0, the null handle: only ScreenSnapshot reads the screen,
+// so that a handle not yet found can never take it. A window is read through
+// its window DC over its whole outer rectangle, frame and caption included.
+// `width`/`height`: 0 or left out keeps the source size, -p takes p percent
+// of it (p at least 10, rounded by MulDiv), a positive value is used as it
+// is; the image is stretched when the size changes. A target of 0 or less,
+// or a failed read, gives the empty byte set. The result is a BMP file:
+// 14-byte file header, 40-byte information header, rows bottom-up, each
+// padded to a multiple of 4 bytes.
+ByteSet WindowSnapshot(int32_t window, std::optional<int32_t> width = {}, std::optional<int32_t> height = {});
+// The same of the whole screen.
+ByteSet ScreenSnapshot(std::optional<int32_t> width = {}, std::optional<int32_t> height = {});
 
 // The top-left corner of a window's outer rectangle, at most maxWidth x
 // maxHeight pixels of it (less where the window is smaller), unstretched, in
-// the same BMP form. `window` as for WindowSnapshot. For readers that need
-// only that corner: the time and memory it takes do not grow with the window.
+// the same BMP form. `window` as for WindowSnapshot (never the screen). For
+// readers that need only that corner: the time and memory it takes do not
+// grow with the window.
 ByteSet WindowCornerSnapshot(int32_t window, int32_t maxWidth, int32_t maxHeight);
 
 // Reads the same bands of a window's rows every few hundred milliseconds, for
@@ -49,7 +52,8 @@ class WindowBandsReader {
   // that row down, `width` pixels from its left edge: the pixels a 24-bit
   // snapshot's rows hold (3 bytes each: blue, green, red), rows top first,
   // band after band, no padding. Black beyond the outer rectangle. `window`
-  // as for WindowSnapshot. False, with `out` empty, for no window, a size of
+  // as for WindowSnapshot (never the screen). False, with `out` empty, for
+  // no window, a size of
   // 0 or less, more than 2^28 bytes, or a failed copy. `out` keeps its
   // memory from one read to the next.
   bool Read(int32_t window, int32_t width, int32_t height, std::span<const int32_t> tops, ByteSet& out);

@@ -197,13 +197,13 @@ TEST(WindowSnapshot, WidthAndHeightKeepScaleByPercentOrSetTheSize) {
   EXPECT_EQ(WindowSnapshot(HandleToInt(window.get())), WindowSnapshot(HandleToInt(window.get()), 0, 0));
 }
 
-TEST(WindowSnapshot, WindowZeroIsTheWholeScreen) {
+TEST(ScreenSnapshot, IsTheWholeScreen) {
   const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-  const ByteSet bmp = WindowSnapshot(0, -10, -10);
+  const ByteSet bmp = ScreenSnapshot(-10, -10);
   ASSERT_FALSE(bmp.empty());
   EXPECT_EQ(ReadLittleEndian(bmp, 18, 4), static_cast<uint32_t>(MulDiv(width, 10, 100)));
   EXPECT_EQ(ReadLittleEndian(bmp, 22, 4), static_cast<uint32_t>(MulDiv(height, 10, 100)));
-  const ByteSet full = WindowSnapshot();
+  const ByteSet full = ScreenSnapshot();
   ASSERT_FALSE(full.empty());
   EXPECT_EQ(ReadLittleEndian(full, 18, 4), static_cast<uint32_t>(width));
   EXPECT_EQ(ReadLittleEndian(full, 22, 4), static_cast<uint32_t>(height));
@@ -215,6 +215,7 @@ TEST(WindowSnapshot, NoWindowOrNoPixelsGivesTheEmptyByteSet) {
   destroyed.reset();
   UniqueHwnd tiny = ShowPatternWindow(340, 40, 4, 4);
   EXPECT_TRUE(WindowSnapshot(-1).empty());
+  EXPECT_TRUE(WindowSnapshot(0).empty()) << "the null handle is no window, never the screen";
   EXPECT_TRUE(WindowSnapshot(destroyedHandle).empty());
   EXPECT_TRUE(WindowSnapshot(HandleToInt(tiny.get()), -10).empty()) << "10 percent of 4 pixels is 0";
   EXPECT_TRUE(WindowSnapshot(HandleToInt(tiny.get()), 0, -10).empty());
@@ -245,6 +246,7 @@ TEST(WindowCornerSnapshot, IsTheWholeSnapshotCutAtTheLimits) {
   EXPECT_TRUE(WindowCornerSnapshot(handle, 0, 50).empty());
   EXPECT_TRUE(WindowCornerSnapshot(handle, 60, -1).empty());
   EXPECT_TRUE(WindowCornerSnapshot(-1, 60, 50).empty());
+  EXPECT_TRUE(WindowCornerSnapshot(0, 60, 50).empty()) << "the null handle is no window, never the screen";
 }
 
 // The bands are the snapshot's own pixels, black beyond the window, read
@@ -291,6 +293,7 @@ TEST(WindowBandsReader, GivesTheSnapshotsPixelsOfEachBandAndBlackBeyondTheWindow
   bands.assign(5, 1);
   EXPECT_FALSE(reader.Read(-1, 37, 5, tops, bands));
   EXPECT_TRUE(bands.empty()) << "a failed read leaves nothing behind";
+  EXPECT_FALSE(reader.Read(0, 37, 5, tops, bands)) << "the null handle is no window, never the screen";
   EXPECT_FALSE(reader.Read(handle, 0, 5, tops, bands));
   EXPECT_FALSE(reader.Read(handle, 37, 0, tops, bands));
   EXPECT_FALSE(reader.Read(handle, 37, 5, {}, bands));

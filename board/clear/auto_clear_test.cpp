@@ -283,7 +283,7 @@ std::vector<int32_t> ProbeOf(const ByteSet& picture) {
   DibImage image;
   if (!image.LoadData(picture)) return {};
   std::vector<int32_t> pixels;
-  for (const WindowArea& area : ProbeAreas()) {
+  for (const PixelRect& area : ProbeAreas()) {
     for (int32_t y = area.top; y < area.top + area.height; ++y) {
       for (int32_t x = area.left; x < area.left + area.width; ++x) pixels.push_back(image.GetPixel(x, y));
     }

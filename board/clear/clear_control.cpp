@@ -96,9 +96,9 @@ ControlAnswer ClearControl::OnClearTimerTick() {
 // once the board has settled and is new. A look that finds nothing to clear
 // posts and shows nothing.
 void ClearControl::LookAtGame(ControlAnswer& answer) {
-  const int32_t window = port_.FindGameWindow();
-  const bool readable = window != -1 && !port_.IsHung(window);
-  port_.WatchProbe(readable ? window : 0);
+  const GameWindowHandle window = port_.FindGameWindow();
+  const bool readable = window != kNoGameWindow && !port_.IsHung(window);
+  port_.WatchProbe(readable ? window : kNoGameWindow);
   if (!readable || !port_.ReadAllBands(window, lookBands_)) {
     autoClear_.SawNothing();
     return;

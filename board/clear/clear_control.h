@@ -15,6 +15,7 @@
 #include "board/clear/board_engine.h"
 #include "board/clear/clear_pace.h"
 #include "board/clear/clear_session.h"
+#include "board/clear/game_window.h"
 #include "board/reading/board_capture.h"
 #include "host/values.h"
 
@@ -27,29 +28,30 @@ class GamePort {
  public:
   // Milliseconds on a clock that never goes back.
   virtual double NowMs() = 0;
-  // The game's top-level window, -1 when none is found.
-  virtual int32_t FindGameWindow() = 0;
+  // The game's top-level window, kNoGameWindow when none is found.
+  virtual GameWindowHandle FindGameWindow() = 0;
   // Whether the system reports the window as hung (seconds without a message
-  // taken); -1 is not hung.
-  virtual bool IsHung(int32_t window) = 0;
+  // taken); a window not found is not hung.
+  virtual bool IsHung(GameWindowHandle window) = 0;
   // Whether the window exists and takes a message within a short wait.
-  virtual bool Answers(int32_t window) = 0;
+  virtual bool Answers(GameWindowHandle window) = 0;
   // The window's board corner (kBoardImageWidth x kBoardImageHeight) as a
   // BMP file; empty when it cannot be had.
-  virtual ByteSet SnapshotBoard(int32_t window) = 0;
+  virtual ByteSet SnapshotBoard(GameWindowHandle window) = 0;
   // The bands of every board row (SampleBandTops), as a look reads them.
-  virtual bool ReadAllBands(int32_t window, ByteSet& bands) = 0;
+  virtual bool ReadAllBands(GameWindowHandle window, ByteSet& bands) = 0;
   // The bands of these board rows (1-based, ascending), band after band as
   // BandCellShows reads them. False when they cannot be read.
-  virtual bool ReadRows(int32_t window, std::span<const int32_t> rows, ByteSet& bands) = 0;
+  virtual bool ReadRows(GameWindowHandle window, std::span<const int32_t> rows, ByteSet& bands) = 0;
   // The window the clicks of this tick go to, asked after once.
-  virtual void AimClicks(int32_t window) = 0;
+  virtual void AimClicks(GameWindowHandle window) = 0;
   // One left click on the tile, now; both clicks of a pair.
   virtual void ClickTile(const BoardPoint& tile) = 0;
   virtual void ClickPair(const BoardPoint& first, const BoardPoint& second) = 0;
-  // Auto clear's probe: running or not, and the window it reads (0: none).
+  // Auto clear's probe: running or not, and the window it reads (none for a
+  // window not found).
   virtual void RunProbe(bool on) = 0;
-  virtual void WatchProbe(int32_t window) = 0;
+  virtual void WatchProbe(GameWindowHandle window) = 0;
 
  protected:
   ~GamePort() = default;
@@ -95,9 +97,9 @@ class ClearControl {
   // The capture the save item writes: the bytes last classified, null while
   // no capture held any.
   std::shared_ptr<const BoardCapture> LastCapture() const;
-  // 0 until the first Home press or the first clear auto clear starts, -1
-  // after a Home whose search found nothing.
-  int32_t GameWindow() const { return gameWindow_; }
+  // kNotSearchedYet until the first Home press or the first clear auto clear
+  // starts, kNoGameWindow after a Home whose search found nothing.
+  GameWindowHandle GameWindow() const { return gameWindow_; }
 
   const BoardEngine& Engine() const { return engine_; }
   BoardEngine& Engine() { return engine_; }
@@ -135,7 +137,7 @@ class ClearControl {
   ClearSession session_;
   AutoClear autoClear_;
   int32_t hotKeyId_ = 0;
-  int32_t gameWindow_ = 0;
+  GameWindowHandle gameWindow_ = kNotSearchedYet;
   ByteSet lookBands_;  // kept from one look to the next
 };
 

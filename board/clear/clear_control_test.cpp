@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <ostream>
 
 #include "board/clear/session_test_support.h"
 
@@ -20,6 +21,14 @@ using testing::SixPairs;
 using Did = PlayedGame::Did;
 
 constexpr int32_t kHomeId = 7;
+
+}  // namespace
+
+// A failed check shows the handle's value.
+void PrintTo(GameWindowHandle window, std::ostream* out) { *out << window.value; }
+
+namespace {
+
 constexpr double kNever = std::numeric_limits<double>::infinity();
 
 // The app around the control: its two window timers (a write of the same
@@ -136,10 +145,11 @@ TEST(ClearControl, HomeWithoutAGameOnAHungGameAndAnotherHotKey) {
     const char* what;
     bool closed, hung;
     int32_t id;
-    int32_t window, snapshots;
+    GameWindowHandle window;
+    int32_t snapshots;
     bool saveItem;
   } cases[] = {
-      {"no game window", true, false, kHomeId, -1, 0, false},
+      {"no game window", true, false, kHomeId, kNoGameWindow, 0, false},
       {"a hung game", false, true, kHomeId, PlayedGame::kWindow, 0, false},
       {"another hot key", false, false, kHomeId + 1, PlayedGame::kWindow, 1, true},
   };
@@ -149,6 +159,7 @@ TEST(ClearControl, HomeWithoutAGameOnAHungGameAndAnotherHotKey) {
     game.closed = c.closed;
     game.hung = c.hung;
     Tool tool(game);
+    EXPECT_EQ(tool.Control().GameWindow(), kNotSearchedYet);
     tool.Home(c.id);
     tool.RunUntil(game.now + 2000);
     EXPECT_EQ(tool.Control().GameWindow(), c.window);
@@ -233,6 +244,17 @@ TEST(ClearControl, AutoClearTakesEachSettledNewBoardOnce) {
   EXPECT_EQ(game.presses.size(), 6u);
   EXPECT_EQ(game.TilesLeft(), 0);
   EXPECT_EQ(game.Count(Did::kRefused), 0u);
+  EXPECT_EQ(game.probed, PlayedGame::kWindow);
+  // A hung game or none is no window for the probe to read.
+  game.hung = true;
+  tool.RunUntil(game.now + kBackstopLookMs + 1);
+  EXPECT_EQ(game.probed, kNoGameWindow) << "hung";
+  game.hung = false;
+  game.closed = true;
+  tool.RunUntil(game.now + kBackstopLookMs + 1);
+  EXPECT_EQ(game.probed, kNoGameWindow) << "closed";
+  game.closed = false;
+  tool.RunUntil(game.now + kBackstopLookMs + 1);
   EXPECT_EQ(game.probed, PlayedGame::kWindow);
 
   tool.AutoClear(false);

@@ -144,37 +144,37 @@ class PlayedGame final : public ClearGame, public GamePort {
   // GamePort: the game window (kWindow, or none while `closed`) to a clear
   // control. Each snapshot and each read of bands costs `readCostMs` on the
   // clock, as reading a window does.
-  static constexpr int32_t kWindow = 0x1234;
+  static constexpr GameWindowHandle kWindow{0x1234};
   bool closed = false;
   bool hung = false;
   double readCostMs = 0;
   int32_t snapshots = 0;
-  int32_t aimedAt = 0;
+  GameWindowHandle aimedAt = kNotSearchedYet;
   bool probeRunning = false;
-  int32_t probed = 0;
+  GameWindowHandle probed = kNotSearchedYet;
   double NowMs() override { return now; }
-  int32_t FindGameWindow() override { return closed ? -1 : kWindow; }
-  bool IsHung(int32_t window) override { return window == kWindow && hung; }
-  bool Answers(int32_t window) override { return window == kWindow && !closed && answers; }
-  ByteSet SnapshotBoard(int32_t window) override {
+  GameWindowHandle FindGameWindow() override { return closed ? kNoGameWindow : kWindow; }
+  bool IsHung(GameWindowHandle window) override { return window == kWindow && hung; }
+  bool Answers(GameWindowHandle window) override { return window == kWindow && !closed && answers; }
+  ByteSet SnapshotBoard(GameWindowHandle window) override {
     if (window != kWindow || closed) return {};
     ++snapshots;
     now += readCostMs;
     return Picture();
   }
-  bool ReadAllBands(int32_t window, ByteSet& bands) override {
+  bool ReadAllBands(GameWindowHandle window, ByteSet& bands) override {
     if (window != kWindow || closed) return false;
     now += readCostMs;
     Draw();
     bands = BandsOf(picture_);
     return true;
   }
-  bool ReadRows(int32_t window, std::span<const int32_t> rows, ByteSet& bands) override {
+  bool ReadRows(GameWindowHandle window, std::span<const int32_t> rows, ByteSet& bands) override {
     return window == kWindow && !closed && ReadRows(rows, bands);
   }
-  void AimClicks(int32_t window) override { aimedAt = window; }
+  void AimClicks(GameWindowHandle window) override { aimedAt = window; }
   void RunProbe(bool on) override { probeRunning = on; }
-  void WatchProbe(int32_t window) override { probed = window; }
+  void WatchProbe(GameWindowHandle window) override { probed = window; }
 
   // What a click the game took did, by the shared game's outcome.
   static Did DidOf(const boardgen::BoardGame::Outcome& outcome) {
@@ -186,7 +186,7 @@ class PlayedGame final : public ClearGame, public GamePort {
  private:
   void Play(const BoardPoint& cell) {
     // A click aimed at no game window reaches nobody.
-    if (aimedAt != 0 && aimedAt != kWindow) return;
+    if (aimedAt != kNotSearchedYet && aimedAt != kWindow) return;
     if (drops && drops(now, lastTakenMs_)) {
       presses.push_back({cell, now, Did::kDropped});
       return;

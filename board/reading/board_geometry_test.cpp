@@ -16,12 +16,25 @@ TEST(BoardGeometry, CellIndexSampleOriginAndClickPoint) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CellIndex(c.column, c.row), c.index) << c.column << "," << c.row;
+    EXPECT_EQ(PointOfCell(CellIndex{c.index}), (BoardPoint{c.column, c.row})) << c.index;
     EXPECT_EQ(CellSampleOrigin(c.column, c.row), c.sample) << c.column << "," << c.row;
     EXPECT_EQ(CellClickPoint(c.column, c.row), c.click) << c.column << "," << c.row;
   }
   // The last sample rectangle ends at (597, 564).
   EXPECT_EQ(CellSampleOrigin(19, 11).x + kCellSampleWidth - 1, 597);
   EXPECT_EQ(CellSampleOrigin(19, 11).y + kCellSampleHeight - 1, 564);
+}
+
+// kEveryCell runs 1 to 209 in order, and each cell's point names it again.
+TEST(BoardGeometry, EveryCellAndItsPoint) {
+  int32_t number = 0;
+  for (const CellIndex cell : kEveryCell) {
+    EXPECT_EQ(cell, ++number);
+    const BoardPoint p = PointOfCell(cell);
+    EXPECT_EQ(CellIndex(p), cell);
+    EXPECT_TRUE(p.x >= 1 && p.x <= kBoardColumns && p.y >= 1 && p.y <= kBoardRows) << cell;
+  }
+  EXPECT_EQ(number, kBoardCells);
 }
 
 }  // namespace

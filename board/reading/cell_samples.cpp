@@ -83,9 +83,9 @@ std::array<int32_t, kBoardRows> SampleBandTops() {
   return tops;
 }
 
-std::array<WindowArea, 1 + kProbeRows.size()> ProbeAreas() {
+std::array<PixelRect, 1 + kProbeRows.size()> ProbeAreas() {
   const int32_t top = SampleBandTop(1);
-  std::array<WindowArea, 1 + kProbeRows.size()> areas{};
+  std::array<PixelRect, 1 + kProbeRows.size()> areas{};
   areas[0] = {.left = CellSampleOrigin(kProbeColumn, 1).x + kCellSampleWidth / 2,
               .top = top,
               .width = 1,

@@ -12,6 +12,7 @@
 #include "board/reading/board_geometry.h"
 #include "host/values.h"
 #include "services/dib_image.h"
+#include "services/pixel_rect.h"
 
 namespace tavi {
 
@@ -44,15 +45,10 @@ std::array<int32_t, kBoardRows> SampleBandTops();
 // the samples of each of kProbeRows, across the board. The column crosses
 // every row, so that a board drawn row by row changes it at every stroke;
 // with the rows it crosses 49 cells, so that a sparse board is seen too.
+// The areas lie in the window's outer rectangle, counted from its top left.
 inline constexpr int32_t kProbeColumn = 10;
 inline constexpr std::array<int32_t, 2> kProbeRows = {3, 9};
-struct WindowArea {
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t width = 0;
-  int32_t height = 0;
-};
-std::array<WindowArea, 1 + kProbeRows.size()> ProbeAreas();
+std::array<PixelRect, 1 + kProbeRows.size()> ProbeAreas();
 // The samples of all kBoardRows bands as CellSamples gives them of a
 // snapshot with the same pixels. `bands`: band after band, rows top first,
 // no padding, black beyond the window. `samples` keeps its memory from one

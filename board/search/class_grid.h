@@ -2,16 +2,15 @@
 // numbers, the tiles that only block marked apart.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "board/reading/board_geometry.h"
 
 namespace tavi {
 
-// Tile classes in CellIndex order (classes[k - 1] is cell k), 0 for empty,
-// kBlockingTile for a tile that blocks paths but is never paired.
-using ClassGrid = std::array<int32_t, kBoardCells>;
+// The tile class of each cell (classes[cell]), 0 for empty, kBlockingTile
+// for a tile that blocks paths but is never paired.
+using ClassGrid = ByCell<int32_t>;
 inline constexpr int32_t kBlockingTile = -1;
 
 }  // namespace tavi

@@ -3,7 +3,6 @@
 // tile it can reach, instead of walking paths to each candidate in turn.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -17,8 +16,8 @@ class FastPairSearch final : public PairSearch {
   std::optional<TilePair> SelectPair(const BoardCells& grid) override;
 
  private:
-  std::array<int32_t, kBoardCells> classes_{};
-  std::array<bool, kBoardCells> hasLaterSame_{};
+  ByCell<int32_t> classes_{};
+  ByCell<bool> hasLaterSame_{};
   RowMasks empty_{};
 };
 

@@ -31,14 +31,13 @@ bool ColumnRunClear(const BoardCells& grid, int32_t column, int32_t from, int32_
 
 }  // namespace
 
-bool CollectSameClass(const BoardCells& grid, int32_t firstIndex, int32_t tileClass,
-                      std::vector<BoardPoint>& candidates) {
+bool CollectSameClass(const BoardCells& grid, CellIndex first, int32_t tileClass, std::vector<BoardPoint>& candidates) {
   bool found = false;
   for (int32_t y = 1; y <= grid.DimensionSize(2); ++y) {
     for (int32_t x = 1; x <= grid.DimensionSize(1); ++x) {
-      const int32_t k = CellIndex(x, y);
+      const CellIndex k(x, y);
       const BoardCell& cell = grid.At(k);
-      if (k > firstIndex && cell.tileClass == tileClass && !cell.neverPaired) {
+      if (k > first && cell.tileClass == tileClass && !cell.neverPaired) {
         candidates.push_back({x, y});
         found = true;
       }
@@ -102,7 +101,7 @@ std::optional<TilePair> SelectPair(const BoardCells& grid) {
   std::vector<BoardPoint> candidates;
   for (int32_t y = 1; y <= grid.DimensionSize(2); ++y) {
     for (int32_t x = 1; x <= grid.DimensionSize(1); ++x) {
-      const int32_t k = CellIndex(x, y);
+      const CellIndex k(x, y);
       const int32_t tileClass = grid.At(k).tileClass;
       if (tileClass == 0 || grid.At(k).neverPaired) continue;
       candidates.clear();

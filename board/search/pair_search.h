@@ -18,11 +18,10 @@ struct TilePair {
   friend bool operator==(const TilePair&, const TilePair&) = default;
 };
 
-// Appends, in scan order, every cell after `firstIndex` whose class is
+// Appends, in scan order, every cell after `first` whose class is
 // `tileClass` and that may be paired (not neverPaired); true when it
 // appended any.
-bool CollectSameClass(const BoardCells& grid, int32_t firstIndex, int32_t tileClass,
-                      std::vector<BoardPoint>& candidates);
+bool CollectSameClass(const BoardCells& grid, CellIndex first, int32_t tileClass, std::vector<BoardPoint>& candidates);
 
 // Path tests between two tiles. Paths stay inside the grid and run only
 // through empty cells; p and q themselves are not looked at except that the

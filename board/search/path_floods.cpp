@@ -18,9 +18,11 @@ uint32_t Between(int32_t i, int32_t j) {
 
 // A path runs along a's row or column, turns into a middle segment, and
 // turns again along b's row or column.
-bool OnePath(int32_t a, int32_t b, const RowMasks& empty, RowMasks& path) {
+bool OnePath(CellIndex a, CellIndex b, const RowMasks& empty, RowMasks& path) {
   path.fill(0);
-  const int32_t ya = a / kBoardColumns, xa = a % kBoardColumns, yb = b / kBoardColumns, xb = b % kBoardColumns;
+  // The cells' rows and columns as the masks count them, from 0.
+  const BoardPoint pa = PointOfCell(a), pb = PointOfCell(b);
+  const int32_t ya = pa.y - 1, xa = pa.x - 1, yb = pb.y - 1, xb = pb.x - 1;
   if (ya == yb) {  // straight along the row
     const uint32_t cells = Between(xa, xb);
     if ((empty[static_cast<size_t>(ya)] & cells) == cells) {
@@ -31,7 +33,7 @@ bool OnePath(int32_t a, int32_t b, const RowMasks& empty, RowMasks& path) {
   if (xa == xb) {  // straight along the column
     bool open = true;
     for (int32_t y = std::min(ya, yb) + 1; y < std::max(ya, yb) && open; ++y)
-      open = HasCell(empty, y * kBoardColumns + xa);
+      open = HasCell(empty, CellOfBit(static_cast<size_t>(y), xa));
     if (open) {
       for (int32_t y = std::min(ya, yb) + 1; y < std::max(ya, yb); ++y) path[static_cast<size_t>(y)] |= 1u << xa;
       return true;

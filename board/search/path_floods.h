@@ -1,7 +1,9 @@
 // Paths of at most two turns on row bit masks, for every search that asks
 // "which cells can this tile reach": horizontal moves are occluded fills
 // along a row, vertical moves carry a row mask up or down through the empty
-// cells. Bit x - 1 of row y - 1 stands for the cell (x, y).
+// cells. Bit x - 1 of row y - 1 stands for the cell (x, y): the masks count
+// from 0, the cells from 1, and BitOf and CellOfBit are where one turns into
+// the other.
 #pragma once
 
 #include <array>
@@ -17,31 +19,36 @@ using RowMasks = std::array<uint32_t, kBoardRows>;
 
 inline constexpr uint32_t kRowBits = (1u << kBoardColumns) - 1;
 
-// Single cells on masks, for searches that keep cells as 0-based numbers:
-// cell i is CellIndex i + 1. The row and the bit of each are looked up, for
-// such searches test cells all the time.
+// Single cells on masks. Where a cell lies in the masks, its row and its
+// bit, is looked up, for the searches test cells all the time; kNoCell has
+// no bit, so that it is in no mask and putting it changes none.
 struct CellBit {
   uint32_t row;
   uint32_t bit;
 };
-inline constexpr std::array<CellBit, kBoardCells> kCellBits = [] {
-  std::array<CellBit, kBoardCells> bits{};
-  for (int32_t cell = 0; cell < kBoardCells; ++cell) {
-    bits[static_cast<size_t>(cell)] = {static_cast<uint32_t>(cell / kBoardColumns), 1u << (cell % kBoardColumns)};
+inline constexpr ByCell<CellBit> kCellBits = [] {
+  ByCell<CellBit> bits{};
+  for (const CellIndex cell : kEveryCell) {
+    const int32_t position = cell - 1;
+    bits[cell] = {static_cast<uint32_t>(position / kBoardColumns), 1u << (position % kBoardColumns)};
   }
   return bits;
 }();
-inline BoardPoint PointOfCell(int32_t cell) { return {cell % kBoardColumns + 1, cell / kBoardColumns + 1}; }
-inline bool HasCell(const RowMasks& m, int32_t cell) {
-  const CellBit& c = kCellBits[static_cast<size_t>(cell)];
+inline const CellBit& BitOf(CellIndex cell) { return kCellBits[cell]; }
+// The cell of bit `bit` (0 for column 1) of row mask `row` (0 for row 1).
+inline CellIndex CellOfBit(size_t row, int32_t bit) {
+  return CellIndex{static_cast<int32_t>(row) * kBoardColumns + bit + 1};
+}
+inline bool HasCell(const RowMasks& m, CellIndex cell) {
+  const CellBit& c = BitOf(cell);
   return (m[c.row] & c.bit) != 0;
 }
-inline void PutCell(RowMasks& m, int32_t cell) {
-  const CellBit& c = kCellBits[static_cast<size_t>(cell)];
+inline void PutCell(RowMasks& m, CellIndex cell) {
+  const CellBit& c = BitOf(cell);
   m[c.row] |= c.bit;
 }
-inline void DropCell(RowMasks& m, int32_t cell) {
-  const CellBit& c = kCellBits[static_cast<size_t>(cell)];
+inline void DropCell(RowMasks& m, CellIndex cell) {
+  const CellBit& c = BitOf(cell);
   m[c.row] &= ~c.bit;
 }
 inline bool AnyCell(const RowMasks& m) {
@@ -173,9 +180,9 @@ inline void FloodFrom(const BoardPoint& first, const RowMasks& empty, RowMasks& 
 }
 
 // The cells of one path of at most two turns from the tile at cell a to the
-// cell b (0-based cells) through the empty cells `empty`, its ends left out;
-// false when there is none. Where floods say whether a path exists, this
-// names one (the plan search records the cells it crosses).
-bool OnePath(int32_t a, int32_t b, const RowMasks& empty, RowMasks& path);
+// cell b through the empty cells `empty`, its ends left out; false when
+// there is none. Where floods say whether a path exists, this names one (the
+// plan search records the cells it crosses).
+bool OnePath(CellIndex a, CellIndex b, const RowMasks& empty, RowMasks& path);
 
 }  // namespace tavi

@@ -6,9 +6,9 @@ namespace tavi {
 
 PlanBoard::PlanBoard(const ClassGrid& classes) {
   std::vector<int32_t> slot;  // class -> dense class + 1
-  classOf_.fill(-1);
-  for (int32_t cell = 0; cell < kBoardCells; ++cell) {
-    const int32_t c = classes[static_cast<size_t>(cell)];
+  classOf_.Fill(-1);
+  for (const CellIndex cell : kEveryCell) {
+    const int32_t c = classes[cell];
     if (c == 0) continue;
     PutCell(occupied_, cell);
     if (c < 0) continue;  // blocks, never pairs
@@ -19,14 +19,14 @@ PlanBoard::PlanBoard(const ClassGrid& classes) {
       slot[static_cast<size_t>(c)] = static_cast<int32_t>(classTiles_.size());
     }
     const int32_t dense = slot[static_cast<size_t>(c)] - 1;
-    classOf_[static_cast<size_t>(cell)] = dense;
+    classOf_[cell] = dense;
     classTiles_[static_cast<size_t>(dense)].push_back(cell);
     PutCell(classCells_[static_cast<size_t>(dense)], cell);
     tiles_.push_back(cell);
     ++pairableLeft_;
   }
   const RowMasks empty = EmptyOf(occupied_);
-  for (int32_t t : tiles_) FloodFrom(PointOfCell(t), empty, stops_[static_cast<size_t>(t)]);
+  for (const CellIndex t : tiles_) FloodFrom(PointOfCell(t), empty, stops_[t]);
 }
 
 // Empties the cells of `m` and floods again from every tile whose paths
@@ -38,8 +38,8 @@ void PlanBoard::Take(const Move& m) {
   path_.push_back(m);
   pairableLeft_ -= 2;
   const RowMasks empty = EmptyOf(occupied_);
-  for (int32_t t : tiles_) {
-    RowMasks& s = stops_[static_cast<size_t>(t)];
+  for (const CellIndex t : tiles_) {
+    RowMasks& s = stops_[t];
     if (!HasCell(occupied_, t) || !(HasCell(s, m.first) || HasCell(s, m.second))) continue;
     saved_.push_back({t, s});
     FloodFrom(PointOfCell(t), empty, s);
@@ -51,7 +51,7 @@ void PlanBoard::Untake() {
   savedMarks_.pop_back();
   const size_t from = savedMarks_.empty() ? 0 : savedMarks_.back();
   while (saved_.size() > from) {
-    stops_[static_cast<size_t>(saved_.back().first)] = saved_.back().second;
+    stops_[saved_.back().first] = saved_.back().second;
     saved_.pop_back();
   }
   PutCell(occupied_, path_.back().first);

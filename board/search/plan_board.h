@@ -4,7 +4,6 @@
 // check of a position reads.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -16,15 +15,14 @@
 
 namespace tavi {
 
-// Cells are 0-based in the plan search: cell i is CellIndex i + 1.
-using Move = std::pair<int32_t, int32_t>;  // two cells of one class, the earlier first
+using Move = std::pair<CellIndex, CellIndex>;  // two cells of one class, the earlier first
 
 inline bool Shares(const Move& a, const Move& b) {
   return a.first == b.first || a.first == b.second || a.second == b.first || a.second == b.second;
 }
 
 // One mask for each cell.
-using CellMasks = std::array<RowMasks, kBoardCells>;
+using CellMasks = ByCell<RowMasks>;
 
 class PlanBoard {
  public:
@@ -32,22 +30,22 @@ class PlanBoard {
 
   // Every tile on the board, blocking ones included.
   const RowMasks& Occupied() const { return occupied_; }
-  bool Holds(int32_t cell) const { return HasCell(occupied_, cell); }
+  bool Holds(CellIndex cell) const { return HasCell(occupied_, cell); }
   // The cells of every pairable tile the board started with, in scan order.
-  const std::vector<int32_t>& Tiles() const { return tiles_; }
+  const std::vector<CellIndex>& Tiles() const { return tiles_; }
   // Classes are dense here, 0 to ClassCount() - 1.
   size_t ClassCount() const { return classTiles_.size(); }
   // The cells of class c as the board started, in scan order, and as a mask.
-  const std::vector<int32_t>& ClassTiles(size_t c) const { return classTiles_[c]; }
+  const std::vector<CellIndex>& ClassTiles(size_t c) const { return classTiles_[c]; }
   const RowMasks& ClassCells(size_t c) const { return classCells_[c]; }
   // The cells that pairable tile t's class started with, t among them.
-  const std::vector<int32_t>& ClassmatesOf(int32_t t) const {
-    return classTiles_[static_cast<size_t>(classOf_[static_cast<size_t>(t)])];
+  const std::vector<CellIndex>& ClassmatesOf(CellIndex t) const {
+    return classTiles_[static_cast<size_t>(classOf_[t])];
   }
   // Of a tile on the board: the tiles its paths stop on, which are exactly
   // those it links to.
-  const RowMasks& Stops(int32_t t) const { return stops_[static_cast<size_t>(t)]; }
-  bool LinksTo(int32_t t, int32_t u) const { return HasCell(stops_[static_cast<size_t>(t)], u); }
+  const RowMasks& Stops(CellIndex t) const { return stops_[t]; }
+  bool LinksTo(CellIndex t, CellIndex u) const { return HasCell(stops_[t], u); }
   int32_t PairableLeft() const { return pairableLeft_; }
 
   // The moves taken, in order; Taken() marks a point to undo to.
@@ -61,12 +59,12 @@ class PlanBoard {
 
  private:
   RowMasks occupied_{};
-  std::vector<int32_t> tiles_;
-  std::array<int32_t, kBoardCells> classOf_{};  // dense class of a pairable tile's cell, else -1
-  std::vector<std::vector<int32_t>> classTiles_;
+  std::vector<CellIndex> tiles_;
+  ByCell<int32_t> classOf_{};  // dense class of a pairable tile's cell, else -1
+  std::vector<std::vector<CellIndex>> classTiles_;
   std::vector<RowMasks> classCells_;
   CellMasks stops_{};
-  std::vector<std::pair<int32_t, RowMasks>> saved_;  // stop masks before each Take, to restore
+  std::vector<std::pair<CellIndex, RowMasks>> saved_;  // stop masks before each Take, to restore
   std::vector<size_t> savedMarks_;
   std::vector<Move> path_;
   int32_t pairableLeft_ = 0;
@@ -76,19 +74,19 @@ class PlanBoard {
 // checked: the other tiles of its sleeping pairs (see plan_search.h).
 class Forbidden {
  public:
-  bool Between(int32_t t, int32_t u) const { return HasCell(partners_[static_cast<size_t>(t)], u); }
-  const RowMasks& Of(int32_t t) const { return partners_[static_cast<size_t>(t)]; }
-  RowMasks& Of(int32_t t) { return partners_[static_cast<size_t>(t)]; }
+  bool Between(CellIndex t, CellIndex u) const { return HasCell(partners_[t], u); }
+  const RowMasks& Of(CellIndex t) const { return partners_[t]; }
+  RowMasks& Of(CellIndex t) { return partners_[t]; }
   void Add(const std::vector<Move>& pairs) {
     for (const auto& [a, b] : pairs) {
-      PutCell(partners_[static_cast<size_t>(a)], b);
-      PutCell(partners_[static_cast<size_t>(b)], a);
+      PutCell(partners_[a], b);
+      PutCell(partners_[b], a);
     }
   }
   void Remove(const std::vector<Move>& pairs) {
     for (const auto& [a, b] : pairs) {
-      DropCell(partners_[static_cast<size_t>(a)], b);
-      DropCell(partners_[static_cast<size_t>(b)], a);
+      DropCell(partners_[a], b);
+      DropCell(partners_[b], a);
     }
   }
 

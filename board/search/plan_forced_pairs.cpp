@@ -23,7 +23,7 @@ constexpr int32_t kMatchSteps = 4096;
 
 // Pairs off the tiles in `left` (bits over `tiles`) along `links` (bit j of
 // links[i]: tiles i and j link), within `steps` tries.
-bool Match(const std::vector<int32_t>& tiles, const std::vector<uint32_t>& links, uint32_t left,
+bool Match(const std::vector<CellIndex>& tiles, const std::vector<uint32_t>& links, uint32_t left,
            std::vector<Move>& chosen, int32_t& steps) {
   if (left == 0) return true;
   const int first = std::countr_zero(left);
@@ -40,14 +40,14 @@ bool Match(const std::vector<int32_t>& tiles, const std::vector<uint32_t>& links
 }  // namespace
 
 void TakeForcedPairs(PlanBoard& board, const Forbidden& forbidden) {
-  std::vector<int32_t> left;
+  std::vector<CellIndex> left;
   std::vector<uint32_t> links;
   std::vector<Move> chosen;
   for (bool took = true; took;) {
     took = false;
     for (size_t c = 0; c < board.ClassCount(); ++c) {
       left.clear();
-      for (int32_t t : board.ClassTiles(c)) {
+      for (const CellIndex t : board.ClassTiles(c)) {
         if (board.Holds(t)) left.push_back(t);
       }
       if (left.empty() || left.size() % 2 != 0 || left.size() > kMaxForcedClassSize) continue;

@@ -9,10 +9,8 @@
 namespace tavi {
 namespace {
 
-int32_t Cell(int32_t x, int32_t y) { return CellIndex(x, y) - 1; }
-
 TEST(ForcedPairs, TakesAClassWhoseLinksPairItOff) {
-  const Move pairA{Cell(1, 1), Cell(3, 1)};
+  const Move pairA{CellIndex(1, 1), CellIndex(3, 1)};
   struct Case {
     const char* what;
     ClassGrid classes;
@@ -28,7 +26,7 @@ TEST(ForcedPairs, TakesAClassWhoseLinksPairItOff) {
       {"a class of four in a chain, then what it frees",
        testing::ClassesFromRows({"AABAAB", "XXXXXX"}),
        {},
-       {{Cell(1, 1), Cell(2, 1)}, {Cell(4, 1), Cell(5, 1)}, {Cell(3, 1), Cell(6, 1)}}},
+       {{CellIndex(1, 1), CellIndex(2, 1)}, {CellIndex(4, 1), CellIndex(5, 1)}, {CellIndex(3, 1), CellIndex(6, 1)}}},
       // Three of four A link in a row, the fourth to none: no pairing of
       // all four.
       {"a class of four with a tile walled in", testing::ClassesFromRows({"AAAXA", "XXXXX"}), {}, {}},

@@ -4,7 +4,6 @@
 #include "board/search/plan_move_order.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -25,9 +24,9 @@ constexpr int32_t kLateGrantWeight = 2;
 std::vector<Move> LinkablePairs(const PlanBoard& board, MoveOrder order,
                                 std::span<const RelaxedCheck::Grant> lastGrants) {
   std::vector<Move> pairs;
-  for (int32_t a : board.Tiles()) {
+  for (const CellIndex a : board.Tiles()) {
     if (!board.Holds(a)) continue;
-    for (int32_t b : board.ClassmatesOf(a)) {
+    for (const CellIndex b : board.ClassmatesOf(a)) {
       if (b > a && board.Holds(b) && board.LinksTo(a, b)) pairs.push_back({a, b});
     }
   }
@@ -35,21 +34,21 @@ std::vector<Move> LinkablePairs(const PlanBoard& board, MoveOrder order,
   // plan reads like the clear loop's order where it can.
   std::sort(pairs.begin(), pairs.end());
   if (order == MoveOrder::kScan) return pairs;
-  std::array<int32_t, kBoardCells> late{};
+  ByCell<int32_t> late{};
   if (order == MoveOrder::kHardFirst) {
     int32_t rank = 0;
-    for (const RelaxedCheck::Grant& grant : lastGrants) late[static_cast<size_t>(grant.tile)] = ++rank;
+    for (const RelaxedCheck::Grant& grant : lastGrants) late[grant.Tile()] = ++rank;
   }
   std::vector<std::pair<int32_t, Move>> keyed;
   for (const Move& m : pairs) {
     int32_t key = 0;
     if (order == MoveOrder::kHardFirst) {
-      for (int32_t t : board.Tiles()) {
+      for (const CellIndex t : board.Tiles()) {
         key -= board.Holds(t) && (board.LinksTo(t, m.first) || board.LinksTo(t, m.second)) ? kFreedPathWeight : 0;
       }
-      key -= kLateGrantWeight * (late[static_cast<size_t>(m.first)] + late[static_cast<size_t>(m.second)]);
+      key -= kLateGrantWeight * (late[m.first] + late[m.second]);
     } else {
-      for (int32_t t : board.ClassmatesOf(m.first)) key += board.Holds(t) ? 1 : 0;
+      for (const CellIndex t : board.ClassmatesOf(m.first)) key += board.Holds(t) ? 1 : 0;
       if (order == MoveOrder::kLargestClass) key = -key;
     }
     keyed.push_back({key, m});

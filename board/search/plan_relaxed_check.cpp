@@ -61,18 +61,19 @@ bool RelaxedCheck::GrantsHold(const Forbidden& forbidden, const Basis& basis, Ro
   int32_t lost = 0;  // grants that do not hold
   size_t crossedBegin = 0;
   for (const Grant& grant : g.order) {
-    const int32_t t = grant.tile;
+    const CellIndex t = grant.Tile(), partner = grant.Partner();
     const size_t begin = std::exchange(crossedBegin, grant.crossedEnd);
     if (!HasCell(occupied, t)) continue;
-    bool holds = HasCell(occupied, grant.partner) && !forbidden.Between(t, grant.partner);
+    bool holds = HasCell(occupied, partner) && !forbidden.Between(t, partner);
     for (size_t i = begin; i < grant.crossedEnd && holds; ++i) {
-      holds = !HasCell(occupied, g.crossed[i]) || HasCell(holding, g.crossed[i]);
+      const CellIndex over{g.crossed[i]};
+      holds = !HasCell(occupied, over) || HasCell(holding, over);
     }
     if (holds) {
-      partnerOf_[static_cast<size_t>(t)] = grant.partner;
-      RowMasks& crossed = crossedOf_[static_cast<size_t>(t)];
+      partnerOf_[t] = partner;
+      RowMasks& crossed = crossedOf_[t];
       crossed.fill(0);
-      for (size_t i = begin; i < grant.crossedEnd; ++i) PutCell(crossed, g.crossed[i]);
+      for (size_t i = begin; i < grant.crossedEnd; ++i) PutCell(crossed, CellIndex{g.crossed[i]});
     } else if (lost >= kMendLimit || !MendGrant(forbidden, t, empty, holding)) {
       all = false;
       ++lost;
@@ -87,14 +88,14 @@ bool RelaxedCheck::GrantsHold(const Forbidden& forbidden, const Basis& basis, Ro
 
 // A path from t to a partner that is still on the board, over the cells
 // `empty`: recorded as t's grant, crossing the tiles `granted`.
-bool RelaxedCheck::MendGrant(const Forbidden& forbidden, int32_t t, const RowMasks& empty, const RowMasks& granted) {
+bool RelaxedCheck::MendGrant(const Forbidden& forbidden, CellIndex t, const RowMasks& empty, const RowMasks& granted) {
   const RowMasks& no = forbidden.Of(t);
-  for (int32_t u : board_.ClassmatesOf(t)) {
+  for (const CellIndex u : board_.ClassmatesOf(t)) {
     if (u == t || !board_.Holds(u) || HasCell(no, u)) continue;
     RowMasks path;
     if (!OnePath(t, u, empty, path)) continue;
-    partnerOf_[static_cast<size_t>(t)] = u;
-    RowMasks& crossed = crossedOf_[static_cast<size_t>(t)];
+    partnerOf_[t] = u;
+    RowMasks& crossed = crossedOf_[t];
     for (size_t r = 0; r < path.size(); ++r) crossed[r] = path[r] & granted[r];
     return true;
   }
@@ -105,38 +106,38 @@ bool RelaxedCheck::MendGrant(const Forbidden& forbidden, int32_t t, const RowMas
 void RelaxedCheck::Record(Grants& g) const {
   g.order.clear();
   g.crossed.clear();
-  for (int32_t t : grantOrder_) {
-    const RowMasks& crossed = crossedOf_[static_cast<size_t>(t)];
+  for (const CellIndex t : grantOrder_) {
+    const RowMasks& crossed = crossedOf_[t];
     for (size_t r = 0; r < crossed.size(); ++r) {
       for (uint32_t bits = crossed[r]; bits != 0; bits &= bits - 1) {
-        g.crossed.push_back(static_cast<int16_t>(static_cast<int32_t>(r) * kBoardColumns + std::countr_zero(bits)));
+        g.crossed.push_back(static_cast<int16_t>(CellOfBit(r, std::countr_zero(bits))));
       }
     }
-    g.order.push_back({static_cast<int16_t>(t), static_cast<int16_t>(partnerOf_[static_cast<size_t>(t)]),
-                       static_cast<uint16_t>(g.crossed.size())});
+    g.order.push_back(
+        {static_cast<int16_t>(t), static_cast<int16_t>(partnerOf_[t]), static_cast<uint16_t>(g.crossed.size())});
   }
 }
 
 // Records how tile t is granted: by `partner`, along one path to it on the
 // relaxed board (`empty`), which crosses the cells of some of the tiles
 // `granted` so far.
-void RelaxedCheck::MakeGrant(int32_t t, int32_t partner, const RowMasks& empty, const RowMasks& granted) {
-  partnerOf_[static_cast<size_t>(t)] = partner;
-  RowMasks& crossed = crossedOf_[static_cast<size_t>(t)];
+void RelaxedCheck::MakeGrant(CellIndex t, CellIndex partner, const RowMasks& empty, const RowMasks& granted) {
+  partnerOf_[t] = partner;
+  RowMasks& crossed = crossedOf_[t];
   RowMasks path;
   const bool found = OnePath(t, partner, empty, path);
   for (size_t r = 0; r < path.size(); ++r) crossed[r] = (found ? path[r] : kRowBits) & granted[r];
 }
 
 // The first tile of t's class, not t, that is among `reached` and `among`
-// and not forbidden as t's partner; -1 when none is.
-int32_t RelaxedCheck::PartnerIn(const Forbidden& forbidden, int32_t t, const RowMasks& reached,
-                                const RowMasks& among) const {
+// and not forbidden as t's partner; kNoCell when none is.
+CellIndex RelaxedCheck::PartnerIn(const Forbidden& forbidden, CellIndex t, const RowMasks& reached,
+                                  const RowMasks& among) const {
   const RowMasks& no = forbidden.Of(t);
-  for (int32_t u : board_.ClassmatesOf(t)) {
+  for (const CellIndex u : board_.ClassmatesOf(t)) {
     if (u != t && HasCell(among, u) && HasCell(reached, u) && !HasCell(no, u)) return u;
   }
-  return -1;
+  return kNoCell;
 }
 
 // Whether some tile can never leave, whatever the order: grant every tile
@@ -149,16 +150,16 @@ bool RelaxedCheck::SomeTileStuck(const Forbidden& forbidden, const RowMasks& hol
   RowMasks relaxed;          // tiles not granted yet, blocking ones included
   for (size_t r = 0; r < relaxed.size(); ++r) relaxed[r] = board_.Occupied()[r] & ~holding[r];
   if (!AnyCell(holding)) grantOrder_.clear();
-  std::vector<int32_t>& pending = pending_;  // tiles on the board not granted yet
+  std::vector<CellIndex>& pending = pending_;  // tiles on the board not granted yet
   pending.clear();
-  for (int32_t t : board_.Tiles()) {
+  for (const CellIndex t : board_.Tiles()) {
     if (HasCell(relaxed, t)) pending.push_back(t);
   }
-  std::vector<int32_t>& checking = checking_;  // tiles whose paths may link them now
-  std::vector<int32_t>& grants = granting_;
+  std::vector<CellIndex>& checking = checking_;  // tiles whose paths may link them now
+  std::vector<CellIndex>& grants = granting_;
   checking.clear();
   grants.clear();
-  for (int32_t t : pending) relaxedStops_[static_cast<size_t>(t)] = board_.Stops(t);
+  for (const CellIndex t : pending) relaxedStops_[t] = board_.Stops(t);
   for (bool first = true;; first = false) {
     // Flood again from every tile whose paths stopped on a tile granted in
     // the last round; a path that now ends on the empty cell of a granted
@@ -170,8 +171,8 @@ bool RelaxedCheck::SomeTileStuck(const Forbidden& forbidden, const RowMasks& hol
       if (fresh[r] != 0) freshRows[freshRowCount++] = r;
     }
     const RowMasks empty = EmptyOf(relaxed);
-    for (int32_t t : pending) {
-      RowMasks& s = relaxedStops_[static_cast<size_t>(t)];
+    for (const CellIndex t : pending) {
+      RowMasks& s = relaxedStops_[t];
       bool stale = false;
       for (size_t i = 0; i < freshRowCount && !stale; ++i) stale = (s[freshRows[i]] & fresh[freshRows[i]]) != 0;
       if (!stale) {
@@ -180,33 +181,33 @@ bool RelaxedCheck::SomeTileStuck(const Forbidden& forbidden, const RowMasks& hol
       }
       RowMasks cells;
       FloodFrom(PointOfCell(t), empty, s, &cells);
-      const int32_t partner = PartnerIn(forbidden, t, cells, granted);
-      if (partner < 0) {
+      const CellIndex partner = PartnerIn(forbidden, t, cells, granted);
+      if (partner == kNoCell) {
         checking.push_back(t);
         continue;
       }
       MakeGrant(t, partner, empty, granted);
       grants.push_back(t);
     }
-    for (int32_t t : checking) {
+    for (const CellIndex t : checking) {
       // A tile's paths can come back to stop on its own cell, which
       // PartnerIn passes over.
-      const int32_t partner = PartnerIn(forbidden, t, relaxedStops_[static_cast<size_t>(t)], relaxed);
-      if (partner < 0) continue;
+      const CellIndex partner = PartnerIn(forbidden, t, relaxedStops_[t], relaxed);
+      if (partner == kNoCell) continue;
       MakeGrant(t, partner, empty, granted);
       grants.push_back(t);
     }
     checking.clear();
     if (grants.empty()) break;
     fresh = RowMasks{};
-    for (int32_t t : grants) {
+    for (const CellIndex t : grants) {
       DropCell(relaxed, t);
       PutCell(granted, t);
       PutCell(fresh, t);
       grantOrder_.push_back(t);
     }
     grants.clear();
-    std::erase_if(pending, [&](int32_t t) { return !HasCell(relaxed, t); });
+    std::erase_if(pending, [&](CellIndex t) { return !HasCell(relaxed, t); });
   }
   return !pending.empty();
 }

@@ -22,10 +22,13 @@ class RelaxedCheck {
  public:
   // How one tile was granted: by one partner, along one path that crossed
   // the cells of some tiles granted before it (their indexes in `crossed`
-  // of its Grants end at crossedEnd).
+  // of its Grants end at crossedEnd). The cells' CellIndex numbers are kept
+  // in 16 bits, as are those in `crossed`: a basis is read cell by cell.
   struct Grant {
     int16_t tile, partner;
     uint16_t crossedEnd;
+    CellIndex Tile() const { return CellIndex{tile}; }
+    CellIndex Partner() const { return CellIndex{partner}; }
   };
 
   // The check of the board's position, the partners `forbidden` left out,
@@ -55,20 +58,20 @@ class RelaxedCheck {
     std::vector<int16_t> crossed;
   };
   bool GrantsHold(const Forbidden& forbidden, const Basis& basis, RowMasks& holding);
-  bool MendGrant(const Forbidden& forbidden, int32_t t, const RowMasks& empty, const RowMasks& granted);
+  bool MendGrant(const Forbidden& forbidden, CellIndex t, const RowMasks& empty, const RowMasks& granted);
   bool SomeTileStuck(const Forbidden& forbidden, const RowMasks& holding);
-  int32_t PartnerIn(const Forbidden& forbidden, int32_t t, const RowMasks& reached, const RowMasks& among) const;
-  void MakeGrant(int32_t t, int32_t partner, const RowMasks& empty, const RowMasks& granted);
+  CellIndex PartnerIn(const Forbidden& forbidden, CellIndex t, const RowMasks& reached, const RowMasks& among) const;
+  void MakeGrant(CellIndex t, CellIndex partner, const RowMasks& empty, const RowMasks& granted);
   void Record(Grants& g) const;
 
   const PlanBoard& board_;
   // Of the check running: each tile's partner and the granted tiles its
   // path crossed, and the order of the grants.
-  std::array<int32_t, kBoardCells> partnerOf_{};
+  ByCell<CellIndex> partnerOf_{};
   CellMasks crossedOf_{};
-  std::vector<int32_t> grantOrder_;
-  CellMasks relaxedStops_{};                            // of each tile, where its paths stop on the relaxed board
-  std::vector<int32_t> pending_, checking_, granting_;  // lists of one check, kept for their room
+  std::vector<CellIndex> grantOrder_;
+  CellMasks relaxedStops_{};                              // of each tile, where its paths stop on the relaxed board
+  std::vector<CellIndex> pending_, checking_, granting_;  // lists of one check, kept for their room
   std::vector<Grants> bases_;                           // the first basisCount_ are the path's
   size_t basisCount_ = 0;
 };

@@ -12,8 +12,6 @@ namespace {
 
 using testing::ClassesFromRows;
 
-int32_t Cell(int32_t x, int32_t y) { return CellIndex(x, y) - 1; }
-
 TEST(RelaxedCheck, ProvesTilesWalledInByEachOtherStuck) {
   // Along the walled row, each of the pairs A and B has one path only, and
   // it crosses a tile of the other: neither can ever leave first. The C pair
@@ -37,9 +35,9 @@ TEST(RelaxedCheck, KeepsANewBasisThatHoldsAfterAMove) {
   EXPECT_EQ(basis.grants, 0);
   EXPECT_EQ(check.Depth(), 1u);
   ASSERT_EQ(check.LatestGrants().size(), 4u);
-  EXPECT_EQ(check.LatestGrants().back().partner, Cell(1, 1));  // the last B, granted by the first
+  EXPECT_EQ(check.LatestGrants().back().Partner(), CellIndex(1, 1));  // the last B, granted by the first
   // With the A pair taken, the B's grant holds: the check need not run.
-  board.Take({Cell(2, 1), Cell(4, 1)});
+  board.Take({CellIndex(2, 1), CellIndex(4, 1)});
   Basis below = basis;
   EXPECT_EQ(check.Check(Forbidden{}, below), RelaxedCheck::Verdict::kBasisHolds);
   EXPECT_EQ(below.grants, basis.grants);
@@ -53,7 +51,7 @@ TEST(RelaxedCheck, NeverPairsForbiddenPartners) {
   const PlanBoard board(ClassesFromRows({"A.A", "XXX"}));
   RelaxedCheck check(board);
   Forbidden forbidden;
-  const std::vector<Move> sleeping = {{Cell(1, 1), Cell(3, 1)}};
+  const std::vector<Move> sleeping = {{CellIndex(1, 1), CellIndex(3, 1)}};
   forbidden.Add(sleeping);
   Basis basis;
   EXPECT_EQ(check.Check(forbidden, basis), RelaxedCheck::Verdict::kStuck);

@@ -209,26 +209,27 @@ Plan SearchPlan(const ClassGrid& classes, int64_t nodeBudget, const PlanSearchOp
 
 ClassGrid PlanClasses(const BoardCells& grid) {
   ClassGrid classes{};
-  for (int32_t k = 1; k <= kBoardCells && k <= grid.ElementCount(); ++k) {
+  for (const CellIndex k : kEveryCell) {
+    if (k > grid.ElementCount()) break;
     const BoardCell& cell = grid.At(k);
-    classes[static_cast<size_t>(k - 1)] = cell.tileClass != 0 && cell.neverPaired ? kBlockingTile : cell.tileClass;
+    classes[k] = cell.tileClass != 0 && cell.neverPaired ? kBlockingTile : cell.tileClass;
   }
   return classes;
 }
 
 bool PlanLinks(const ClassGrid& classes, BoardPoint p, BoardPoint q) {
-  const int32_t a = CellIndex(p.x, p.y), b = CellIndex(q.x, q.y);
+  const CellIndex a(p), b(q);
   CheckElementIndex(a, kBoardCells);
   CheckElementIndex(b, kBoardCells);
-  if (a == b || classes[static_cast<size_t>(a - 1)] == 0 || classes[static_cast<size_t>(b - 1)] == 0) return false;
+  if (a == b || classes[a] == 0 || classes[b] == 0) return false;
   RowMasks occupied{};
-  for (int32_t cell = 0; cell < kBoardCells; ++cell) {
-    if (classes[static_cast<size_t>(cell)] != 0) PutCell(occupied, cell);
+  for (const CellIndex cell : kEveryCell) {
+    if (classes[cell] != 0) PutCell(occupied, cell);
   }
   // The tiles where some path from p stops are exactly those it links to.
   RowMasks tiles;
-  FloodFrom(PointOfCell(a - 1), EmptyOf(occupied), tiles);
-  return HasCell(tiles, b - 1);
+  FloodFrom(p, EmptyOf(occupied), tiles);
+  return HasCell(tiles, b);
 }
 
 }  // namespace tavi

@@ -17,7 +17,7 @@ namespace {
 
 BoardCells CellsOf(const ClassGrid& classes) {
   BoardCells grid = NewBoardCells();
-  for (int32_t k = 1; k <= kBoardCells; ++k) grid.At(k).tileClass = classes[static_cast<size_t>(k - 1)];
+  for (const CellIndex k : kEveryCell) grid.At(k).tileClass = classes[k];
   return grid;
 }
 
@@ -28,8 +28,8 @@ class Exhaustive {
  public:
   explicit Exhaustive(const ClassGrid& classes, size_t maxPositions = SIZE_MAX)
       : grid_(CellsOf(classes)), maxPositions_(maxPositions) {
-    for (int32_t k = 1; k <= kBoardCells; ++k) {
-      if (classes[static_cast<size_t>(k - 1)] > 0) tiles_.push_back(k);
+    for (const CellIndex k : kEveryCell) {
+      if (classes[k] > 0) tiles_.push_back(k);
     }
   }
 
@@ -53,10 +53,9 @@ class Exhaustive {
       const int32_t c = grid_.At(tiles_[i]).tileClass;
       if (c <= 0) continue;
       int32_t classLeft = 0;
-      for (int32_t k : tiles_) classLeft += grid_.At(k).tileClass == c ? 1 : 0;
+      for (const CellIndex k : tiles_) classLeft += grid_.At(k).tileClass == c ? 1 : 0;
       for (size_t j = i + 1; j < tiles_.size(); ++j) {
-        if (grid_.At(tiles_[j]).tileClass != c ||
-            !CanLink(grid_, boardgen::CellPoint(tiles_[i]), boardgen::CellPoint(tiles_[j])))
+        if (grid_.At(tiles_[j]).tileClass != c || !CanLink(grid_, PointOfCell(tiles_[i]), PointOfCell(tiles_[j])))
           continue;
         lastTwo = classLeft == 2;
         if (lastTwo) moves.clear();
@@ -80,7 +79,7 @@ class Exhaustive {
 
  private:
   BoardCells grid_;
-  std::vector<int32_t> tiles_;  // at most 64
+  std::vector<CellIndex> tiles_;  // at most 64
   std::unordered_map<uint64_t, bool> seen_;
   size_t maxPositions_;
   bool gaveUp_ = false;
@@ -129,8 +128,8 @@ ClassGrid CornerBoard(const CrowdedCorners& row, int trial, testing::TestRandom&
   ClassGrid classes{};
   const int32_t width = row.width + random.Below(row.widths), height = row.height + random.Below(row.heights);
   if (trial % 2 == 0) {
-    for (int32_t y = 1; y <= height + 1; ++y) classes[static_cast<size_t>(CellIndex(width + 1, y) - 1)] = kBlockingTile;
-    for (int32_t x = 1; x <= width; ++x) classes[static_cast<size_t>(CellIndex(x, height + 1) - 1)] = kBlockingTile;
+    for (int32_t y = 1; y <= height + 1; ++y) classes[CellIndex(width + 1, y)] = kBlockingTile;
+    for (int32_t x = 1; x <= width; ++x) classes[CellIndex(x, height + 1)] = kBlockingTile;
   }
   const int32_t pairs = std::min(row.maxPairs, width * height / 2 - random.Below(row.pairsShort));
   const int32_t kinds = row.minKinds + random.Below(trial % (row.maxKinds - row.minKinds + 1) + 1);
@@ -140,11 +139,11 @@ ClassGrid CornerBoard(const CrowdedCorners& row, int trial, testing::TestRandom&
                                                                                 : 0;
   for (int32_t i = 0; i < 2 * pairs + blocking; ++i) {
     if (i % 2 == 0) pairClass = 1 + random.Below(kinds);
-    int32_t k;
+    CellIndex k;
     do {
       k = CellIndex(1 + random.Below(width), 1 + random.Below(height));
-    } while (classes[static_cast<size_t>(k - 1)] != 0);
-    classes[static_cast<size_t>(k - 1)] = i >= 2 * pairs ? kBlockingTile : pairClass;
+    } while (classes[k] != 0);
+    classes[k] = i >= 2 * pairs ? kBlockingTile : pairClass;
   }
   return classes;
 }
@@ -202,8 +201,8 @@ TEST(PlanSearch, BlockingTilesStayAndBlock) {
   BoardCells covered = walled;
   for (int32_t k = 1; k <= kBoardCells; ++k) covered.At(k).neverPaired = covered.At(k).tileClass == 'X';
   classes = PlanClasses(covered);
-  EXPECT_EQ(classes[1], kBlockingTile);
-  EXPECT_EQ(classes[0], 'A');
+  EXPECT_EQ(classes[CellIndex(2, 1)], kBlockingTile);
+  EXPECT_EQ(classes[CellIndex(1, 1)], 'A');
   EXPECT_EQ(SearchPlan(classes).outcome, Plan::Outcome::kNone);
 
   BoardCells roundabout = testing::GridFromRows({"AXA", ".X."});  // round by row 3
@@ -216,7 +215,7 @@ TEST(PlanSearch, BlockingTilesStayAndBlock) {
 
   // Only blocking tiles: nothing to clear, which a plan of no pairs does.
   ClassGrid blockers{};
-  blockers[0] = blockers[5] = blockers[7] = kBlockingTile;
+  blockers[CellIndex(1, 1)] = blockers[CellIndex(6, 1)] = blockers[CellIndex(8, 1)] = kBlockingTile;
   const Plan nothing = SearchPlan(blockers);
   EXPECT_EQ(nothing.outcome, Plan::Outcome::kClears);
   EXPECT_TRUE(nothing.pairs.empty());
@@ -229,7 +228,7 @@ TEST(PlanSearch, EveryPlanOfTheBoardSetReplays) {
   for (int32_t i = 0; i < boardgen::kPlanSetBoards; i += 4) {
     const boardgen::BoardLayout layout = boardgen::PlanSetBoard(i);
     ClassGrid classes{};
-    for (size_t k = 0; k < classes.size(); ++k) classes[k] = layout.kinds[k];
+    for (const CellIndex k : kEveryCell) classes[k] = layout.kinds[k - 1];
     const Plan plan = SearchPlan(classes, 20'000);
     if (plan.outcome == Plan::Outcome::kClears) {
       EXPECT_TRUE(PlanClears(classes, plan.pairs)) << "board " << i;

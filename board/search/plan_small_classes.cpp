@@ -17,7 +17,7 @@ constexpr size_t kMaxSmallClassSize = 6;
 // What one class's check needs besides the partners chosen so far.
 struct SmallClassCheck::Pairing {
   size_t c;
-  const std::vector<int32_t>& left;  // its tiles on the board
+  const std::vector<CellIndex>& left;  // its tiles on the board
   RelaxedCheck& relaxed;
   Forbidden& forbidden;
   const Basis& basis;
@@ -28,14 +28,14 @@ struct SmallClassCheck::Pairing {
 bool SmallClassCheck::SomeClassUnpairable(RelaxedCheck& relaxed, Forbidden& forbidden, const Basis& basis,
                                           int64_t& nodes, int64_t runEnd) {
   done_ = true;
-  std::vector<int32_t> left;
+  std::vector<CellIndex> left;
   for (size_t c = 0; c < board_.ClassCount(); ++c) {
     left.clear();
-    for (int32_t t : board_.ClassTiles(c)) {
+    for (const CellIndex t : board_.ClassTiles(c)) {
       if (board_.Holds(t)) left.push_back(t);
     }
     if (left.size() < 4 || left.size() > kMaxSmallClassSize) continue;
-    std::vector<int32_t> partner(kBoardCells, -1);
+    ByCell<CellIndex> partner{};  // kNoCell: not paired yet
     Pairing p{c, left, relaxed, forbidden, basis, nodes, runEnd};
     if (!SomePairingPasses(p, partner)) return true;
   }
@@ -45,9 +45,8 @@ bool SmallClassCheck::SomeClassUnpairable(RelaxedCheck& relaxed, Forbidden& forb
 // Whether some pairing of the class's tiles that completes `partner` passes
 // the relaxed check; true too when the run ends before every pairing was
 // tried (nothing proved then).
-bool SmallClassCheck::SomePairingPasses(Pairing& p, std::vector<int32_t>& partner) {
-  const auto unpaired =
-      std::find_if(p.left.begin(), p.left.end(), [&](int32_t t) { return partner[static_cast<size_t>(t)] < 0; });
+bool SmallClassCheck::SomePairingPasses(Pairing& p, ByCell<CellIndex>& partner) {
+  const auto unpaired = std::find_if(p.left.begin(), p.left.end(), [&](CellIndex t) { return partner[t] == kNoCell; });
   if (unpaired == p.left.end()) {
     if (p.nodes >= p.runEnd) {
       done_ = false;  // a later run tries again
@@ -55,23 +54,23 @@ bool SmallClassCheck::SomePairingPasses(Pairing& p, std::vector<int32_t>& partne
     }
     ++p.nodes;
     std::vector<RowMasks> saved;
-    for (int32_t t : p.left) {
+    for (const CellIndex t : p.left) {
       RowMasks& no = p.forbidden.Of(t);
       saved.push_back(no);
       for (size_t r = 0; r < no.size(); ++r) no[r] |= board_.ClassCells(p.c)[r];
-      DropCell(no, partner[static_cast<size_t>(t)]);
+      DropCell(no, partner[t]);
     }
     const bool passes = p.relaxed.Passes(p.forbidden, p.basis);
     for (size_t i = 0; i < p.left.size(); ++i) p.forbidden.Of(p.left[i]) = saved[i];
     return passes;
   }
-  const int32_t a = *unpaired;
+  const CellIndex a = *unpaired;
   for (auto b = unpaired + 1; b != p.left.end(); ++b) {
-    if (partner[static_cast<size_t>(*b)] >= 0 || p.forbidden.Between(a, *b)) continue;
-    partner[static_cast<size_t>(a)] = *b;
-    partner[static_cast<size_t>(*b)] = a;
+    if (partner[*b] != kNoCell || p.forbidden.Between(a, *b)) continue;
+    partner[a] = *b;
+    partner[*b] = a;
     const bool passes = SomePairingPasses(p, partner);
-    partner[static_cast<size_t>(a)] = partner[static_cast<size_t>(*b)] = -1;
+    partner[a] = partner[*b] = kNoCell;
     if (passes) return true;
   }
   return false;

@@ -34,7 +34,7 @@ class SmallClassCheck {
 
  private:
   struct Pairing;
-  bool SomePairingPasses(Pairing& p, std::vector<int32_t>& partner);
+  bool SomePairingPasses(Pairing& p, ByCell<CellIndex>& partner);
 
   const PlanBoard& board_;
   bool done_ = false;

@@ -37,9 +37,7 @@ inline ClassGrid ClassesFromRows(std::initializer_list<std::string_view> rows) {
   for (std::string_view row : rows) {
     for (int32_t x = 1; x <= static_cast<int32_t>(row.size()) && x <= kBoardColumns; ++x) {
       const char c = row[static_cast<size_t>(x - 1)];
-      classes[static_cast<size_t>(CellIndex(x, y) - 1)] = c == '.'   ? 0
-                                                          : c == 'X' ? kBlockingTile
-                                                                     : static_cast<unsigned char>(c);
+      classes[CellIndex(x, y)] = c == '.' ? 0 : c == 'X' ? kBlockingTile : static_cast<unsigned char>(c);
     }
     ++y;
   }

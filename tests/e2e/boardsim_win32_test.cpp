@@ -17,7 +17,6 @@ namespace {
 
 using boardgen::BoardLayout;
 using boardgen::CellPair;
-using boardgen::PixelRect;
 
 // What the tool's snapshot gives: the window's outer rectangle through its
 // window DC, as a 24-bit bottom-up BMP with the generator's header.
@@ -279,7 +278,7 @@ TEST_F(BoardSim, IgnoresPressesInTheDeafTimeThenEndsTheRoundOnAResultScreenWhere
 TEST_F(BoardSim, SwallowsPressesOnItsDialogAndDrawsTheBoardAsItStandsWhenTheDialogGoes) {
   // The dialog lies over the click point of (1,1) only.
   const PixelPoint under = CellClickPoint(1, 1);
-  const boardgen::PixelRect rect{under.x - 8, under.y - 8, 16, 16};
+  const PixelRect rect{under.x - 8, under.y - 8, 16, 16};
   HWND window = StartWithBoard(
       TwoPairs(), {L"--dialog", std::to_wstring(rect.left), std::to_wstring(rect.top), std::to_wstring(rect.width),
                    std::to_wstring(rect.height), L"300", std::to_wstring(Patience(2500))});

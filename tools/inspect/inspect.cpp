@@ -75,23 +75,23 @@ class TickRecorder final : public PairClicks {
 
 ClassGrid Classes(const BoardEngine& engine) {
   ClassGrid classes{};
-  for (int32_t k = 1; k <= kBoardCells; ++k) classes[static_cast<size_t>(k - 1)] = engine.Cell(k).tileClass;
+  for (const CellIndex k : kEveryCell) classes[k] = engine.Cell(k).tileClass;
   return classes;
 }
 
 // Tiles left that the clear loop could still pair; the others only block.
 int32_t PairableTilesLeft(const BoardEngine& engine) {
   int32_t count = 0;
-  for (int32_t k = 1; k <= kBoardCells; ++k) {
+  for (const CellIndex k : kEveryCell) {
     count += engine.Cell(k).tileClass != 0 && !engine.Cell(k).neverPaired ? 1 : 0;
   }
   return count;
 }
 
 void AppendBoard(const ClassGrid& classes, std::string& out) {
-  for (size_t k = 0; k < classes.size(); ++k) {
+  for (const CellIndex k : kEveryCell) {
     out += std::to_string(classes[k]);
-    out += (k + 1) % kBoardColumns == 0 ? '\n' : ' ';
+    out += PointOfCell(k).x == kBoardColumns ? '\n' : ' ';
   }
 }
 

@@ -133,11 +133,12 @@ ByteSet DrawPicture(DibImage& snapshot, const PictureMarks& marks) {
       canvas.Put(x, y, ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
     }
   }
-  for (int32_t k = 1; k <= kBoardCells; ++k) {
-    const PixelPoint o = CellSampleOrigin((k - 1) % kBoardColumns + 1, (k - 1) / kBoardColumns + 1);
-    const bool left = marks.left[static_cast<size_t>(k - 1)] != 0;
+  for (const CellIndex k : kEveryCell) {
+    const BoardPoint cell = PointOfCell(k);
+    const PixelPoint o = CellSampleOrigin(cell.x, cell.y);
+    const bool left = marks.left[k] != 0;
     canvas.Frame(o.x, o.y, kCellSampleWidth, kCellSampleHeight, left ? 2 : 1, left ? kLeftColour : kOutlineColour);
-    if (const int32_t c = marks.classes[static_cast<size_t>(k - 1)]; c != 0) Label(canvas, o, c, 1, kClassBoxColour);
+    if (const int32_t c = marks.classes[k]; c != 0) Label(canvas, o, c, 1, kClassBoxColour);
   }
   for (size_t i = 0; i < marks.pairs.size(); ++i) {
     const uint32_t colour = kPairColours[i % std::size(kPairColours)];

@@ -36,13 +36,13 @@ std::vector<std::string> PairLines(const std::string& report) { return LinesStar
 
 ClassGrid GridOf(const boardgen::BoardLayout& layout) {
   ClassGrid classes{};
-  for (size_t k = 0; k < classes.size(); ++k) classes[k] = layout.kinds[k];
+  for (const CellIndex k : kEveryCell) classes[k] = layout.kinds[k - 1];
   return classes;
 }
 
 BoardCells CellsOf(const ClassGrid& classes) {
   BoardCells cells = NewBoardCells();
-  for (int32_t k = 1; k <= kBoardCells; ++k) cells.At(k).tileClass = classes[static_cast<size_t>(k - 1)];
+  for (const CellIndex k : kEveryCell) cells.At(k).tileClass = classes[k];
   return cells;
 }
 
@@ -533,7 +533,7 @@ TEST(InspectPicture, MarksCellsPairsAndTilesLeft) {
   PictureMarks marks;
   marks.classes = GridOf(CrossedDeadEnd());
   marks.left = marks.classes;
-  marks.left[static_cast<size_t>(CellIndex(5, 5) - 1)] = marks.left[static_cast<size_t>(CellIndex(9, 5) - 1)] = 0;
+  marks.left[CellIndex(5, 5)] = marks.left[CellIndex(9, 5)] = 0;
   marks.pairs = {{{5, 5}, {9, 5}}};
   marks.legend = "CLASSES 3   PAIRS CLEARED 1   TILES LEFT 4";
   ByteSet bmp;
@@ -641,10 +641,10 @@ TEST(InspectPlan, LinksExactlyAsTheEngine) {
     const int32_t density = 20 + random.Below(70);
     for (int32_t& c : classes) c = random.Below(100) < density ? 1 + random.Below(3) : 0;
     const BoardCells cells = CellsOf(classes);
-    for (int32_t a = 1; a <= kBoardCells; ++a) {
-      for (int32_t b = a + 1; b <= kBoardCells; ++b) {
-        if (classes[static_cast<size_t>(a - 1)] == 0 || classes[static_cast<size_t>(b - 1)] == 0) continue;
-        const BoardPoint p = boardgen::CellPoint(a), q = boardgen::CellPoint(b);
+    for (const CellIndex a : kEveryCell) {
+      for (const CellIndex b : kEveryCell) {
+        if (b <= a || classes[a] == 0 || classes[b] == 0) continue;
+        const BoardPoint p = PointOfCell(a), q = PointOfCell(b);
         ASSERT_EQ(PlanLinks(classes, p, q), CanLink(cells, p, q)) << "trial " << trial << " cells " << a << " " << b;
       }
     }
@@ -672,11 +672,11 @@ TEST(InspectPlan, DecidesExactlyOnSmallBoards) {
     ClassGrid classes{};
     const int32_t pairs = 2 + random.Below(4);
     for (int32_t i = 0; i < 2 * pairs; ++i) {
-      int32_t k;
+      CellIndex k;
       do {
         k = CellIndex(1 + random.Below(4), 1 + random.Below(3));
-      } while (classes[static_cast<size_t>(k - 1)] != 0);
-      classes[static_cast<size_t>(k - 1)] = 1 + (i / 2) % (1 + random.Below(3));
+      } while (classes[k] != 0);
+      classes[k] = 1 + (i / 2) % (1 + random.Below(3));
     }
     BoardCells grid = CellsOf(classes);
     const bool clearable = ClearableByBruteForce(grid);
@@ -710,7 +710,7 @@ TEST(InspectPlan, FixturesAndBudget) {
 
   // An odd class is hopeless without any search.
   ClassGrid odd{};
-  odd[0] = odd[1] = odd[2] = 5;
+  odd[CellIndex(1, 1)] = odd[CellIndex(2, 1)] = odd[CellIndex(3, 1)] = 5;
   const Plan oddPlan = SearchPlan(odd);
   EXPECT_EQ(oddPlan.outcome, Plan::Outcome::kNone);
   EXPECT_EQ(oddPlan.nodes, 0);
