@@ -147,6 +147,7 @@ void OnMainWindowCreated() {
   const int32_t mainWindow = GetUnitHandle(kMainWindow);
   const int32_t hintLabel = GetUnitHandle(kHintLabel);
   App().control.SetHotKeyId(RegisterHotKeyEvent(mainWindow, hintLabel, kNoModifier, kHomeKey));
+  PrepareWindowDiscovery();
   // Shown after the hot key exists, so Home already works while it is open.
   ShowMessageBox(texts::kOpeningNotice, kInformationOk, texts::kOpeningCaption);
 }

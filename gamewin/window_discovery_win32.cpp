@@ -43,14 +43,21 @@ SystemFunctions& System() {
   return functions;
 }
 
-// Whether the system cloaks the window: on another virtual desktop, or a
-// suspended app's. Such a window is visible to IsWindowVisible and has its
-// rectangle, yet a snapshot of it shows nothing. Looked up once, without
-// error where dwmapi.dll or the function is missing: nothing is cloaked there.
-bool IsCloaked(HWND window) {
-  using GetWindowAttribute = HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD);
+// DwmGetWindowAttribute, looked up once, without error where dwmapi.dll or
+// the function is missing.
+using GetWindowAttribute = HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD);
+GetWindowAttribute DwmWindowAttribute() {
   static const auto get = reinterpret_cast<GetWindowAttribute>(
       reinterpret_cast<void*>(FindOptionalSystemFunction(L"dwmapi.dll", "DwmGetWindowAttribute")));
+  return get;
+}
+
+// Whether the system cloaks the window: on another virtual desktop, or a
+// suspended app's. Such a window is visible to IsWindowVisible and has its
+// rectangle, yet a snapshot of it shows nothing. Nothing is cloaked where
+// the system has no such attribute.
+bool IsCloaked(HWND window) {
+  const GetWindowAttribute get = DwmWindowAttribute();
   DWORD cloaked = 0;
   return get != nullptr && SUCCEEDED(get(window, DWMWA_CLOAKED, &cloaked, sizeof(cloaked))) && cloaked != 0;
 }
@@ -211,6 +218,8 @@ int32_t SystemWindowLister::ReadTopLevelWindows(std::vector<WindowEntry>& window
 }
 
 int32_t SystemWindowLister::ReadScreens(std::vector<PixelRect>& screens) { return tavi::ListScreens(screens); }
+
+void PrepareWindowDiscovery() { (void)DwmWindowAttribute(); }
 
 int32_t FindTopLevelWindow(std::string_view processName, std::string_view className, std::string_view titleFragment) {
   SystemWindowLister lister;

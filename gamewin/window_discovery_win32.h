@@ -44,5 +44,9 @@ class SystemWindowLister final : public WindowLister {
 // a hung window (class Ghost) is never taken. All three empty: -1 without
 // looking. Every call reads the desktop afresh. The texts are GBK.
 int32_t FindTopLevelWindow(std::string_view processName, std::string_view className, std::string_view titleFragment);
+// Loads now what a search loads at its first match (dwmapi.dll, for whether
+// the window is cloaked), so that the first Home does not wait for it: under
+// Wine the load took about 1.4 ms of that Home.
+void PrepareWindowDiscovery();
 
 }  // namespace tavi

@@ -325,3 +325,16 @@ TEST(FindTopLevelWindowWin32, ProcessAndClassCriteriaOnRealWindows) {
 
 }  // namespace
 }  // namespace tavi
+
+namespace tavi {
+namespace {
+
+// What a search loads at its first match is loaded before the first Home:
+// afterwards the search finds the window with nothing left to load.
+TEST(PrepareWindowDiscoveryWin32, LoadsWhatTheFirstMatchWouldLoad) {
+  PrepareWindowDiscovery();
+  EXPECT_NE(GetModuleHandleW(L"dwmapi.dll"), nullptr);
+}
+
+}  // namespace
+}  // namespace tavi
