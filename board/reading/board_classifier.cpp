@@ -121,6 +121,11 @@ void ImagesFromSamples(const ByteSet& samples, Classification& c, std::vector<bo
   const size_t pixelOffset = file ? file->pixelOffset : header.size();
   DistinctIndex index;
   std::vector<const uint8_t*> sampleOf;  // each image's sample, for the comparison
+  // Room for every cell's image at once: a byte set moved as the vector
+  // grows would be copied, bytes and all.
+  sampleOf.reserve(kBoardCells);
+  c.images.reserve(kBoardCells);
+  flat.reserve(kBoardCells);
   for (int32_t k = 1; k <= kBoardCells; ++k) {
     const uint8_t* sample = samples.data() + kCellSampleBytes * static_cast<size_t>(k - 1);
     const uint64_t hash = HashBytes(sample, kCellSampleBytes);
@@ -150,6 +155,7 @@ void ImagesFromSamples(const ByteSet& samples, Classification& c, std::vector<bo
 // equal images are kept once.
 void ImagesPixelByPixel(DibImage& picture, Classification& c, std::vector<bool>& flat) {
   DistinctIndex index;
+  c.images.reserve(kBoardCells);
   for (int32_t row = 1; row <= kBoardRows; ++row) {
     for (int32_t column = 1; column <= kBoardColumns; ++column) {
       bool f = false;
