@@ -121,8 +121,10 @@ void ImagesFromSamples(const ByteSet& samples, Classification& c, std::vector<bo
   const size_t pixelOffset = file ? file->pixelOffset : header.size();
   DistinctIndex index;
   std::vector<const uint8_t*> sampleOf;  // each image's sample, for the comparison
-  // Room for every cell's image at once: a byte set moved as the vector
-  // grows would be copied, bytes and all.
+  // Room for every cell's image at once, one allocation for the list:
+  // letting it grow made a native capture of a learned board six times
+  // slower (BM_CaptureLearned), through the heap it left for the capture's
+  // large buffers.
   sampleOf.reserve(kBoardCells);
   c.images.reserve(kBoardCells);
   flat.reserve(kBoardCells);
