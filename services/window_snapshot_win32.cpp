@@ -161,12 +161,9 @@ ByteSet SizedSnapshot(const std::optional<Source>& source, std::optional<int32_t
 
 }  // namespace
 
-ByteSet WindowSnapshot(int32_t window, std::optional<int32_t> width, std::optional<int32_t> height) {
-  return SizedSnapshot(OpenWindow(window), width, height);
-}
-
-ByteSet ScreenSnapshot(std::optional<int32_t> width, std::optional<int32_t> height) {
-  return SizedSnapshot(OpenScreen(), width, height);
+ByteSet WindowSnapshot(std::optional<int32_t> window, std::optional<int32_t> width, std::optional<int32_t> height) {
+  const int32_t handle = window.value_or(kWholeScreen);
+  return SizedSnapshot(handle == kWholeScreen ? OpenScreen() : OpenWindow(handle), width, height);
 }
 
 ByteSet WindowCornerSnapshot(int32_t window, int32_t maxWidth, int32_t maxHeight) {

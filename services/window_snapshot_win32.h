@@ -1,6 +1,6 @@
-// WindowSnapshot: the current image of a window (ScreenSnapshot: of the
-// whole screen) as the bytes of a 24-bit BMP file; WindowBandsReader: the
-// same pixels of a few bands of rows, read again and again.
+// WindowSnapshot: the current image of a window (or of the screen) as the
+// bytes of a 24-bit BMP file; WindowBandsReader: the same pixels of a few
+// bands of rows, read again and again.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +14,14 @@ namespace tavi {
 
 class DibSection;
 
-// `window` is a window handle; one that is not a window gives the empty byte
-// set, and so does 0, the null handle: only ScreenSnapshot reads the screen,
-// so that a handle not yet found can never take it. A window is read through
+// What WindowSnapshot reads for the window 0: the whole screen. No other
+// reader of this file takes the screen.
+inline constexpr int32_t kWholeScreen = 0;
+
+// `window` kWholeScreen (or left out) is the whole screen; any other value is
+// a window handle, and one that is not a window gives the empty byte set.
+// The game window passes through the core as a GameWindowHandle, whose "not
+// searched yet" the app never hands here. A window is read through
 // its window DC over its whole outer rectangle, frame and caption included.
 // `width`/`height`: 0 or left out keeps the source size, -p takes p percent
 // of it (p at least 10, rounded by MulDiv), a positive value is used as it
@@ -24,9 +29,8 @@ class DibSection;
 // or a failed read, gives the empty byte set. The result is a BMP file:
 // 14-byte file header, 40-byte information header, rows bottom-up, each
 // padded to a multiple of 4 bytes.
-ByteSet WindowSnapshot(int32_t window, std::optional<int32_t> width = {}, std::optional<int32_t> height = {});
-// The same of the whole screen.
-ByteSet ScreenSnapshot(std::optional<int32_t> width = {}, std::optional<int32_t> height = {});
+ByteSet WindowSnapshot(std::optional<int32_t> window = {}, std::optional<int32_t> width = {},
+                       std::optional<int32_t> height = {});
 
 // The top-left corner of a window's outer rectangle, at most maxWidth x
 // maxHeight pixels of it (less where the window is smaller), unstretched, in

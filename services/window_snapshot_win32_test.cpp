@@ -4,8 +4,8 @@
 // ctest: desktop
 #include "services/window_snapshot_win32.h"
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -18,9 +18,7 @@ constexpr wchar_t kPatternClass[] = L"TaviSnapshotPattern";
 
 // Every client pixel has its own colour, so a shifted row, a swapped
 // channel or a top-down image shows up.
-COLORREF PatternColour(int x, int y) {
-  return RGB((x * 7) & 0xFF, (y * 11) & 0xFF, (x + y * 3) & 0xFF);
-}
+COLORREF PatternColour(int x, int y) { return RGB((x * 7) & 0xFF, (y * 11) & 0xFF, (x + y * 3) & 0xFF); }
 
 class PatternWindow {
  public:
@@ -169,8 +167,8 @@ TEST(WindowSnapshot, FramedWindowIsReadOverItsWholeOuterRectangle) {
   EXPECT_EQ(ReadLittleEndian(bmp, 18, 4), static_cast<uint32_t>(outer.right - outer.left));
   EXPECT_EQ(ReadLittleEndian(bmp, 22, 4), static_cast<uint32_t>(outer.bottom - outer.top));
   std::string first;
-  EXPECT_EQ(PatternMismatches(bmp, clientOrigin.x - outer.left, clientOrigin.y - outer.top, client.right,
-                              client.bottom, first),
+  EXPECT_EQ(PatternMismatches(bmp, clientOrigin.x - outer.left, clientOrigin.y - outer.top, client.right, client.bottom,
+                              first),
             0)
       << "first wrong: " << first;
 }
@@ -197,13 +195,13 @@ TEST(WindowSnapshot, WidthAndHeightKeepScaleByPercentOrSetTheSize) {
   EXPECT_EQ(WindowSnapshot(HandleToInt(window.get())), WindowSnapshot(HandleToInt(window.get()), 0, 0));
 }
 
-TEST(ScreenSnapshot, IsTheWholeScreen) {
+TEST(WindowSnapshot, WindowZeroIsTheWholeScreen) {
   const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-  const ByteSet bmp = ScreenSnapshot(-10, -10);
+  const ByteSet bmp = WindowSnapshot(0, -10, -10);
   ASSERT_FALSE(bmp.empty());
   EXPECT_EQ(ReadLittleEndian(bmp, 18, 4), static_cast<uint32_t>(MulDiv(width, 10, 100)));
   EXPECT_EQ(ReadLittleEndian(bmp, 22, 4), static_cast<uint32_t>(MulDiv(height, 10, 100)));
-  const ByteSet full = ScreenSnapshot();
+  const ByteSet full = WindowSnapshot();
   ASSERT_FALSE(full.empty());
   EXPECT_EQ(ReadLittleEndian(full, 18, 4), static_cast<uint32_t>(width));
   EXPECT_EQ(ReadLittleEndian(full, 22, 4), static_cast<uint32_t>(height));
@@ -215,7 +213,6 @@ TEST(WindowSnapshot, NoWindowOrNoPixelsGivesTheEmptyByteSet) {
   destroyed.reset();
   UniqueHwnd tiny = ShowPatternWindow(340, 40, 4, 4);
   EXPECT_TRUE(WindowSnapshot(-1).empty());
-  EXPECT_TRUE(WindowSnapshot(0).empty()) << "the null handle is no window, never the screen";
   EXPECT_TRUE(WindowSnapshot(destroyedHandle).empty());
   EXPECT_TRUE(WindowSnapshot(HandleToInt(tiny.get()), -10).empty()) << "10 percent of 4 pixels is 0";
   EXPECT_TRUE(WindowSnapshot(HandleToInt(tiny.get()), 0, -10).empty());
