@@ -83,8 +83,8 @@ class BoardEngine {
   const ByteSet& CellImage(int32_t cellIndex) const;
   // Tiles still on the grid: cells of non-zero class.
   int32_t TilesLeft() const;
-  PairSearch& Search() { return *search_; }
 
+  // Declared before the order, which is made with the search.
  private:
   ClassifyFunction classify_;
   std::unique_ptr<PairSearch> search_;

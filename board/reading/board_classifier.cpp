@@ -234,7 +234,6 @@ Classification ClassifyCapture(std::shared_ptr<BoardCapture> capture, const Byte
     // Without a picture every cell's image is empty.
     c.images.emplace_back();
     flat.push_back(false);
-    c.imageOf.fill(0);
   }
   std::vector<int32_t> cellsOf(c.images.size(), 0);
   for (const uint16_t n : c.imageOf) ++cellsOf[n];

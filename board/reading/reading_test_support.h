@@ -148,12 +148,9 @@ inline Classification LiteralClassify(std::shared_ptr<BoardCapture> capture, con
     BoardCell& cell = c.grid.At(k);
     if (image == c.emptyCellImage) continue;
     cell.neverPaired = alike || flat[static_cast<size_t>(k - 1)];
-    cell.tileClass = 0;
     for (int32_t m = 1; m < k && cell.tileClass == 0; ++m) {
       if (c.images[static_cast<size_t>(m - 1)] == image) cell.tileClass = c.grid.At(m).tileClass;
     }
-    // An earlier cell of the same image that is the empty cell's has class 0
-    // too; every other earlier one has its class.
     if (cell.tileClass == 0) cell.tileClass = ++c.tileClassCount;
   }
   return c;
