@@ -42,7 +42,8 @@ AfterClear AutoClear::Compare(const ByteSet& samples, double nowMs, std::optiona
   // A board dealt later, over a board the clear emptied, differs from it
   // only where cells should be empty too, but comes after any drawing of
   // the clear's pairs has begun.
-  if (last.clicked && seenSinceMs.value_or(nowMs) - last.endedMs < kPairDrawingMs && DiffersOnlyOverEmpty(samples))
+  if (last.clicked && seenSinceMs.value_or(nowMs) - last.endedMs < DrawingAfterPairMs(last.drawnMs) &&
+      DiffersOnlyOverEmpty(samples))
     return AfterClear::kDrawingOverEmpty;
   return AfterClear::kUnrelated;
 }
@@ -68,7 +69,7 @@ void AutoClear::Assess(double nowMs) {
   // other picture once it has stayed longer than such drawing lasts: a game
   // may deal its next board at once, or keep its line.
   const bool drawing = after == AfterClear::kDrawingOverEmpty;
-  restNeededMs_ = RestNeededMs(drawing);
+  restNeededMs_ = static_cast<int32_t>(RestNeededMs(drawing, lastClear_ ? lastClear_->drawnMs : 0));
   previousWorth_ =
       after == AfterClear::kRetryDue || ((after == AfterClear::kUnrelated || drawing) && previous_ != withoutPair_);
   assessAgain_ = after == AfterClear::kUnseen;

@@ -77,13 +77,16 @@ class AutoClear {
   void ClearEnded(ClearEnding ending);
   // What a settled picture means next to the last clear; `seenSinceMs` is
   // when it was first seen as it is (none: now). Only a picture that came
-  // within kPairDrawingMs of the clear's end can be the game drawing it.
+  // within kPairDrawingMs of the clear's end, or as long as the game was
+  // seen to draw after a pair (DrawingAfterPairMs), can be the game drawing
+  // it.
   AfterClear Compare(const ByteSet& samples, double nowMs, std::optional<double> seenSinceMs = {}) const;
 
   // A look's bands of the game window (SampleBandTops) at `nowMs`. True when
   // the board they show has settled and is worth Home's capture: its samples
   // are those a look first saw kSettleMs or more before (nothing moves: no
-  // dealing or animation under way), or kPairDrawingMs when they differ from
+  // dealing or animation under way), or kPairDrawingMs (longer for a game
+  // seen to draw longer: DrawingAfterPairMs) when they differ from
   // what the last clear should leave only where cells should be empty (the
   // game still drawing that clear's end), and next to the last clear it is
   // neither what that clear should leave nor what it started on (but once,

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "board/clear/clear_order.h"
@@ -49,6 +50,14 @@ class BoardEngine {
   // if nothing had been learned (the only time a capture is classified
   // twice). The check sits here, where classification and pair search
   // meet, so that reading never names the search.
+  //
+  // A first guess may be wrong all the same: a box over the first board
+  // whose plain colour stood in many cells. When the capture shows, in the
+  // cells of the pairs the last clear removed, one near-uniform picture
+  // other than the empty cell it knew, the other cells as they were, that
+  // picture is the empty cell from now on and the capture is classified
+  // again with it (EmptyCellLeftByPairs): a wrong guess costs the pairs of
+  // one look.
   Classification Classify(std::shared_ptr<BoardCapture> capture) const {
     return Classify(std::move(capture), classifier.Learning(), 0);
   }
@@ -86,6 +95,10 @@ class BoardEngine {
 
   // Declared before the order, which is made with the search.
  private:
+  // The capture classified again with the empty cell its removed pairs
+  // show, when they show one (see Classify).
+  std::optional<Classification> WithEmptyCellLeft(const Classification& classification, int32_t classesBefore) const;
+
   ClassifyFunction classify_;
   std::unique_ptr<PairSearch> search_;
   mutable int64_t classifications_ = 0;

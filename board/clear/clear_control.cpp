@@ -36,7 +36,7 @@ void ClearControl::Classified(Classification classification, ControlAnswer& answ
 }
 
 void ClearControl::StartClear(ClearStarter starter, ControlAnswer& answer) {
-  session_.Start(starter, engine_.classifier.Capture(), engine_.classifier.EmptyCellSample(), port_.NowMs());
+  session_.Start(starter, engine_.classifier.Capture(), engine_.classifier.Knowledge(), port_.NowMs());
   PassEnding();  // of a clear the start stopped
   Tick(answer);
 }

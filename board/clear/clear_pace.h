@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <random>
 
 namespace tavi {
@@ -99,6 +100,10 @@ class PacedClicks {
   // The gap every click keeps after the one before; 0 while nothing was
   // dropped.
   double FloorMs() const { return floorMs_; }
+  // The shortest gap the game was seen to take; none before it took one.
+  std::optional<double> ShortestTakenGapMs() const {
+    return takenMinMs_ < 1e300 ? std::optional<double>(takenMinMs_) : std::nullopt;
+  }
   // The next click waits at least until `nowMs` + `ms` (a second look at the
   // game before it).
   void Defer(double nowMs, double ms);

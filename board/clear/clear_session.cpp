@@ -15,15 +15,17 @@ namespace {
 const ByteSet kNoPicture;
 }  // namespace
 
-void ClearSession::Start(ClearStarter starter, std::shared_ptr<const BoardCapture> capture,
-                         const ByteSet& emptyCellSample, double nowMs) {
+void ClearSession::Start(ClearStarter starter, std::shared_ptr<const BoardCapture> capture, GameKnowledge& knowledge,
+                         double nowMs) {
   // Home during a full-speed clear starts it afresh on the new capture.
   if (running_) End(ClearEnd::kStopped, nowMs);
   // What the clear should leave is made only once it has ended, never
   // between Home and the first click.
   capture_ = std::move(capture);
-  emptySample_ = emptyCellSample;
+  knowledge_ = &knowledge;
+  emptySample_ = knowledge.EmptyCellSample();
   gone_.assign(static_cast<size_t>(kBoardCells) + 1, false);
+  crossedMs_.assign(static_cast<size_t>(kBoardCells) + 1, -1e300);
   running_ = true;
   starter_ = starter;
   stopping_ = false;
@@ -47,7 +49,8 @@ void ClearSession::End(ClearEnd why, double nowMs) {
                      .expected = {},
                      .emptySample = emptySample_,
                      .clicked = std::find(gone_.begin(), gone_.end(), true) != gone_.end(),
-                     .endedMs = nowMs};
+                     .endedMs = nowMs,
+                     .drawnMs = knowledge_->DrawnMs().value_or(0)};
   // What the game should show now: each cell of a pair clicked as the empty
   // cell; unknown without a known empty cell.
   const ByteSet& start = StartPicture();
@@ -59,6 +62,9 @@ void ClearSession::End(ClearEnd why, double nowMs) {
                   kCellSampleBytes);
     }
   }
+  // What its removed pairs left, for the next capture to learn the empty
+  // cell from when the one it knew was wrong.
+  knowledge_->ClearEnded({.start = start, .clicked = gone_, .emptySample = emptySample_});
   lastEnd_ = why;
   ending_ = std::move(ending);
 }
@@ -96,9 +102,16 @@ double ClearSession::Click(const BoardPoint& tile, ClearGame& game, double nowMs
   return gap;
 }
 
-void ClearSession::ClickFirstTile(const TilePair& pair, ClearGame& game, double nowMs) {
+void ClearSession::ClickFirstTile(const TilePair& pair, const BoardCells& grid, ClearGame& game, double nowMs) {
   MarkGone(pair);
-  ClickedPair clicked{.pair = pair};
+  ClickedPair clicked;
+  clicked.pair = pair;
+  // Where the game may draw its line, on the grid before the pair goes.
+  onPath_.assign(static_cast<size_t>(kBoardCells) + 1, false);
+  MarkPathCells(grid, pair, onPath_);
+  for (int32_t k = 1; k <= kBoardCells; ++k) {
+    if (onPath_[static_cast<size_t>(k)]) clicked.pathCells.push_back(k);
+  }
   clicked.firstGapMs = Click(pair.first, game, nowMs);
   unconfirmed_.push_back(clicked);
   held_ = unconfirmed_.size() - 1;
@@ -124,6 +137,8 @@ int32_t ClearSession::PacedTick(ClearOrder& order, ClearGame& game, double nowMs
     clicked.secondGapMs = Click(clicked.pair.second, game, nowMs);
     clicked.clickedMs = nowMs;
     clicked.shownMs = -1;
+    clicked.drawnMs = -1;
+    Crossed(clicked, nowMs);
     if (stopping_) {
       End(ClearEnd::kStopped, nowMs);
       return 0;
@@ -142,6 +157,7 @@ int32_t ClearSession::ClickAgain(size_t pair, const std::optional<BoardPoint>& d
   ++retries_;
   ++clicked.retries;
   clicked.shownMs = -1;
+  clicked.drawnMs = -1;
   clicked.taken = false;
   if (dropped) {
     // The other tile shows selected: the game took its press and dropped
@@ -149,6 +165,7 @@ int32_t ClearSession::ClickAgain(size_t pair, const std::optional<BoardPoint>& d
     const double gap = Click(*dropped, game, nowMs);
     (*dropped == clicked.pair.first ? clicked.firstGapMs : clicked.secondGapMs) = gap;
     clicked.clickedMs = nowMs;
+    Crossed(clicked, nowMs);
     return Wait(nowMs);
   }
   clicked.firstGapMs = Click(clicked.pair.first, game, nowMs);
@@ -181,9 +198,12 @@ int32_t ClearSession::ReadThenAct(ClearOrder& order, ClearGame& game, const std:
       .next = next,
       .rest = rest_,
       .nowMs = nowMs,
-      .showMs = showMs_,
+      .shown = knowledge_->Shown(),
       .lastClickMs = pace_.LastClickMs(),
       .meanGapMs = pace_.MeanGapMs(),
+      .shortestTakenGapMs = pace_.ShortestTakenGapMs(),
+      .crossedMs = crossedMs_,
+      .crossedDrawingMs = CrossedDrawingMs(knowledge_->LongestDrawnMs()),
       .nextJoinedWithout =
           [&](std::span<const BoardPoint> stillThere) { return order.JoinedWithout(*next, stillThere); },
   });
@@ -194,7 +214,7 @@ int32_t ClearSession::ReadThenAct(ClearOrder& order, ClearGame& game, const std:
     case PacedStep::kClickAgain: return ClickAgain(verdict.again, verdict.dropped, game, nowMs);
     case PacedStep::kClickNext: break;
   }
-  ClickFirstTile(*next, game, nowMs);
+  ClickFirstTile(*next, order.Grid(), game, nowMs);
   order.Take(*next);
   return Wait(nowMs);
 }
@@ -204,7 +224,7 @@ void ClearSession::Learn(const PacedVerdict& verdict, double nowMs) {
     if (seen.other) {
       rest_.SeeOther(seen.cell, seen.hash, nowMs);
     } else {
-      rest_.SeeFine(seen.cell);
+      rest_.SeeFine(seen.cell, seen.hash, nowMs);
     }
   }
   size_t left = 0;
@@ -212,16 +232,25 @@ void ClearSession::Learn(const PacedVerdict& verdict, double nowMs) {
     ClickedPair& clicked = unconfirmed_[k];
     switch (verdict.pairs[k]) {
       case PairNews::kGone: continue;
-      case PairNews::kTaken: clicked.taken = true; break;
+      case PairNews::kTaken:
+        clicked.taken = true;
+        clicked.drawnMs = nowMs;
+        break;
       case PairNews::kShown: clicked.shownMs = nowMs; break;
       case PairNews::kNone: break;
     }
-    unconfirmed_[left++] = clicked;
+    if (left != k) unconfirmed_[left] = std::move(clicked);
+    ++left;
   }
   unconfirmed_.resize(left);
-  showMs_ = verdict.showMs;
+  for (const double ms : verdict.shownMs) knowledge_->SawShown(ms);
+  for (const double ms : verdict.drawnMs) knowledge_->SawDrawn(ms);
   if (verdict.tookGapMs) pace_.Took(*verdict.tookGapMs);
   if (verdict.droppedGapMs) pace_.LearnDropped(*verdict.droppedGapMs);
+}
+
+void ClearSession::Crossed(const ClickedPair& clicked, double nowMs) {
+  for (const int32_t cell : clicked.pathCells) crossedMs_[static_cast<size_t>(cell)] = nowMs;
 }
 
 }  // namespace tavi

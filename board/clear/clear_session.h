@@ -22,6 +22,7 @@
 #include "board/clear/paced_read.h"
 #include "board/reading/at_rest.h"
 #include "board/reading/board_capture.h"
+#include "board/reading/game_knowledge.h"
 #include "host/values.h"
 
 namespace tavi {
@@ -57,6 +58,9 @@ struct ClearEnding {
   ByteSet emptySample;   // the empty cell's sample, as the clear knew it
   bool clicked = false;  // it sent a click
   double endedMs = 0;
+  // How long the game was seen to draw over the cells of a pair, as the run
+  // knew it then; 0 before any was seen.
+  double drawnMs = 0;
 };
 
 class ClearSession {
@@ -70,10 +74,10 @@ class ClearSession {
   ClearPace ChosenPace() const { return pace_.Chosen(); }
 
   // A clear starts at `nowMs` on the board just classified from `capture`,
-  // `emptyCellSample` being the sample of the classifier's empty cell then
-  // (empty while none is known).
-  void Start(ClearStarter starter, std::shared_ptr<const BoardCapture> capture, const ByteSet& emptyCellSample,
-             double nowMs);
+  // with what the run knows of the game, the empty cell's sample among it
+  // (empty while none is known). What the clear sees its clicks do is
+  // learned into `knowledge`, which outlives the clear.
+  void Start(ClearStarter starter, std::shared_ptr<const BoardCapture> capture, GameKnowledge& knowledge, double nowMs);
   bool Running() const { return running_; }
   ClearStarter Starter() const { return starter_; }
   // Whether the running (or last) clear goes at a pace rather than at full
@@ -106,7 +110,7 @@ class ClearSession {
   // (0: none seen), and how long it takes to show a removed pair (none:
   // no pair seen yet).
   double GapFloorMs() const { return pace_.FloorMs(); }
-  std::optional<double> ShowMs() const { return showMs_; }
+  std::optional<double> ShowMs() const { return knowledge_ ? knowledge_->ShowMs() : std::nullopt; }
 
  private:
   // A full-speed tick's clicks: each pair's cells marked gone on the way.
@@ -119,8 +123,11 @@ class ClearSession {
   int32_t ReadThenAct(ClearOrder& order, ClearGame& game, const std::optional<TilePair>& next, double nowMs);
   // What the look taught, kept for the clear and the run.
   void Learn(const PacedVerdict& verdict, double nowMs);
+  // A pair clicked whole at `nowMs`: its drawing may cross the cells of its
+  // possible paths from now.
+  void Crossed(const ClickedPair& clicked, double nowMs);
   // The first tile of a paced pair now, its second held for the next click.
-  void ClickFirstTile(const TilePair& pair, ClearGame& game, double nowMs);
+  void ClickFirstTile(const TilePair& pair, const BoardCells& grid, ClearGame& game, double nowMs);
   // One paced click now; returns the gap it came after.
   double Click(const BoardPoint& tile, ClearGame& game, double nowMs);
   // A pair the game dropped (both cells as captured): both tiles again, the
@@ -144,9 +151,10 @@ class ClearSession {
   std::vector<ClickedPair> unconfirmed_;
   std::optional<size_t> held_;
   int32_t retries_ = 0;
-  // Learned of the game for the run: how long it takes at most to show a
-  // removed pair (none before it was seen to).
-  std::optional<double> showMs_;
+  // The run's knowledge of the game, given at the start (none before).
+  GameKnowledge* knowledge_ = nullptr;
+  std::vector<double> crossedMs_;  // by CellIndex, PacedRead::crossedMs
+  std::vector<bool> onPath_;
   CellRest rest_;
   ByteSet bands_;
   std::vector<int32_t> rows_;

@@ -20,8 +20,8 @@ enum class PairSeen {
 
 class Judgement {
  public:
-  explicit Judgement(const PacedRead& read) : read_(read) {
-    verdict_.showMs = read.showMs;
+  explicit Judgement(const PacedRead& read) : read_(read), shown_(read.shown) {
+    verdict_.showMs = shown_.Value();
     verdict_.pairs.assign(read.unconfirmed.size(), PairNews::kNone);
   }
 
@@ -36,6 +36,9 @@ class Judgement {
         // The game took it: how long it took to show that is learned for the run.
         if (!clicked.taken) Taken(clicked);
         if (seen == PairSeen::kGone) {
+          // Drawn over until the last read that showed it so, at least.
+          const double lastDrawn = std::max(clicked.shownMs, clicked.drawnMs);
+          verdict_.drawnMs.push_back(lastDrawn < clicked.clickedMs ? 0 : lastDrawn - clicked.clickedMs);
           verdict_.pairs[k] = PairNews::kGone;
           continue;
         }
@@ -51,8 +54,10 @@ class Judgement {
         continue;
       }
       // Shown as captured, or with only one tile selected: not yet taken, or
-      // a press dropped once the game has had its time to show it.
-      if (read_.nowMs - clicked.clickedMs < ShowAllowanceMs()) {
+      // a press dropped once the game has had its time to show it. What
+      // both cells show is kept, for a later read to find it unchanged.
+      for (const BoardPoint& cell : {clicked.pair.first, clicked.pair.second}) SeeFine(cell);
+      if (read_.nowMs - clicked.clickedMs < AllowanceMs(clicked)) {
         verdict_.pairs[k] = PairNews::kShown;
         mayStay_.insert(mayStay_.end(), {clicked.pair.first, clicked.pair.second});
         ++left;
@@ -85,13 +90,21 @@ class Judgement {
     // Its second click came after its first, which the game took too.
     if (clicked.retries == 0)
       verdict_.tookGapMs = std::min(verdict_.tookGapMs.value_or(clicked.secondGapMs), clicked.secondGapMs);
-    const double shown = clicked.shownMs < 0 ? 0 : clicked.shownMs - clicked.clickedMs;
-    verdict_.showMs = std::max(verdict_.showMs.value_or(0), std::min<double>(shown, kPairDrawingMs));
+    const double shown =
+        std::min<double>(clicked.shownMs < 0 ? 0 : clicked.shownMs - clicked.clickedMs, kPairDrawingMs);
+    shown_.Add(shown);
+    verdict_.shownMs.push_back(shown);
+    verdict_.showMs = shown_.Value();
   }
 
   // A pair still shown after the game's time to show it: clicked again, or
   // given up.
   PacedVerdict Dropped(const ClickedPair& clicked, PairSeen seen, size_t left) {
+    // Decided only on what two reads a repaint apart showed alike: a read
+    // that caught one cell repainted and the other not yet is no selection.
+    for (const BoardPoint& cell : {clicked.pair.first, clicked.pair.second}) {
+      if (!read_.rest.SteadyIfSeen(cell, Hash(cell), read_.nowMs)) return WaitForDrawing();
+    }
     if (clicked.retries >= kPairRetriesAtMost) return End(ClearEnd::kClicksUnseen);
     // Clicked again no sooner than the pace's mean after the last click: the
     // drop may have been of a click that came too soon.
@@ -143,8 +156,13 @@ class Judgement {
     return true;
   }
 
-  // The allowance before a pair still shown is dropped.
-  double ShowAllowanceMs() const {
+  // The allowance before a pair still shown is dropped: the game's time to
+  // show a pair when the pace may have made it drop one, else the longest
+  // a game's tiles may linger.
+  double AllowanceMs(const ClickedPair& clicked) const {
+    const std::optional<double>& taken = read_.shortestTakenGapMs;
+    const bool maybeTooSoon = !taken || std::min(clicked.firstGapMs, clicked.secondGapMs) < *taken;
+    if (!maybeTooSoon) return kLongestDrawingMs;
     if (!verdict_.showMs) return kPairDrawingMs;
     return std::min<double>(kPairDrawingMs, *verdict_.showMs + kRepaintAllowanceMs);
   }
@@ -163,13 +181,16 @@ class Judgement {
   // due time if later.
   PacedVerdict WaitForDrawing() { return Wait(kDrawingRereadMs); }
 
-  void SeeFine(const BoardPoint& cell) { verdict_.cells.push_back({cell, false, 0}); }
+  uint64_t Hash(const BoardPoint& cell) const { return BandCellHash(read_.bands, BandOf(cell), cell); }
+  void SeeFine(const BoardPoint& cell) { verdict_.cells.push_back({cell, false, Hash(cell)}); }
   // A cell that shows what it should not is judged only once it can no
   // longer be the game's drawing.
   bool AtRest(const BoardPoint& cell, bool shouldBeEmpty) {
-    const uint64_t hash = BandCellHash(read_.bands, BandOf(cell), cell);
+    const uint64_t hash = Hash(cell);
     verdict_.cells.push_back({cell, true, hash});
-    return !read_.rest.MayBeDrawingIfSeen(cell, hash, shouldBeEmpty, read_.nowMs);
+    const double crossed =
+        read_.crossedMs.empty() ? -1e300 : read_.crossedMs[static_cast<size_t>(CellIndex(cell.x, cell.y))];
+    return !read_.rest.MayBeDrawingIfSeen(cell, hash, shouldBeEmpty, read_.nowMs, crossed, read_.crossedDrawingMs);
   }
 
   size_t BandOf(const BoardPoint& cell) const {
@@ -197,6 +218,7 @@ class Judgement {
   }
 
   const PacedRead& read_;
+  RecentLength shown_;  // the run's, with the pairs this read saw taken
   PacedVerdict verdict_;
   // The cells of the pairs still shown within their time: their tiles may
   // stay, as the game may yet drop them.

@@ -14,6 +14,7 @@
 
 #include "board/reading/at_rest.h"
 #include "board/reading/board_geometry.h"
+#include "board/reading/game_knowledge.h"
 #include "board/search/pair_search.h"
 #include "host/values.h"
 
@@ -29,9 +30,13 @@ enum class ClearEnd {
 };
 
 // A paced clear gives a game this long more than it was seen to take to
-// show a removed pair before it takes a pair still shown as dropped. Until
-// the run has seen the game show one, it gives it kPairDrawingMs: a game
-// whose tiles linger is not clicked twice.
+// show a removed pair before it takes a pair still shown as dropped, when a
+// gap of its clicks was shorter than any the game was seen to take. Until
+// the run has seen the game show one, it gives it kPairDrawingMs. A pair
+// whose clicks both came after gaps the game takes cannot have been dropped
+// for its pace: still shown, its tiles linger longer than they did, and it
+// gets kLongestDrawingMs, so that a game whose tiles linger is not clicked
+// twice, even after a run of games that showed their pairs at once.
 inline constexpr double kRepaintAllowanceMs = 60;
 // A pair the game still drops after this many clicks again ends the clear.
 inline constexpr int32_t kPairRetriesAtMost = 2;
@@ -43,8 +48,10 @@ struct ClickedPair {
   double secondGapMs = 0;
   double clickedMs = 0;  // its last click
   double shownMs = -1;   // the last read that still showed it as captured
+  double drawnMs = -1;   // the last read that showed the game drawing over it
   bool taken = false;    // a read showed the game drawing or done with it
   int32_t retries = 0;
+  std::vector<int32_t> pathCells;  // CellIndex of every cell its line may cross (MarkPathCells)
 };
 
 // What one read is judged on: the bands of the rows read, what the clear
@@ -59,9 +66,16 @@ struct PacedRead {
   std::optional<TilePair> next;              // none: the clear is at its end
   const CellRest& rest;                      // as the reads before this one left it
   double nowMs;
-  std::optional<double> showMs;  // how long the game takes to show a pair; none before it was seen to
-  double lastClickMs;            // the pace's last click
-  double meanGapMs;              // the pace's mean gap now
+  const RecentLength& shown;  // how long the game took to show its recent pairs gone
+  double lastClickMs;         // the pace's last click
+  double meanGapMs;           // the pace's mean gap now
+  // The shortest gap the game was seen to take; none before it took one.
+  std::optional<double> shortestTakenGapMs;
+  // By CellIndex: when the last pair whose path may cross the cell was
+  // clicked whole (MarkPathCells); empty when none was.
+  std::span<const double> crossedMs;
+  // How long after that the drawing may last (CrossedDrawingMs).
+  double crossedDrawingMs = kCrossedDrawingMs;
   // Whether `next` is joined even with tiles back in these cells
   // (ClearOrder::JoinedWithout); asked only for a game whose tiles linger.
   std::function<bool(std::span<const BoardPoint> stillThere)> nextJoinedWithout;
@@ -101,8 +115,12 @@ struct PacedVerdict {
   std::optional<BoardPoint> dropped;
 
   // What the read taught, whatever the step.
-  std::vector<PairNews> pairs;         // one for each pair of `unconfirmed`
-  std::optional<double> showMs;        // the run's time to show a pair, with this read
+  std::vector<PairNews> pairs;  // one for each pair of `unconfirmed`
+  // How long the pairs taken in this read took to show gone, and those
+  // seen empty to be drawn; and the run's time to show a pair with them.
+  std::vector<double> shownMs;
+  std::vector<double> drawnMs;
+  std::optional<double> showMs;
   std::optional<double> tookGapMs;     // the shortest gap the game was seen to take
   std::optional<double> droppedGapMs;  // the gap of a press the game dropped
   std::vector<CellSeen> cells;

@@ -54,8 +54,10 @@ struct Scene {
                            .secondGapMs = 90,
                            .clickedMs = clickedMs,
                            .shownMs = -1,
+                           .drawnMs = -1,
                            .taken = false,
-                           .retries = retries});
+                           .retries = retries,
+                           .pathCells = {}});
   }
   void Empty(const BoardPoint& cell) { PaintFlat(picture, cell.x, cell.y, testing::kFlatEmptyColour); }
   void Paint(const BoardPoint& cell, int32_t colour) { PaintFlat(picture, cell.x, cell.y, colour); }
@@ -80,6 +82,9 @@ struct Scene {
   CellRest rest;
   bool joined = true;  // the next pair's path with the pending tiles back
   std::vector<BoardPoint> askedStillThere;
+  bool steady = true;  // see Judge
+  std::optional<double> shortestTakenGapMs;
+  std::vector<double> crossedMs;
 };
 
 PacedVerdict Judge(Scene& s, double nowMs = kNow) {
@@ -89,6 +94,14 @@ PacedVerdict Judge(Scene& s, double nowMs = kNow) {
   const auto bandOf = [&](const BoardPoint& cell) {
     return static_cast<size_t>(std::find(rows.begin(), rows.end(), cell.y) - rows.begin());
   };
+  // The read before this one, a repaint earlier, showed the clicked pairs'
+  // cells as they are now, unless the case says otherwise.
+  if (s.steady) {
+    for (const ClickedPair& clicked : s.unconfirmed) {
+      for (const BoardPoint& cell : {clicked.pair.first, clicked.pair.second})
+        s.rest.SeeFine(cell, BandCellHash(bands, bandOf(cell), cell), nowMs - kRepaintMs);
+    }
+  }
   for (const auto& [cell, since] : s.sameSince) s.rest.SeeOther(cell, BandCellHash(bands, bandOf(cell), cell), since);
   for (const auto& [cell, since] : s.otherSince) s.rest.SeeOther(cell, ~BandCellHash(bands, bandOf(cell), cell), since);
   s.sameSince.clear();
@@ -103,6 +116,8 @@ PacedVerdict Judge(Scene& s, double nowMs = kNow) {
   const ByteSet start = s.startKnown ? CellSamples(StartPicture().GetData()) : ByteSet{};
   const ByteSet emptyCells = CellSamples(NewWindowImage().GetData());
   const ByteSet emptySample(emptyCells.begin(), emptyCells.begin() + kCellSampleBytes);
+  RecentLength shown;
+  if (s.showMs) shown.Add(*s.showMs);
   return JudgePacedRead({
       .rows = rows,
       .bands = bands,
@@ -113,9 +128,11 @@ PacedVerdict Judge(Scene& s, double nowMs = kNow) {
       .next = s.next,
       .rest = s.rest,
       .nowMs = nowMs,
-      .showMs = s.showMs,
+      .shown = shown,
       .lastClickMs = s.lastClickMs,
       .meanGapMs = s.meanGapMs,
+      .shortestTakenGapMs = s.shortestTakenGapMs,
+      .crossedMs = s.crossedMs,
       .nextJoinedWithout =
           [&](std::span<const BoardPoint> stillThere) {
             s.askedStillThere.assign(stillThere.begin(), stillThere.end());
@@ -475,7 +492,7 @@ TEST(PacedRead, TheCellsSeenCarryTheDrawingFromOneReadToTheNext) {
       if (seen.other) {
         scene.rest.SeeOther(seen.cell, seen.hash, now);
       } else {
-        scene.rest.SeeFine(seen.cell);
+        scene.rest.SeeFine(seen.cell, seen.hash, now);
       }
     }
     return verdict;

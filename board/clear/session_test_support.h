@@ -114,7 +114,7 @@ class PlayedGame final : public ClearGame, public GamePort {
   // Captures the game's picture and starts a clear on it, as Home does.
   void StartClear(ClearStarter starter = ClearStarter::kHome) {
     engine_.CaptureBoard(Picture());
-    session_.Start(starter, engine_.classifier.Capture(), engine_.classifier.EmptyCellSample(), now);
+    session_.Start(starter, engine_.classifier.Capture(), engine_.classifier.Knowledge(), now);
   }
   // Ticks the clear timer, each tick when the interval asks, until the clear
   // ends or `untilMs`.

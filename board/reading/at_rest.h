@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "board/reading/board_geometry.h"
@@ -32,13 +33,42 @@ inline constexpr int32_t kLongestDrawingMs = 2 * kPairDrawingMs;
 // often: a drawing's end is seen within a frame or two.
 inline constexpr int32_t kDrawingRereadMs = 20;
 
+// A drawing over a cell may last this long after the last pair whose path
+// may cross it, whatever it shows meanwhile: lines of pairs that follow each
+// other faster than they are drawn overlap, and keep a cell drawn over for
+// longer than any one of them. Once the run has seen how long the game
+// draws after a pair, that and kCrossedDrawingSlackMs more, no less than
+// kPairDrawingMs (CrossedDrawingMs): a read that saw a pair's cells drawn
+// over falls short of the drawing's end by up to the time between reads.
+inline constexpr int32_t kCrossedDrawingMs = kLongestDrawingMs;
+inline constexpr int32_t kCrossedDrawingSlackMs = 200;
+inline double CrossedDrawingMs(std::optional<double> longestDrawnMs) {
+  if (!longestDrawnMs) return kCrossedDrawingMs;
+  const double ms = *longestDrawnMs + kCrossedDrawingSlackMs;
+  return ms < kPairDrawingMs ? kPairDrawingMs : ms < kCrossedDrawingMs ? ms : kCrossedDrawingMs;
+}
+// Two reads of a cell this far apart are a repaint apart: a cell caught
+// half repainted shows otherwise at the second.
+inline constexpr int32_t kRepaintMs = kDrawingRereadMs;
+
+// How long after a clear's last pair its drawing may still show: the
+// longest drawing after a pair, or what the game was seen to draw (`drawnMs`)
+// and a repaint more, up to kLongestDrawingMs.
+inline double DrawingAfterPairMs(double drawnMs) {
+  const double seen = drawnMs + kDrawingRereadMs + kRepaintMs;
+  return seen < kPairDrawingMs ? kPairDrawingMs : seen < kLongestDrawingMs ? seen : kLongestDrawingMs;
+}
+
 // Whether a cell that shows something else than it should may still be the
 // game's drawing: it has shown what it shows since `sinceMs`, for less than
 // the longest drawing after a pair (kPairDrawingMs) over a cell that should
 // be empty, or than a deal's stroke (kSettleMs) over any other; and
 // something else than it should since `otherSinceMs`, less than
-// kLongestDrawingMs.
-inline bool MayBeDrawing(bool shouldBeEmpty, double otherSinceMs, double sinceMs, double nowMs) {
+// kLongestDrawingMs. Or the last pair whose path may cross it was clicked
+// at `crossedMs`, less than `crossedDrawingMs` ago (CrossedDrawingMs).
+inline bool MayBeDrawing(bool shouldBeEmpty, double otherSinceMs, double sinceMs, double nowMs,
+                         double crossedMs = -1e300, double crossedDrawingMs = kCrossedDrawingMs) {
+  if (nowMs - crossedMs < crossedDrawingMs) return true;
   const double drawingMs = shouldBeEmpty ? kPairDrawingMs : kSettleMs;
   return nowMs - sinceMs < drawingMs && nowMs - otherSinceMs < kLongestDrawingMs;
 }
@@ -47,7 +77,12 @@ inline bool MayBeDrawing(bool shouldBeEmpty, double otherSinceMs, double sinceMs
 // one that differs from what the last clear should leave only where cells
 // should be empty is that clear's end still being drawn, and waits out the
 // longest such drawing; any other waits for a deal's strokes.
-inline int32_t RestNeededMs(bool drawingOverEmptyCells) { return drawingOverEmptyCells ? kPairDrawingMs : kSettleMs; }
+// A game seen to draw longer after its pairs (`drawnMs`, what the run
+// learned) waits that long, and a repaint more, up to kLongestDrawingMs.
+inline double RestNeededMs(bool drawingOverEmptyCells, double drawnMs = 0) {
+  if (!drawingOverEmptyCells) return kSettleMs;
+  return DrawingAfterPairMs(drawnMs);
+}
 
 // For the cells a paced clear reads that show something else than they
 // should: since when each has shown what it shows, and since when anything
@@ -58,20 +93,29 @@ class CellRest {
       : hash_(kBoardCells + 1, 0),
         sinceMs_(kBoardCells + 1, 0),
         otherSinceMs_(kBoardCells + 1, 0),
-        other_(kBoardCells + 1, false) {}
+        other_(kBoardCells + 1, false),
+        seen_(kBoardCells + 1, false) {}
   // Forgets every cell: a new clear reads a new board.
   void Clear();
   // The cell shows something else than it should, pixels whose hash is
   // `hash`, at `nowMs`.
   void SeeOther(const BoardPoint& cell, uint64_t hash, double nowMs);
-  // The cell shows what it should.
+  // The cell shows what it should (pixels of `hash`, at `nowMs`, when told).
   void SeeFine(const BoardPoint& cell) { other_[Index(cell)] = false; }
+  void SeeFine(const BoardPoint& cell, uint64_t hash, double nowMs);
   // Whether what it shows now (SeeOther just now) may still be drawing.
   bool MayBeDrawing(const BoardPoint& cell, bool shouldBeEmpty, double nowMs) const;
   // What MayBeDrawing would say were SeeOther(cell, hash, nowMs) told first:
   // a read is judged on the cells as the reads before it left them, its own
-  // news told afterwards.
-  bool MayBeDrawingIfSeen(const BoardPoint& cell, uint64_t hash, bool shouldBeEmpty, double nowMs) const;
+  // news told afterwards. `crossedMs`: when the last pair whose path may
+  // cross the cell was clicked.
+  bool MayBeDrawingIfSeen(const BoardPoint& cell, uint64_t hash, bool shouldBeEmpty, double nowMs,
+                          double crossedMs = -1e300, double crossedDrawingMs = kCrossedDrawingMs) const;
+  // Whether a read showing pixels of `hash` at `nowMs` shows what an earlier
+  // read at least kRepaintMs before showed: what a click is decided on has
+  // rested across a repaint, and a cell caught half repainted decides
+  // nothing.
+  bool SteadyIfSeen(const BoardPoint& cell, uint64_t hash, double nowMs) const;
 
  private:
   struct Times {
@@ -85,6 +129,9 @@ class CellRest {
   std::vector<double> sinceMs_;
   std::vector<double> otherSinceMs_;
   std::vector<bool> other_;
+  // Whether hash_ and sinceMs_ hold what the cell showed at the last read,
+  // what it should or not.
+  std::vector<bool> seen_;
 };
 
 }  // namespace tavi

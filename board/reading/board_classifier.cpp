@@ -280,26 +280,20 @@ BoardClassifier::BoardClassifier() { last_.capture = BoardCapture::Take({}); }
 void BoardClassifier::InitBoardState() {
   last_ = Classification{};
   last_.capture = BoardCapture::Take({});
-  emptyCellImage_.clear();
-  emptyCellSample_.clear();
+  knowledge_.Clear();
 }
 
-void BoardClassifier::ReleaseBoardState() {
-  InitBoardState();
-  ByteSet().swap(emptyCellImage_);
-  ByteSet().swap(emptyCellSample_);
-}
+void BoardClassifier::ReleaseBoardState() { InitBoardState(); }
 
 EmptyCellLearning BoardClassifier::Learning() const {
-  if (!emptyCellImage_.empty()) return EmptyCellLearning::kNone;
+  if (!knowledge_.EmptyCellImage().empty()) return EmptyCellLearning::kNone;
   return waryLearning_ ? EmptyCellLearning::kWary : EmptyCellLearning::kFirst;
 }
 
 void BoardClassifier::Keep(Classification classification) {
-  if (classification.learned && emptyCellImage_.empty()) {
-    emptyCellImage_ = classification.emptyCellImage;
-    emptyCellSample_ = classification.emptyCellSample;
-  }
+  // Learned while none was known, or learned again from what the removed
+  // pairs of the last clear left (BoardEngine::Classify).
+  if (classification.learned) knowledge_.SetEmptyCell(classification.emptyCellImage, classification.emptyCellSample);
   last_ = std::move(classification);
 }
 

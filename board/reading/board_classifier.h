@@ -17,17 +17,20 @@
 
 #include "board/reading/board_capture.h"
 #include "board/reading/board_cells.h"
+#include "board/reading/game_knowledge.h"
 #include "host/values.h"
 #include "services/dib_image.h"
 
 namespace tavi {
 
 // A cell image compressing (header included) below this many bytes is
-// near-uniform. The empty-cell image is learned once a run: from the first
+// near-uniform. The empty-cell image is first learned from the first
 // capture that holds a near-uniform cell image and leaves a pair to clear
 // with the first such image, in reading order, as its empty cell. Any other
 // capture (a lobby or a menu with one plain patch, a black, blank or failed
-// screen) teaches nothing and is classified with no empty-cell image.
+// screen) teaches nothing and is classified with no empty-cell image. A
+// first guess that was a box over the board is mended by what the removed
+// pairs then leave (BoardEngine::Classify).
 //
 // Tiles that are never paired (BoardCell::neverPaired): every cell image other
 // than the empty cell's that is constant along a whole axis (one colour, a
@@ -97,8 +100,8 @@ ByteSet SampleCellImage(DibImage& picture, int32_t column, int32_t row, bool* fl
 // kNearUniformCompressedLength.
 bool IsNearUniform(const ByteSet& image);
 
-// The run's knowledge of the board: the last classification kept and the
-// empty cell learned once a run.
+// The run's knowledge of the board: the last classification kept, and what
+// it knows of the game, the empty cell among it.
 class BoardClassifier {
  public:
   BoardClassifier();
@@ -124,17 +127,19 @@ class BoardClassifier {
   // The last capture, and its picture.
   const std::shared_ptr<BoardCapture>& Capture() const { return last_.capture; }
   DibImage& BoardBitmap() { return last_.capture->Picture(); }
-  const ByteSet& EmptyCellImage() const { return emptyCellImage_; }
+  const ByteSet& EmptyCellImage() const { return knowledge_.EmptyCellImage(); }
   // Its sample, as a capture's samples hold a cell showing it (what a clear
   // compares the game's cells with); empty while none is known, or when the
   // image is no 26 x 30 picture.
-  const ByteSet& EmptyCellSample() const { return emptyCellSample_; }
+  const ByteSet& EmptyCellSample() const { return knowledge_.EmptyCellSample(); }
   int32_t TileClassCount() const { return last_.tileClassCount; }
+  // The run's knowledge of the game, the empty cell among it.
+  GameKnowledge& Knowledge() { return knowledge_; }
+  const GameKnowledge& Knowledge() const { return knowledge_; }
 
  private:
   Classification last_;
-  ByteSet emptyCellImage_;
-  ByteSet emptyCellSample_;
+  GameKnowledge knowledge_;
   bool waryLearning_ = false;
 };
 

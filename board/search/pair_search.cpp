@@ -2,6 +2,8 @@
 // column, combined into straight, one-corner and two-corner paths.
 #include "board/search/pair_search.h"
 
+#include <algorithm>
+
 namespace tavi {
 namespace {
 
@@ -95,6 +97,55 @@ bool CanLinkTwoCorners(const BoardCells& grid, const BoardPoint& p, const BoardP
 
 bool CanLink(const BoardCells& grid, const BoardPoint& p, const BoardPoint& q) {
   return CanLinkStraight(grid, p, q) || CanLinkOneCorner(grid, p, q) || CanLinkTwoCorners(grid, p, q);
+}
+
+void MarkPathCells(const BoardCells& grid, const TilePair& pair, std::vector<bool>& onPath) {
+  const BoardPoint p = pair.first, q = pair.second;
+  const auto inGrid = [](int32_t x, int32_t y) { return x >= 1 && x <= kBoardColumns && y >= 1 && y <= kBoardRows; };
+  // Walks the straight run from a to b, both included, asking each cell
+  // in the grid but the pair's own to be empty, or marking it.
+  const auto walk = [&](BoardPoint a, const BoardPoint& b, bool mark) {
+    const int32_t dx = (b.x > a.x) - (b.x < a.x), dy = (b.y > a.y) - (b.y < a.y);
+    for (;; a.x += dx, a.y += dy) {
+      if (inGrid(a.x, a.y)) {
+        if (mark) {
+          onPath[static_cast<size_t>(CellIndex(a.x, a.y))] = true;
+        } else if (a != p && a != q && HasTile(grid, a.x, a.y)) {
+          return false;
+        }
+      }
+      if (a == b) return true;
+    }
+  };
+  // Every path of at most two turns runs p, a corner in line with it, a
+  // corner in line with q, q, the corners on one row or one column, the
+  // ring outside the grid included; straight and one-turn paths among them.
+  // A game draws a path with as few turns as it has, so only those count.
+  struct Route {
+    BoardPoint c1, c2;
+    int32_t turns;
+  };
+  std::vector<Route> routes;
+  const auto consider = [&](const BoardPoint& c1, const BoardPoint& c2, int32_t turns) {
+    if (walk(p, c1, false) && walk(c1, c2, false) && walk(c2, q, false)) routes.push_back({c1, c2, turns});
+  };
+  for (int32_t y = 0; y <= kBoardRows + 1; ++y) {
+    // Out along the column and back along it is no path.
+    if (p.x == q.x && y != p.y && y != q.y) continue;
+    consider({p.x, y}, {q.x, y}, p.x == q.x ? 0 : (y != p.y) + (y != q.y));
+  }
+  for (int32_t x = 0; x <= kBoardColumns + 1; ++x) {
+    if (p.y == q.y && x != p.x && x != q.x) continue;
+    consider({x, p.y}, {x, q.y}, p.y == q.y ? 0 : (x != p.x) + (x != q.x));
+  }
+  int32_t fewest = 3;
+  for (const Route& r : routes) fewest = std::min(fewest, r.turns);
+  for (const Route& r : routes) {
+    if (r.turns != fewest) continue;
+    walk(p, r.c1, true);
+    walk(r.c1, r.c2, true);
+    walk(r.c2, q, true);
+  }
 }
 
 std::optional<TilePair> SelectPair(const BoardCells& grid) {

@@ -31,6 +31,13 @@ bool CanLinkOneCorner(const BoardCells& grid, const BoardPoint& p, const BoardPo
 bool CanLinkTwoCorners(const BoardCells& grid, const BoardPoint& p, const BoardPoint& q);
 bool CanLink(const BoardCells& grid, const BoardPoint& p, const BoardPoint& q);
 
+// Marks in `onPath` (by CellIndex, kBoardCells + 1 long) every cell of the
+// grid on any path of at most two turns that joins the pair on `grid`, the
+// ring outside the grid allowed as games allow it, the pair's own cells
+// included, of the paths with the fewest turns: where a game may draw the
+// line of the pair it removes.
+void MarkPathCells(const BoardCells& grid, const TilePair& pair, std::vector<bool>& onPath);
+
 // The first tile in scan order that has any linkable partner of its class,
 // with the earliest such partner; nothing when no pair exists. A
 // neverPaired tile is neither; it only blocks paths.
