@@ -1,8 +1,10 @@
 // Home, the clear timer, auto clear's looks and the menu items, decided.
 #include "board/clear/clear_control.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace tavi {
 
@@ -50,7 +52,42 @@ void ClearControl::Tick(ControlAnswer& answer) {
   // At full speed the interval stays 1 until no pair is left; a paced clear
   // waits for its next click, and may end by what it saw of the game.
   answer.clearTimer = session_.Tick(engine_.order, game_, port_.NowMs());
+  if (answer.clearTimer == 0) LookAgainIfLoneTile(answer);
   PassEnding();
+}
+
+namespace {
+
+// Whether a tile that may be paired is the only one of its class.
+bool LoneTileLeft(const BoardCells& grid) {
+  std::vector<int32_t> count;
+  for (int32_t k = 1; k <= grid.ElementCount(); ++k) {
+    const BoardCell& cell = grid.At(k);
+    if (cell.tileClass == 0 || cell.neverPaired) continue;
+    if (count.size() <= static_cast<size_t>(cell.tileClass)) count.resize(static_cast<size_t>(cell.tileClass) + 1, 0);
+    ++count[static_cast<size_t>(cell.tileClass)];
+  }
+  return std::find(count.begin(), count.end(), 1) != count.end();
+}
+
+}  // namespace
+
+void ClearControl::LookAgainIfLoneTile(ControlAnswer& answer) {
+  if (lookedAgain_ || session_.Starter() != ClearStarter::kHome || session_.LastEnd() != ClearEnd::kDone ||
+      !LoneTileLeft(engine_.order.Grid())) {
+    return;
+  }
+  const double nowMs = port_.NowMs();
+  lookAgainAtMs_ = nowMs + DrawingAfterPairMs(engine_.classifier.Knowledge().DrawnMs().value_or(0));
+  answer.clearTimer = static_cast<int32_t>(*lookAgainAtMs_ - nowMs);
+}
+
+void ClearControl::LookAgain(ControlAnswer& answer) {
+  lookAgainAtMs_.reset();
+  lookedAgain_ = true;
+  if (!port_.Answers(gameWindow_)) return;
+  Classified(engine_.Classify(BoardCapture::Take(port_.SnapshotBoard(gameWindow_))), answer);
+  StartClear(ClearStarter::kHome, answer);
 }
 
 ControlAnswer ClearControl::OnHotKeyFeedback(int32_t hotKeyId) {
@@ -66,6 +103,8 @@ ControlAnswer ClearControl::OnHotKeyFeedback(int32_t hotKeyId) {
     if (!session_.Running()) answer.clearTimer = 0;
     return answer;
   }
+  lookAgainAtMs_.reset();
+  if (home) lookedAgain_ = false;
   gameWindow_ = port_.FindGameWindow();
   // A hung game would only pile each press's clear up in its queue, past the
   // 10,000 messages it holds, and wake to half-clicks: nothing is read or
@@ -86,6 +125,17 @@ ControlAnswer ClearControl::OnHotKeyFeedback(int32_t hotKeyId) {
 
 ControlAnswer ClearControl::OnClearTimerTick() {
   ControlAnswer answer;
+  if (lookAgainAtMs_ && !session_.Running()) {
+    const double nowMs = port_.NowMs();
+    if (nowMs < *lookAgainAtMs_) {
+      answer.clearTimer = std::max<int32_t>(1, static_cast<int32_t>(*lookAgainAtMs_ - nowMs));
+    } else {
+      LookAgain(answer);
+    }
+    return answer;
+  }
+  // A clear started meanwhile (auto clear's) looked for itself.
+  lookAgainAtMs_.reset();
   Tick(answer);
   return answer;
 }

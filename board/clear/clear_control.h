@@ -130,6 +130,14 @@ class ClearControl {
   void LookAtGame(ControlAnswer& answer);
   // Whatever ended the last clear, auto clear keeps what it left.
   void PassEnding();
+  // A clear of Home's that ended with a tile left alone in its class looks
+  // at the game once more, once its drawing is over: a game that lights the
+  // tile under the mouse showed that tile's twin lit at Home, unlike it,
+  // and Tavi's clicks have since moved the game's mouse onto a cell they
+  // emptied. One more look, never more, and none for a board stuck with
+  // whole pairs.
+  void LookAgainIfLoneTile(ControlAnswer& answer);
+  void LookAgain(ControlAnswer& answer);
 
   GamePort& port_;
   SessionGame game_{*this};
@@ -139,6 +147,8 @@ class ClearControl {
   int32_t hotKeyId_ = 0;
   GameWindowHandle gameWindow_ = kNotSearchedYet;
   ByteSet lookBands_;  // kept from one look to the next
+  std::optional<double> lookAgainAtMs_;  // the one more look of Home's clear, when due
+  bool lookedAgain_ = false;             // since the last Home
 };
 
 }  // namespace tavi

@@ -12,6 +12,7 @@
 #include <ostream>
 
 #include "board/clear/session_test_support.h"
+#include "board/reading/cell_samples.h"
 
 namespace tavi {
 namespace {
@@ -351,6 +352,154 @@ TEST(ClearControl, AutoClearNeverTakesTheGamesDrawingOfAClearsEndForANewBoard) {
     EXPECT_EQ(game.TilesLeft(), 0);
     EXPECT_EQ(game.presses.size(), 8u);
     EXPECT_EQ(game.Count(Did::kRefused), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace tavi
+
+namespace tavi {
+namespace {
+
+using testing::PlacedTile;
+
+// A full board of 104 pairs of neighbours, each of a kind of its own, the
+// only empty cell the last; and a plain box over columns 5 to 9 of rows 3
+// to 5, the first plain cells in reading order.
+std::vector<PlacedTile> FullBoardOfNeighbours() {
+  std::vector<PlacedTile> tiles;
+  int32_t kind = 0;
+  for (int32_t row = 1; row <= kBoardRows; ++row) {
+    for (int32_t column = 1; column < kBoardColumns; column += 2) {
+      ++kind;
+      tiles.push_back({column, row, kind});
+      tiles.push_back({column + 1, row, kind});
+    }
+  }
+  for (int32_t row = 1; row < kBoardRows; row += 2) {
+    ++kind;
+    tiles.push_back({kBoardColumns, row, kind});
+    tiles.push_back({kBoardColumns, row + 1, kind});
+  }
+  return tiles;
+}
+void BoxOverTheMiddle(PlayedGame& game) {
+  for (int32_t row = 3; row <= 5; ++row)
+    for (int32_t column = 5; column <= 9; ++column) game.Box(column, row);
+}
+
+// A box over a full board at the run's first look: its plain colour is
+// taken for the empty cell, and the look clears only the pairs beside the
+// box. What those pairs then leave is the empty cell: the next Home, once
+// the box is gone, or auto clear's next look with no key, empties the board.
+// A box that stays is a block of tiles that are never paired.
+TEST(ClearControl, ABoxOverTheFirstBoardCostsThePairsOfOneLook) {
+  struct Case {
+    const char* what;
+    ClearPace pace;
+    bool autoClear;
+  };
+  const Case cases[] = {
+      {"Home at full speed", ClearPace::kFullSpeed, false},
+      {"Home at five pairs a second", ClearPace::kFivePairs, false},
+      {"auto clear at full speed", ClearPace::kFullSpeed, true},
+      {"auto clear at five pairs a second", ClearPace::kFivePairs, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayedGame game(FullBoardOfNeighbours());
+    BoxOverTheMiddle(game);
+    Tool tool(game);
+    tool.Control().ChoosePace(c.pace);
+    const double t0 = game.now;
+    if (c.autoClear) {
+      tool.AutoClear(true);
+      for (double at = t0; at < t0 + 60000; at += kProbePeriodMs) tool.At(at, [&](PlayedGame&) { tool.Look(); });
+    } else {
+      tool.Home();
+      const ByteSet& learned = tool.Control().Engine().classifier.EmptyCellSample();
+      ASSERT_FALSE(learned.empty());
+      EXPECT_EQ(learned[0], PlayedGame::kCoverColour & 0xFF) << "the box taken for the empty cell";
+    }
+    tool.RunUntil(t0 + 30000);
+    const int32_t left = game.TilesLeft();
+    EXPECT_LT(left, 208) << "the pairs beside the box";
+    EXPECT_GT(left, 0) << "the pairs under the box";
+    EXPECT_EQ(game.Count(Did::kRefused), 0u);
+
+    game.Unbox();
+    if (!c.autoClear) tool.Home();
+    tool.RunUntil(t0 + 60000);
+    EXPECT_EQ(game.TilesLeft(), 0);
+    EXPECT_EQ(game.Count(Did::kRefused), 0u);
+    EXPECT_EQ(game.Count(Did::kOnEmpty), 0u);
+    EXPECT_EQ(game.presses.size(), 208u);
+    const ByteSet emptied = CellSamples(game.Picture());
+    EXPECT_EQ(tool.Control().Engine().classifier.EmptyCellSample(),
+              ByteSet(emptied.begin(), emptied.begin() + kCellSampleBytes))
+        << "learned again";
+  }
+}
+
+// The same with the box still there at the next Home: the empty cell is
+// learned again all the same, the box is a block of tiles never clicked,
+// and once it goes a Home clears the rest. A later board is classified with
+// the empty cell learned, with no more classification than one a capture.
+TEST(ClearControl, TheEmptyCellLearnedAgainLastsAndCostsOneClassification) {
+  PlayedGame game(FullBoardOfNeighbours());
+  BoxOverTheMiddle(game);
+  Tool tool(game);
+  tool.Home();
+  tool.RunUntil(game.now + 5000);
+  const int32_t afterFirst = game.TilesLeft();
+  const int64_t before = tool.Control().Engine().Classifications();
+  tool.Home();
+  tool.RunUntil(game.now + 5000);
+  EXPECT_EQ(tool.Control().Engine().Classifications(), before + 2) << "classified again with the empty cell once";
+  EXPECT_EQ(game.TilesLeft(), afterFirst) << "nothing under the box clicked";
+  game.Unbox();
+  tool.Home();
+  tool.RunUntil(game.now + 5000);
+  EXPECT_EQ(game.TilesLeft(), 0);
+  EXPECT_EQ(tool.Control().Engine().Classifications(), before + 3);
+
+  game.Deal({{3, 2, 1}, {9, 2, 1}, {3, 5, 2}, {9, 5, 2}});
+  tool.Home();
+  tool.RunUntil(game.now + 5000);
+  EXPECT_EQ(game.TilesLeft(), 0);
+  EXPECT_EQ(tool.Control().Engine().Classifications(), before + 4);
+  EXPECT_EQ(game.Count(Did::kRefused), 0u);
+}
+
+// A game that lights the tile under the mouse, the player's pointer resting
+// on a tile at Home: that tile and its twin look unlike, and the clear
+// leaves the twin alone. Tavi's clicks have moved the game's mouse off it
+// since, so one more look, once the game's drawing is over, clears it:
+// one Home empties the board, at full speed and at a pace, every pair
+// clicked once.
+TEST(ClearControl, OneHomeEmptiesABoardWhoseTileUnderThePointerIsLit) {
+  for (const ClearPace pace : {ClearPace::kFullSpeed, ClearPace::kFivePairs}) {
+    SCOPED_TRACE(static_cast<int>(pace));
+    PlayedGame game = SixPairs();
+    game.drawingMs = 250;
+    game.LightUnderMouse({5, 3});
+    Tool tool(game);
+    tool.Control().ChoosePace(pace);
+    tool.Home();
+    tool.RunUntil(game.now + 10000);
+    EXPECT_EQ(game.TilesLeft(), 0);
+    EXPECT_EQ(game.presses.size(), 12u);
+    EXPECT_EQ(game.snapshots, 2) << "one more look";
+    EXPECT_EQ(tool.ClearInterval(), 0);
+
+    // No tile lit: no more look.
+    PlayedGame plain = SixPairs();
+    Tool other(plain);
+    other.Control().ChoosePace(pace);
+    other.Home();
+    other.RunUntil(plain.now + 10000);
+    EXPECT_EQ(plain.TilesLeft(), 0);
+    EXPECT_EQ(plain.snapshots, 1);
   }
 }
 

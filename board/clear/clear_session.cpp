@@ -204,6 +204,7 @@ int32_t ClearSession::ReadThenAct(ClearOrder& order, ClearGame& game, const std:
       .shortestTakenGapMs = pace_.ShortestTakenGapMs(),
       .crossedMs = crossedMs_,
       .crossedDrawingMs = CrossedDrawingMs(knowledge_->LongestDrawnMs()),
+      .pairDrawingMs = knowledge_->LongestDrawnMs() ? CrossedDrawingMs(knowledge_->LongestDrawnMs()) : kPairDrawingMs,
       .nextJoinedWithout =
           [&](std::span<const BoardPoint> stillThere) { return order.JoinedWithout(*next, stillThere); },
   });

@@ -245,11 +245,12 @@ TEST(ClearSession, HomeWhileASecondTileWaitsStopsOnceAndTheNextClearKeepsItsDist
 
 // Ten pairs, two side by side in each of five rows: the second pair of a row
 // is drawn with its line over the first pair's cells, emptied before it.
-PlayedGame TenPairs() {
-  return PlayedGame({{2, 2, 1}, {3, 2, 1}, {5, 2, 2},  {6, 2, 2},  {2, 4, 3},   {3, 4, 3},  {5, 4, 4},
-                     {6, 4, 4}, {2, 6, 5}, {3, 6, 5},  {5, 6, 6},  {6, 6, 6},   {2, 8, 7},  {3, 8, 7},
-                     {5, 8, 8}, {6, 8, 8}, {2, 10, 9}, {3, 10, 9}, {5, 10, 10}, {6, 10, 10}});
+std::vector<testing::PlacedTile> TenPairTiles() {
+  return {{2, 2, 1}, {3, 2, 1}, {5, 2, 2},  {6, 2, 2},  {2, 4, 3},   {3, 4, 3},  {5, 4, 4},
+          {6, 4, 4}, {2, 6, 5}, {3, 6, 5},  {5, 6, 6},  {6, 6, 6},   {2, 8, 7},  {3, 8, 7},
+          {5, 8, 8}, {6, 8, 8}, {2, 10, 9}, {3, 10, 9}, {5, 10, 10}, {6, 10, 10}};
 }
+PlayedGame TenPairs() { return PlayedGame(TenPairTiles()); }
 void DrawsLinesOverEarlierPairs(PlayedGame& game) {
   game.lineOver = [](const BoardPoint& a, const BoardPoint& b) {
     std::vector<BoardPoint> line = {a, b};
@@ -396,6 +397,89 @@ TEST(ClearSession, AChangeDuringTheGamesDrawingEndsTheClear) {
     EXPECT_LE(game.presses.size(), c.pressesAtMost);
     EXPECT_LE(game.now - changedAt, c.endsWithinMs);
     for (size_t i = 4; i < game.presses.size(); ++i) EXPECT_FALSE(Covers(game.presses[i], c.changed));
+    EXPECT_EQ(game.Count(Did::kRefused), 0u);
+  }
+}
+
+// One session, board after board of one game whose drawing changes: what
+// the run learned of the boards before follows the game. Against tiles that
+// linger after boards shown at once (and the other way round) every pair is
+// clicked once, no press goes to a cell the game emptied, and a board takes
+// at most 1.15 times as long as in the same session shown at once; against
+// lines and lit tiles of any length up to 800 ms, drawn over cells other
+// pairs emptied, every pair is removed as when nothing is drawn.
+TEST(ClearSession, WhatTheRunKnowsFollowsTheGameFromBoardToBoard) {
+  struct Board {
+    double drawingMs;
+    double lingerMs;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Board> boards;
+  };
+  const Case cases[] = {
+      {"tiles that linger 250 ms after boards shown at once", {{0, 0}, {0, 0}, {0, 250}, {0, 250}}},
+      {"shown at once after boards whose tiles linger", {{0, 250}, {0, 250}, {0, 0}, {0, 0}}},
+      {"lingering that grows and shrinks", {{0, 0}, {0, 100}, {0, 400}, {0, 150}, {0, 0}}},
+      {"lines of 100, 250, 500 and 800 ms", {{100, 0}, {250, 0}, {500, 0}, {800, 0}, {100, 0}}},
+      {"lines of 800 ms from the start", {{800, 0}, {800, 0}}},
+  };
+  // Each board's time, first press to last.
+  const auto play = [](const std::vector<Board>& boards) {
+    std::vector<double> tookMs;
+    PlayedGame game = TenPairs();
+    DrawsLinesOverEarlierPairs(game);
+    game.marksSelection = true;
+    game.Session().ChoosePace(ClearPace::kFivePairs);
+    for (size_t b = 0; b < boards.size(); ++b) {
+      SCOPED_TRACE(b);
+      game.now += 2000;
+      game.Deal(TenPairTiles());
+      game.drawingMs = boards[b].drawingMs;
+      game.lingerMs = boards[b].lingerMs;
+      const size_t before = game.presses.size();
+      game.StartClear();
+      game.RunClear();
+      EXPECT_EQ(game.Session().LastEnd(), ClearEnd::kDone);
+      EXPECT_EQ(game.TilesLeft(), 0);
+      EXPECT_EQ(game.presses.size() - before, 20u) << "every pair once";
+      EXPECT_EQ(game.Count(Did::kOnEmpty), 0u);
+      EXPECT_EQ(game.Count(Did::kRefused), 0u);
+      tookMs.push_back(game.presses.back().atMs - game.presses[before].atMs);
+    }
+    return tookMs;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<double> tookMs = play(c.boards);
+    const std::vector<double> atOnceMs = play(std::vector<Board>(c.boards.size(), Board{0, 0}));
+    for (size_t b = 0; b < c.boards.size(); ++b) {
+      if (c.boards[b].lingerMs > 0) {
+        EXPECT_LE(tookMs[b], 1.15 * atOnceMs[b]) << "board " << b;
+      }
+    }
+  }
+}
+
+// A game that drops a press sooner than 80 ms after the last one it took,
+// draws its line and lit tiles for 300 ms and marks the selection: board
+// after board, at most two presses a board go to cells it emptied.
+TEST(ClearSession, AGameThatDropsPressesGetsFewPressesOnEmptiedCells) {
+  PlayedGame game = TenPairs();
+  DrawsLinesOverEarlierPairs(game);
+  game.drawingMs = 300;
+  game.marksSelection = true;
+  game.drops = [](double nowMs, double lastTakenMs) { return nowMs - lastTakenMs < 80; };
+  game.Session().ChoosePace(ClearPace::kFivePairs);
+  for (int board = 0; board < 6; ++board) {
+    SCOPED_TRACE(board);
+    game.now += 2000;
+    game.Deal(TenPairTiles());
+    const size_t onEmptyBefore = game.Count(Did::kOnEmpty);
+    game.StartClear();
+    game.RunClear();
+    EXPECT_EQ(game.TilesLeft(), 0);
+    EXPECT_LE(game.Count(Did::kOnEmpty) - onEmptyBefore, 2u);
     EXPECT_EQ(game.Count(Did::kRefused), 0u);
   }
 }

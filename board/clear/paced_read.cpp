@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "board/clear/clear_pace.h"
 #include "board/reading/cell_samples.h"
 
 namespace tavi {
@@ -78,7 +79,9 @@ class Judgement {
     // leave the first as it was, selected.
     if (!nextShown_) return WaitForDrawing();
     if (pending) {
-      const bool lingers = verdict_.showMs && *verdict_.showMs > kRepaintAllowanceMs;
+      // Known to linger from one recent pair on, odd or not: going on
+      // costs nothing that a drop found later does not mend.
+      const bool lingers = shown_.Longest().value_or(0) > kRepaintAllowanceMs;
       if (!lingers || !read_.nextJoinedWithout(mayStay_)) return WaitForDrawing();
     }
     verdict_.step = PacedStep::kClickNext;
@@ -161,7 +164,7 @@ class Judgement {
   // a game's tiles may linger.
   double AllowanceMs(const ClickedPair& clicked) const {
     const std::optional<double>& taken = read_.shortestTakenGapMs;
-    const bool maybeTooSoon = !taken || std::min(clicked.firstGapMs, clicked.secondGapMs) < *taken;
+    const bool maybeTooSoon = !taken || std::min(clicked.firstGapMs, clicked.secondGapMs) < *taken - kDropMarginMs;
     if (!maybeTooSoon) return kLongestDrawingMs;
     if (!verdict_.showMs) return kPairDrawingMs;
     return std::min<double>(kPairDrawingMs, *verdict_.showMs + kRepaintAllowanceMs);
@@ -190,7 +193,8 @@ class Judgement {
     verdict_.cells.push_back({cell, true, hash});
     const double crossed =
         read_.crossedMs.empty() ? -1e300 : read_.crossedMs[static_cast<size_t>(CellIndex(cell.x, cell.y))];
-    return !read_.rest.MayBeDrawingIfSeen(cell, hash, shouldBeEmpty, read_.nowMs, crossed, read_.crossedDrawingMs);
+    return !read_.rest.MayBeDrawingIfSeen(cell, hash, shouldBeEmpty, read_.nowMs, crossed, read_.crossedDrawingMs,
+                                          read_.pairDrawingMs);
   }
 
   size_t BandOf(const BoardPoint& cell) const {

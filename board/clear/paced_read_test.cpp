@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "board/clear/clear_pace.h"
 #include "board/reading/cell_samples.h"
 #include "board/reading/reading_test_support.h"
 
@@ -85,6 +86,7 @@ struct Scene {
   bool steady = true;  // see Judge
   std::optional<double> shortestTakenGapMs;
   std::vector<double> crossedMs;
+  double crossedDrawingMs = kCrossedDrawingMs;
 };
 
 PacedVerdict Judge(Scene& s, double nowMs = kNow) {
@@ -133,6 +135,7 @@ PacedVerdict Judge(Scene& s, double nowMs = kNow) {
       .meanGapMs = s.meanGapMs,
       .shortestTakenGapMs = s.shortestTakenGapMs,
       .crossedMs = s.crossedMs,
+      .crossedDrawingMs = s.crossedDrawingMs,
       .nextJoinedWithout =
           [&](std::span<const BoardPoint> stillThere) {
             s.askedStillThere.assign(stillThere.begin(), stillThere.end());
@@ -524,6 +527,136 @@ TEST(PacedRead, TheCellsSeenCarryTheDrawingFromOneReadToTheNext) {
   scene.Paint(kEarlier.first, kLineColour);
   now += kPairDrawingMs;
   EXPECT_EQ(read().step, PacedStep::kClickNext);
+}
+
+// A read that caught the game mid-paint, one of a pair's cells repainted and
+// the other not yet, looks like a selected tile beside one dropped: nothing
+// is clicked on it until a read a repaint later shows the same.
+TEST(PacedRead, APairIsClickedAgainOnlyOnTwoReadsAlikeARepaintApart) {
+  const struct {
+    const char* what;
+    bool drawnAtTheSecondRead;  // else the first read's picture stays
+    Step second;
+  } cases[] = {
+      {"the repaint goes on: the pair was taken", true, Go()},
+      {"the same a repaint later: the second press was dropped", false, Again(0, kFirst.second)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scene scene;
+    scene.Clicked(kFirst, kNow - kPairDrawingMs);
+    scene.steady = false;
+    scene.Paint(kFirst.first, kLineColour);
+    const PacedVerdict first = Judge(scene);
+    EXPECT_EQ(first.step, PacedStep::kWait);
+    EXPECT_EQ(first.waitMs, kDrawingRereadMs);
+    for (const CellSeen& seen : first.cells) {
+      if (seen.other) {
+        scene.rest.SeeOther(seen.cell, seen.hash, kNow);
+      } else {
+        scene.rest.SeeFine(seen.cell, seen.hash, kNow);
+      }
+    }
+    if (c.drawnAtTheSecondRead) scene.Paint(kFirst.second, kLineColour);
+    const PacedVerdict second = Judge(scene, kNow + kRepaintMs);
+    EXPECT_EQ(second.step, c.second.step);
+    EXPECT_EQ(second.again, c.second.again);
+    EXPECT_EQ(second.dropped, c.second.dropped);
+  }
+}
+
+// Drawings that overlap keep a cell drawn over for longer than any one of
+// them: a cell that should be empty is waited out as drawing until the
+// drawing length after the last pair whose path may cross it, then judged.
+// How long a pair clicked at gaps the game takes may stay shown: as long as
+// tiles may linger, where one clicked sooner than any gap the game took is
+// clicked again after the game's time to show a pair.
+TEST(PacedRead, DrawingsAndLingeringAreJudgedOnWhatTheRunSaw) {
+  struct Case {
+    const char* what;
+    std::function<void(Scene&)> set;
+    Step expected;
+  };
+  const BoardPoint line = kEarlier.first;
+  const auto crossed = [](Scene& s, const BoardPoint& cell, double atMs) {
+    s.crossedMs.assign(static_cast<size_t>(kBoardCells) + 1, -1e300);
+    s.crossedMs[static_cast<size_t>(CellIndex(cell.x, cell.y))] = atMs;
+  };
+  const auto lineFor = [line](Scene& s, double ms) {
+    s.Paint(line, kLineColour);
+    s.sameSince = {{line, kNow - ms}};
+  };
+  const Case cases[] = {
+      {"a line 1.2 s over an emptied cell, no pair across it", [&](Scene& s) { lineFor(s, 1200); },
+       Ends(ClearEnd::kBoardChanged)},
+      {"the same, a pair across it 300 ms ago",
+       [&](Scene& s) {
+         lineFor(s, 1200);
+         crossed(s, line, kNow - 300);
+       },
+       Go()},
+      {"the same, the pair across it as long ago as a drawing may last",
+       [&](Scene& s) {
+         lineFor(s, 1200);
+         crossed(s, line, kNow - kCrossedDrawingMs);
+       },
+       Ends(ClearEnd::kBoardChanged)},
+      {"a game seen to draw 400 ms: 600 ms after the pair",
+       [&](Scene& s) {
+         lineFor(s, 1200);
+         crossed(s, line, kNow - 600);
+         s.crossedDrawingMs = CrossedDrawingMs(400);
+       },
+       Ends(ClearEnd::kBoardChanged)},
+      {"... 599 ms after it",
+       [&](Scene& s) {
+         lineFor(s, 1200);
+         crossed(s, line, kNow - 599);
+         s.crossedDrawingMs = CrossedDrawingMs(400);
+       },
+       Go()},
+      {"a pair shown 700 ms, clicked at gaps the game takes: its tiles linger",
+       [](Scene& s) {
+         s.Clicked(kFirst, kNow - 700);
+         s.shortestTakenGapMs = 90;
+       },
+       kReread},
+      {"... until tiles may linger no more",
+       [](Scene& s) {
+         s.Clicked(kFirst, kNow - kLongestDrawingMs);
+         s.shortestTakenGapMs = 90;
+       },
+       Again(0)},
+      {"a pair shown 700 ms, a gap the drop margin shorter than any the game took: dropped",
+       [](Scene& s) {
+         s.Clicked(kFirst, kNow - 700);
+         s.shortestTakenGapMs = 90 + kDropMarginMs + 1;
+       },
+       Again(0)},
+      {"... within the margin: a game measures its gaps a few ms off ours, lingering",
+       [](Scene& s) {
+         s.Clicked(kFirst, kNow - 700);
+         s.shortestTakenGapMs = 90 + kDropMarginMs;
+       },
+       kReread},
+      {"a game that showed its pairs at once, a pair shown 100 ms, a gap the game takes: lingering",
+       [](Scene& s) {
+         s.showMs = 0;
+         s.Clicked(kFirst, kNow - 100);
+         s.shortestTakenGapMs = 50;
+       },
+       kReread},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scene scene;
+    c.set(scene);
+    const PacedVerdict verdict = Judge(scene);
+    EXPECT_EQ(verdict.step, c.expected.step);
+    EXPECT_EQ(verdict.end, c.expected.end);
+    EXPECT_EQ(verdict.again, c.expected.again);
+    EXPECT_EQ(verdict.waitMs, c.expected.waitMs);
+  }
 }
 
 }  // namespace

@@ -43,13 +43,16 @@ class PlayedGame final : public ClearGame, public GamePort {
     Did did;
   };
 
-  explicit PlayedGame(std::initializer_list<PlacedTile> tiles, uint64_t seed = 1) : session_(seed) {
+  explicit PlayedGame(std::initializer_list<PlacedTile> tiles, uint64_t seed = 1)
+      : PlayedGame(std::vector<PlacedTile>(tiles), seed) {}
+  explicit PlayedGame(const std::vector<PlacedTile>& tiles, uint64_t seed = 1) : session_(seed) {
     engine_.InitBoardState();
     Deal(tiles);
   }
 
   // A new board, drawn whole: what was drawn over the last one goes.
-  void Deal(std::initializer_list<PlacedTile> tiles) {
+  void Deal(std::initializer_list<PlacedTile> tiles) { Deal(std::vector<PlacedTile>(tiles)); }
+  void Deal(const std::vector<PlacedTile>& tiles) {
     game_ = boardgen::BoardGame(boardgen::BoardLayout{});
     for (const PlacedTile& t : tiles) game_.Put({t.column, t.row}, t.kind);
     drawings_.Drop();
@@ -100,6 +103,27 @@ class PlayedGame final : public ClearGame, public GamePort {
     game_.Put({column, row}, 0);
     covers_.insert(CellIndex(column, row));
     PaintCovers();
+  }
+  // A plain box over a cell, as the game's own notice over its board: the
+  // game plays on under it, its tile still there; Unbox takes every box off.
+  void Box(int32_t column, int32_t row) {
+    boxes_.insert(CellIndex(column, row));
+    PaintCovers();
+  }
+  void Unbox() {
+    std::vector<PixelRect> boxes;
+    for (const int32_t k : boxes_) boxes.push_back(boardgen::CellBox(boardgen::CellPoint(k)));
+    boxes_.clear();
+    boardgen::RedrawUnderDrawings(picture_, game_.Layout(), game_.Selected(), marksSelection, drawings_.UnderWay(),
+                                  boxes);
+    PaintCovers();
+  }
+  // A game that lights the tile under the mouse: the mouse starts over
+  // `cell`, then is where the last click was; a lit tile shows a bright
+  // patch inside its sample.
+  void LightUnderMouse(BoardPoint cell) {
+    lightsMouse_ = true;
+    MoveMouse(cell);
   }
   // The player's own move: the tile is gone.
   void Remove(int32_t column, int32_t row) { Change({column, row}, 0); }
@@ -187,6 +211,7 @@ class PlayedGame final : public ClearGame, public GamePort {
   void Play(const BoardPoint& cell) {
     // A click aimed at no game window reaches nobody.
     if (aimedAt != kNotSearchedYet && aimedAt != kWindow) return;
+    if (lightsMouse_) MoveMouse(cell);
     if (drops && drops(now, lastTakenMs_)) {
       presses.push_back({cell, now, Did::kDropped});
       return;
@@ -229,8 +254,27 @@ class PlayedGame final : public ClearGame, public GamePort {
   }
 
   void PaintCovers() {
+    if (lightsMouse_ && mouse_ && game_.Layout().At(*mouse_) != 0) {
+      const PixelPoint origin = CellSampleOrigin(mouse_->x, mouse_->y);
+      boardgen::PaintCover(picture_, {origin.x + 2, origin.y + 2, 6, 6}, kLitColour);
+    }
     for (const int32_t k : covers_)
       boardgen::PaintCover(picture_, boardgen::CellBox(boardgen::CellPoint(k)), kCoverColour);
+    for (const int32_t k : boxes_)
+      boardgen::PaintCover(picture_, boardgen::CellBox(boardgen::CellPoint(k)), kCoverColour);
+  }
+  // The lit tile unlit, drawn again as it stands, and the one under the
+  // mouse now lit.
+  void MoveMouse(BoardPoint cell) {
+    if (mouse_ == cell) return;
+    if (mouse_) {
+      const BoardPoint before = *mouse_;
+      mouse_.reset();
+      boardgen::RedrawUnderDrawings(picture_, game_.Layout(), game_.Selected(), marksSelection, drawings_.UnderWay(),
+                                    {boardgen::CellBox(before)});
+    }
+    mouse_ = cell;
+    PaintCovers();
   }
 
   int64_t NowUs() const { return std::llround(now * 1000); }
@@ -242,6 +286,10 @@ class PlayedGame final : public ClearGame, public GamePort {
   boardgen::BoardGame game_{boardgen::BoardLayout{}};
   boardgen::PairDrawings drawings_{std::nullopt, std::nullopt};
   std::set<int32_t> covers_;  // CellIndex of each cell under a patch
+  std::set<int32_t> boxes_;   // CellIndex of each cell under a box, its tile kept
+  static constexpr uint32_t kLitColour = 0xFFFFA0;
+  bool lightsMouse_ = false;
+  std::optional<BoardPoint> mouse_;
   ByteSet picture_;           // what the window shows, kept up to date as the simulator keeps its own
   double lastTakenMs_ = -1e9;
   BoardEngine engine_;

@@ -45,9 +45,10 @@ bool CellRest::MayBeDrawing(const BoardPoint& cell, bool shouldBeEmpty, double n
 }
 
 bool CellRest::MayBeDrawingIfSeen(const BoardPoint& cell, uint64_t hash, bool shouldBeEmpty, double nowMs,
-                                  double crossedMs, double crossedDrawingMs) const {
+                                  double crossedMs, double crossedDrawingMs, double pairDrawingMs) const {
   const Times times = TimesIfSeen(Index(cell), hash, nowMs);
-  return tavi::MayBeDrawing(shouldBeEmpty, times.otherSinceMs, times.sinceMs, nowMs, crossedMs, crossedDrawingMs);
+  return tavi::MayBeDrawing(shouldBeEmpty, times.otherSinceMs, times.sinceMs, nowMs, crossedMs, crossedDrawingMs,
+                            pairDrawingMs);
 }
 
 }  // namespace tavi

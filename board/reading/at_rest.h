@@ -61,15 +61,17 @@ inline double DrawingAfterPairMs(double drawnMs) {
 
 // Whether a cell that shows something else than it should may still be the
 // game's drawing: it has shown what it shows since `sinceMs`, for less than
-// the longest drawing after a pair (kPairDrawingMs) over a cell that should
+// the longest drawing after a pair (`pairDrawingMs`: kPairDrawingMs, or
+// what the run saw the game draw, CrossedDrawingMs) over a cell that should
 // be empty, or than a deal's stroke (kSettleMs) over any other; and
 // something else than it should since `otherSinceMs`, less than
 // kLongestDrawingMs. Or the last pair whose path may cross it was clicked
 // at `crossedMs`, less than `crossedDrawingMs` ago (CrossedDrawingMs).
 inline bool MayBeDrawing(bool shouldBeEmpty, double otherSinceMs, double sinceMs, double nowMs,
-                         double crossedMs = -1e300, double crossedDrawingMs = kCrossedDrawingMs) {
+                         double crossedMs = -1e300, double crossedDrawingMs = kCrossedDrawingMs,
+                         double pairDrawingMs = kPairDrawingMs) {
   if (nowMs - crossedMs < crossedDrawingMs) return true;
-  const double drawingMs = shouldBeEmpty ? kPairDrawingMs : kSettleMs;
+  const double drawingMs = shouldBeEmpty ? pairDrawingMs : kSettleMs;
   return nowMs - sinceMs < drawingMs && nowMs - otherSinceMs < kLongestDrawingMs;
 }
 
@@ -110,7 +112,8 @@ class CellRest {
   // news told afterwards. `crossedMs`: when the last pair whose path may
   // cross the cell was clicked.
   bool MayBeDrawingIfSeen(const BoardPoint& cell, uint64_t hash, bool shouldBeEmpty, double nowMs,
-                          double crossedMs = -1e300, double crossedDrawingMs = kCrossedDrawingMs) const;
+                          double crossedMs = -1e300, double crossedDrawingMs = kCrossedDrawingMs,
+                          double pairDrawingMs = kPairDrawingMs) const;
   // Whether a read showing pixels of `hash` at `nowMs` shows what an earlier
   // read at least kRepaintMs before showed: what a click is decided on has
   // rested across a repaint, and a cell caught half repainted decides

@@ -22,8 +22,8 @@ namespace tavi {
 // last kRecentPairs but one, once it holds kRobustFrom of them (the longest
 // before). So one pair slower than its game (a repaint held up by the
 // system) does not slow the clears that follow, a game drawing longer is
-// followed from its second pair, and one drawing shorter from the
-// kRecentPairs-th.
+// followed from its second pair, and one drawing shorter from its
+// (kRecentPairs - 1)-th.
 class RecentLength {
  public:
   static constexpr size_t kRecentPairs = 8;

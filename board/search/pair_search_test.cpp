@@ -57,6 +57,47 @@ TEST(PathTests, FollowTheRunRules) {
   }
 }
 
+// Where a game may draw the line of a pair it removes: the cells of every
+// path with the fewest turns it has, the ring outside the grid allowed.
+TEST(PathTests, MarkPathCellsMarksThePathsWithTheFewestTurns) {
+  const struct {
+    const char* name;
+    std::initializer_list<std::string_view> rows;
+    BoardPoint p, q;
+    std::initializer_list<std::string_view> marked;  // '*' for a cell marked
+  } cases[] = {
+      {"neighbours: the two cells", {"aa"}, {1, 1}, {2, 1}, {"**"}},
+      {"straight across empty cells, not the other ways round", {"", "a...a"}, {1, 2}, {5, 2}, {"", "*****"}},
+      {"one turn, both corners open: both", {"", ".a", "", "...a"}, {2, 2}, {4, 4}, {"", ".***", ".*.*", ".***"}},
+      {"two turns through row 3, the only way",
+       {"", "", "xxxxxxxx", "xxaxxaxx", "xx....xx", "xxxxxxxx"},
+       {3, 4},
+       {6, 4},
+       {"", "", "", "..*..*", "..****"}},
+      {"round the ring above row 1: only the pair's own cells are in the grid",
+       {"axa", "xxx"},
+       {1, 1},
+       {3, 1},
+       {"*.*"}},
+      {"beside the ring: round it", {"ax", "x.", "ax"}, {1, 1}, {1, 3}, {"*", "", "*"}},
+      {"walled in: nothing", {"xxx", "xax", "xxx", "xax", "xxx"}, {2, 2}, {2, 4}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BoardCells grid = GridFromRows(c.rows);
+    std::vector<bool> onPath(static_cast<size_t>(kBoardCells) + 1, false);
+    MarkPathCells(grid, {c.p, c.q}, onPath);
+    std::vector<bool> expected(static_cast<size_t>(kBoardCells) + 1, false);
+    int32_t y = 1;
+    for (std::string_view row : c.marked) {
+      for (int32_t x = 1; x <= static_cast<int32_t>(row.size()); ++x)
+        expected[static_cast<size_t>(CellIndex(x, y))] = row[static_cast<size_t>(x - 1)] == '*';
+      ++y;
+    }
+    EXPECT_EQ(onPath, expected);
+  }
+}
+
 TEST(PathTests, StraightNeedsTheSecondCellToHoldATile) {
   // An empty q lets the walk run past it.
   const BoardCells grid = GridFromRows({"a", "", "", "a"});
