@@ -38,7 +38,9 @@ constexpr char kUsage[] =
     "usage: tavi-bench-pace [--rounds R] [--variants LIST] [--parts LIST] [--pairs P] [--boards B]\n"
     "                       [--deal-after MS] [--seed S] [--tavi EXE] [--baseline EXE] [--verbose]\n"
     "  --rounds R       rounds, each a turn of every tool in every variant and part (default 1)\n"
-    "  --variants LIST  of plain, drawing, linger, drops, drawing+drops, joined by commas (default all)\n"
+    "  --variants LIST  of plain, drawing, linger, drops, drawing+drops, drawing-100, drawing-500,\n"
+    "                   drawing-800, drawing-varied, linger-after-plain, evening, joined by commas\n"
+    "                   (default all)\n"
     "  --parts LIST     board (one board after Home), session (boards by auto clear), or both (default)\n"
     "  --pairs P        pairs a board, 2 to 104 (default 30)\n"
     "  --boards B       boards a session, 1 to 100 (default 5)\n"
@@ -64,6 +66,20 @@ const Variant kVariants[] = {
     // a second the tool's random gaps around 100 ms sometimes come that close.
     {"drops", {L"--min-click-gap", L"80"}},
     {"drawing+drops", {L"--pair-drawing", L"250", L"--mark-selected", L"--min-click-gap", L"80"}},
+    // Drawings of other lengths: with pairs five a second, lines of 500 and
+    // 800 ms overlap, and keep cells drawn over longer than any one of them.
+    {"drawing-100", {L"--pair-drawing", L"100", L"--mark-selected"}},
+    {"drawing-500", {L"--pair-drawing", L"500", L"--mark-selected"}},
+    {"drawing-800", {L"--pair-drawing", L"800", L"--mark-selected"}},
+    // Each pair's line drawn for a length of its own, 100 to 800 ms.
+    {"drawing-varied", {L"--pair-drawing", L"100-800", L"--mark-selected"}},
+    // Two boards shown at once, then boards whose tiles linger: what the run
+    // learned of the first must not hold for the others (a session's part;
+    // its board part is the first board, shown at once).
+    {"linger-after-plain", {L"--linger", L"0,0,250"}},
+    // An evening's game: a 300 ms line and lit tiles, the selection marked,
+    // presses within 80 ms of the last one taken dropped.
+    {"evening", {L"--pair-drawing", L"300", L"--mark-selected", L"--min-click-gap", L"80"}},
 };
 
 enum class Part { kBoard, kSession };
@@ -91,6 +107,7 @@ struct BoardTally {
   size_t dropped = 0;
   size_t refused = 0;  // mismatch or blocked
   size_t missed = 0;   // late, swallowed or ignored
+  size_t onEmpty = 0;  // on a cell the game had emptied (or never held a tile)
   double Seconds() const { return static_cast<double>(emptied - firstPress) / 1e6; }
 };
 
@@ -113,6 +130,8 @@ std::vector<BoardTally> TallyBoards(const std::vector<LogLine>& log) {
       ++board.refused;
     } else if (line.word == "late" || line.word == "swallowed" || line.word == "ignored") {
       ++board.missed;
+    } else if (line.word == "on-empty") {
+      ++board.onEmpty;
     }
   }
   return boards;
@@ -298,6 +317,8 @@ std::string Describe(const Turn& turn) {
   }
   if (const size_t missed = Total(turn, &BoardTally::missed); missed != 0)
     used += std::snprintf(text + used, sizeof text - used, ", %zu late, swallowed or ignored", missed);
+  if (const size_t onEmpty = Total(turn, &BoardTally::onEmpty); onEmpty != 0)
+    used += std::snprintf(text + used, sizeof text - used, ", %zu on emptied cells", onEmpty);
   // A figure from the ticks of the total, where a thread ended during the
   // clear or the kernel shows no thread's run time, is marked.
   std::snprintf(text + used, sizeof text - used, ", %.2f ms of CPU a pair%s", turn.CpuMsPerPair(),
@@ -308,9 +329,11 @@ std::string Describe(const Turn& turn) {
 void PrintBoards(const std::string& row, const char* who, const Turn& turn) {
   for (size_t i = 0; i < turn.boards.size(); ++i) {
     const BoardTally& b = turn.boards[i];
-    std::printf("  %s, %s, board %zu: %zu pairs in %.2f s, %.2f pairs/s, %zu presses, %zu dropped, %zu refused\n",
-                row.c_str(), who, i + 1, b.pairs, b.emptied ? b.Seconds() : 0.0,
-                b.emptied ? static_cast<double>(b.pairs) / b.Seconds() : 0.0, b.presses, b.dropped, b.refused);
+    std::printf(
+        "  %s, %s, board %zu: %zu pairs in %.2f s, %.2f pairs/s, %zu presses, %zu dropped, %zu refused, %zu on "
+        "emptied cells\n",
+        row.c_str(), who, i + 1, b.pairs, b.emptied ? b.Seconds() : 0.0,
+        b.emptied ? static_cast<double>(b.pairs) / b.Seconds() : 0.0, b.presses, b.dropped, b.refused, b.onEmpty);
   }
 }
 

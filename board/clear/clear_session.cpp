@@ -132,9 +132,38 @@ int32_t ClearSession::Tick(ClearOrder& order, ClearGame& game, double nowMs) {
 
 int32_t ClearSession::PacedTick(ClearOrder& order, ClearGame& game, double nowMs) {
   if (!pace_.Due(nowMs)) return Wait(nowMs);
-  if (const std::optional<size_t> held = std::exchange(held_, std::nullopt)) {
-    ClickedPair& clicked = unconfirmed_[*held];
-    clicked.secondGapMs = Click(clicked.pair.second, game, nowMs);
+  if (held_) {
+    ClickedPair& clicked = unconfirmed_[*held_];
+    // Whatever came over the board since the first click gets no press.
+    const int32_t row = clicked.pair.second.y;
+    if (!game.Answers() || !game.ReadRows(std::span<const int32_t>(&row, 1), bands_)) {
+      End(ClearEnd::kNoAnswer, nowMs);
+      return 0;
+    }
+    const SecondTileVerdict verdict = JudgeSecondTile({.tile = clicked.pair.second,
+                                                       .band = bands_,
+                                                       .start = StartPicture(),
+                                                       .emptySample = emptySample_,
+                                                       .rest = rest_,
+                                                       .nowMs = nowMs});
+    if (verdict.seen.other) {
+      rest_.SeeOther(verdict.seen.cell, verdict.seen.hash, nowMs);
+    } else {
+      rest_.SeeFine(verdict.seen.cell, verdict.seen.hash, nowMs);
+    }
+    switch (verdict.step) {
+      case SecondTileStep::kEnd: End(ClearEnd::kBoardChanged, nowMs); return 0;
+      case SecondTileStep::kWait: pace_.Defer(nowMs, kDrawingRereadMs); return Wait(nowMs);
+      case SecondTileStep::kTaken: break;
+      case SecondTileStep::kClick: break;
+    }
+    held_.reset();
+    if (verdict.step == SecondTileStep::kClick) {
+      clicked.secondGapMs = Click(clicked.pair.second, game, nowMs);
+    } else {
+      // Taken without its press: no gap the game was seen to take.
+      clicked.retries = std::max(clicked.retries, 1);
+    }
     clicked.clickedMs = nowMs;
     clicked.shownMs = -1;
     clicked.drawnMs = -1;

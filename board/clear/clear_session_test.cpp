@@ -60,9 +60,9 @@ TEST(ClearSession, FullSpeedStaysBlindAndClearsInOneTick) {
 }
 
 // The game changes under a paced clear: it stops at its next look, and no
-// click reaches a cell that no longer shows what the clear expects. A change
-// while the second tile of a pair waits lets that tile go, so that the game
-// is not left with a tile selected by us: at most one press after it.
+// click reaches a cell that no longer shows what the clear expects. The
+// second tile of a pair is read before its press too: a change while it
+// waits gets no press, though the game keeps the first tile selected.
 TEST(ClearSession, AChangedCellStopsAPacedClearWithNoFurtherPair) {
   struct Case {
     const char* what;
@@ -77,7 +77,7 @@ TEST(ClearSession, AChangedCellStopsAPacedClearWithNoFurtherPair) {
   };
   const Case cases[] = {
       {"the round ends between two pairs", 4, everything, {}, 4},
-      {"the round ends while a tile waits", 5, everything, {}, 6},
+      {"the round ends while a tile waits", 5, everything, {}, 5},
       {"a dialog over the next pair's first tile", 4, [](PlayedGame& g) { g.Cover(2, 4); }, {{2, 4}}, 4},
       {"a dialog over a later pair: stopped when the clear gets there",
        2,
@@ -334,12 +334,13 @@ TEST(ClearSession, ADroppedSecondPressUnderASelectedFirstTileIsClickedAlone) {
     // The second pair: (5, 2) then (6, 2), the press on (6, 2) dropped.
     EXPECT_EQ(game.presses[3].did, Did::kDropped);
     // Unmarked, the first click again takes off the selection the game
-    // kept, the second selects; the next try makes the pair whole, its
-    // second press then on the emptied cell.
-    EXPECT_EQ(on({6, 2}), marks ? 2 : 3);
+    // kept, the second selects; the next try makes the pair whole with its
+    // first press, and its second, read first, is not pressed on the
+    // emptied cell.
+    EXPECT_EQ(on({6, 2}), 2);
     EXPECT_EQ(on({5, 2}), marks ? 1 : 3);
-    EXPECT_EQ(game.Count(Did::kOnEmpty), marks ? 0u : 1u);
-    EXPECT_EQ(game.presses.size(), marks ? 21u : 24u);
+    EXPECT_EQ(game.Count(Did::kOnEmpty), 0u);
+    EXPECT_EQ(game.presses.size(), marks ? 21u : 23u);
   }
 }
 

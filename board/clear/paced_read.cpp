@@ -243,4 +243,24 @@ void RowsToRead(std::span<const ClickedPair> unconfirmed, const std::optional<Ti
 
 PacedVerdict JudgePacedRead(const PacedRead& read) { return Judgement(read).Judge(); }
 
+SecondTileVerdict JudgeSecondTile(const SecondTileRead& read) {
+  SecondTileVerdict verdict;
+  const uint64_t hash = BandCellHash(read.band, 0, read.tile);
+  verdict.seen = {read.tile, false, hash};
+  if (read.start.size() != kBoardSampleBytes) {
+    verdict.step = SecondTileStep::kEnd;
+    return verdict;
+  }
+  if (BandCellShows(read.band, 0, read.tile, read.start.data() + CellSampleOffset(read.tile))) return verdict;
+  if (read.emptySample.size() == kCellSampleBytes && BandCellShows(read.band, 0, read.tile, read.emptySample.data())) {
+    verdict.step = SecondTileStep::kTaken;
+    return verdict;
+  }
+  // The game's drawing of the pair's removal, or a change over the board.
+  verdict.seen.other = true;
+  verdict.step =
+      read.rest.MayBeDrawingIfSeen(read.tile, hash, true, read.nowMs) ? SecondTileStep::kWait : SecondTileStep::kEnd;
+  return verdict;
+}
+
 }  // namespace tavi

@@ -129,6 +129,32 @@ struct PacedVerdict {
   std::vector<CellSeen> cells;
 };
 
+// The read of a held second tile's row just before its click: a box, a
+// dialog or a round's end that came over the board since the pair's first
+// click gets no press, nor a tile the game has removed meanwhile (a click
+// again whose first press made the pair whole with a tile the game had
+// selected). The first click selected only the first tile, which the game
+// may light or frame; the second shows exactly as captured.
+struct SecondTileRead {
+  BoardPoint tile;
+  const ByteSet& band;         // the tile's row, as BandCellShows reads one band
+  const ByteSet& start;        // the samples of the picture the clear started on
+  const ByteSet& emptySample;  // the empty cell's; empty when none is known
+  const CellRest& rest;
+  double nowMs;
+};
+enum class SecondTileStep {
+  kClick,  // as captured: click it now
+  kTaken,  // the empty cell: the pair is whole without it
+  kWait,   // something else that may still be drawing: read again
+  kEnd,    // something else at rest: the board changed
+};
+struct SecondTileVerdict {
+  SecondTileStep step = SecondTileStep::kClick;
+  CellSeen seen;  // for CellRest
+};
+SecondTileVerdict JudgeSecondTile(const SecondTileRead& read);
+
 // The rows a read before `next` takes: those of the pairs not yet shown
 // gone and of the next pair, ascending, each once.
 void RowsToRead(std::span<const ClickedPair> unconfirmed, const std::optional<TilePair>& next,

@@ -659,5 +659,45 @@ TEST(PacedRead, DrawingsAndLingeringAreJudgedOnWhatTheRunSaw) {
   }
 }
 
+// The second tile of a pair, read just before its press: pressed only when
+// it shows as captured.
+TEST(PacedRead, TheSecondTileIsPressedOnlyAsCaptured) {
+  const BoardPoint tile = kNext.second;
+  const struct {
+    const char* what;
+    std::function<void(Scene&)> set;
+    SecondTileStep step;
+  } cases[] = {
+      {"as captured", [](Scene&) {}, SecondTileStep::kClick},
+      {"lit under the mouse would be the first tile's: the second as captured", [](Scene& s) { s.Lit(kNext.first); },
+       SecondTileStep::kClick},
+      {"the empty cell: the game made the pair whole without it", [&](Scene& s) { s.Empty(tile); },
+       SecondTileStep::kTaken},
+      {"a box just come over it", [&](Scene& s) { s.Paint(tile, kPatchColour); }, SecondTileStep::kWait},
+      {"the box at rest",
+       [&](Scene& s) {
+         s.Paint(tile, kPatchColour);
+         s.sameSince = {{tile, kNow - kLongestDrawingMs}};
+       },
+       SecondTileStep::kEnd},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scene scene;
+    c.set(scene);
+    const std::vector<int32_t> row = {tile.y};
+    const ByteSet band = BandsOf(scene.picture.GetData(), row);
+    for (const auto& [cell, since] : scene.sameSince) scene.rest.SeeOther(cell, BandCellHash(band, 0, cell), since);
+    const ByteSet start = CellSamples(StartPicture().GetData());
+    const ByteSet emptyCells = CellSamples(NewWindowImage().GetData());
+    const ByteSet emptySample(emptyCells.begin(), emptyCells.begin() + kCellSampleBytes);
+    const SecondTileVerdict verdict = JudgeSecondTile(
+        {.tile = tile, .band = band, .start = start, .emptySample = emptySample, .rest = scene.rest, .nowMs = kNow});
+    EXPECT_EQ(verdict.step, c.step);
+    EXPECT_EQ(verdict.seen.cell, tile);
+    EXPECT_EQ(verdict.seen.other, c.step == SecondTileStep::kWait || c.step == SecondTileStep::kEnd);
+  }
+}
+
 }  // namespace
 }  // namespace tavi

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cwchar>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -840,6 +841,7 @@ void TaviWatchE2e::DroppedPresses() {
               RefusedPresses(log), PressTimes(log).size());
   EXPECT_GT(CountWord(log, "dropped"), 0u) << "the game dropped presses";
   EXPECT_LE(RefusedPresses(log), 10u) << ReadText(log_);
+  EXPECT_LE(CountWord(log, "on-empty"), 2u) << "presses on cells the game had emptied";
 }
 
 // The game stops answering for 8 s, 2 s into the clear: at most a pair and
@@ -1082,13 +1084,136 @@ TEST_F(TaviDrawingSessionE2e, ASessionOfTenBoardsAgainstAGameThatDropsKeepsThePa
     onBoards += static_cast<double>(*empty - *shown) / 1e6;
     pairs += LoggedPairs(board).size();
     EXPECT_LE(RefusedPresses(board), 2u);
-    std::printf("board %zu: %.2f s, %zu dropped, %zu refused\n", deal, static_cast<double>(*empty - *shown) / 1e6,
-                CountWord(board, "dropped"), RefusedPresses(board));
+    EXPECT_LE(CountWord(board, "on-empty"), 2u) << "presses on cells the game had emptied";
+    std::printf("board %zu: %.2f s, %zu dropped, %zu refused, %zu on emptied cells\n", deal,
+                static_cast<double>(*empty - *shown) / 1e6, CountWord(board, "dropped"), RefusedPresses(board),
+                CountWord(board, "on-empty"));
   }
   std::printf("session: %zu pairs in %.1f s on the boards, %.2f pairs a second\n", pairs, onBoards,
               static_cast<double>(pairs) / onBoards);
   EXPECT_EQ(pairs, 30u * kBoards);
   EXPECT_GE(static_cast<double>(pairs) / onBoards, 4.0);
+}
+
+// What the tool learns of the game follows the game: the empty cell from
+// what removed pairs leave, how long the game shows and draws a pair, the
+// tile under the mouse. Each press is judged by what the simulator did
+// with it.
+class TaviKnowledgeE2e : public TaviDrawingE2e {
+ protected:
+  size_t OnEmpty(const std::vector<LogLine>& log) const { return CountWord(log, "on-empty"); }
+};
+
+// Lines and lit tiles of 100, 250, 500 and 800 ms, and of a length drawn
+// for each pair between 100 and 800 ms, at five pairs a second: one Home
+// removes as many pairs as when the game draws nothing, and presses
+// nothing the game emptied.
+TEST_F(TaviKnowledgeE2e, OneHomeClearsAsManyPairsWhateverTheDrawingsLength) {
+  const DealRequest request{.seed = 55, .kinds = 12, .pairs = 30, .clearable = true};
+  const Played plain = Play(request, {}, true);
+  Print("nothing drawn", plain);
+  EXPECT_EQ(plain.pairs.size(), 30u);
+  for (const wchar_t* length : {L"100", L"250", L"500", L"800", L"100-800"}) {
+    const std::string what = "line and frames for " + std::string(length, length + std::wcslen(length)) + " ms";
+    SCOPED_TRACE(what);
+    const Played drawn = Play(request, {L"--pair-drawing", length, L"--mark-selected"}, true);
+    Print(what.c_str(), drawn);
+    EXPECT_EQ(drawn.pairs.size(), plain.pairs.size());
+    EXPECT_EQ(drawn.refused, 0u);
+  }
+}
+
+// A session hands-free at five pairs a second: two boards shown at once,
+// then two whose tiles linger 250 ms after their pair. Every board is
+// emptied, no press goes to a cell the game emptied, none after a board is
+// emptied.
+TEST_F(TaviKnowledgeE2e, TilesThatLingerAfterBoardsShownAtOnceAreClickedOnce) {
+  constexpr size_t kBoards = 4;
+  StartTavi();
+  DismissNotice();
+  Choose(kPaceFivePairsCommand);
+  Choose(kAutoClearCommand);
+  StartSim({.seed = 56, .kinds = 12, .pairs = 24, .clearable = true},
+           {L"--deal-after", L"300", L"--boards", std::to_wstring(kBoards), L"--linger", L"0,0,250"});
+  ASSERT_TRUE(WaitUntil([&] { return CountWord(ReadLog(log_), "empty") == kBoards; }, Patience(120000)))
+      << ReadText(log_);
+  SettleTool();
+  for (size_t deal = 0; deal < kBoards; ++deal) {
+    SCOPED_TRACE(deal);
+    const std::vector<LogLine> board = LogOfDeal(deal);
+    const std::optional<int64_t> empty = TimeOf(board, "empty");
+    ASSERT_TRUE(empty);
+    size_t after = 0;
+    for (const int64_t time : PressTimes(board)) after += time > *empty ? 1 : 0;
+    std::printf("board %zu: %zu presses, %zu on emptied cells, %zu after it was emptied\n", deal,
+                PressTimes(board).size(), OnEmpty(board), after);
+    EXPECT_EQ(OnEmpty(board), 0u);
+    EXPECT_EQ(after, 0u);
+    EXPECT_EQ(PressTimes(board).size(), 48u) << "every pair clicked once";
+  }
+}
+
+// A plain box over the middle of a full board when the tool first looks,
+// as a game's own notice: its colour is taken for the empty cell, and the
+// clear gets only the pairs that need none. From what they leave the tool
+// learns the empty cell: the next Home, once the box is gone, empties the
+// board; with auto clear ticked, with no key at all.
+TEST_F(TaviKnowledgeE2e, ABoxOverAFullBoardAtTheFirstLookCostsOneLook) {
+  const PixelPoint from = CellSampleOrigin(5, 4);
+  const PixelPoint to = CellSampleOrigin(14, 8);
+  const std::vector<std::wstring> box = {L"--dialog",
+                                         std::to_wstring(from.x - 4),
+                                         std::to_wstring(from.y - 4),
+                                         std::to_wstring(to.x - from.x + kCellSampleWidth + 8),
+                                         std::to_wstring(to.y - from.y + kCellSampleHeight + 8),
+                                         L"0",
+                                         L"4000"};
+  for (const bool home : {true, false}) {
+    SCOPED_TRACE(home ? "Home" : "auto clear");
+    StartTavi();
+    DismissNotice();
+    if (!home) Choose(kAutoClearCommand);
+    StartSim({.seed = 57, .kinds = 26, .pairs = 104, .clearable = true}, box);
+    if (home) {
+      PressKey(VK_HOME);
+      ASSERT_TRUE(WaitUntil([&] { return CountWord(ReadLog(log_), "dialog-down") == 1; }, kWait));
+      SettleTool();
+      std::printf("the first Home removed %zu pairs\n", LoggedPairs(ReadLog(log_)).size());
+      PressKey(VK_HOME);
+    }
+    EXPECT_TRUE(WaitForEmpty(60000)) << LoggedPairs(ReadLog(log_)).size() << " pairs removed";
+    SettleTool();
+    const std::vector<LogLine> log = ReadLog(log_);
+    std::printf("%s: %zu pairs, %zu presses, %zu refused, %zu swallowed\n", home ? "Home" : "auto clear",
+                LoggedPairs(log).size(), PressTimes(log).size(), RefusedPresses(log), CountWord(log, "swallowed"));
+    EXPECT_EQ(PressesAfter("empty"), 0u);
+    PostMessageW(taviWindow_, WM_CLOSE, 0, 0);
+    EXPECT_EQ(tavi_.Wait(kWait), 0u);
+    PostMessageW(simWindow_, WM_CLOSE, 0, 0);
+    EXPECT_EQ(sim_.Wait(kWait), 0u);
+    std::filesystem::remove(log_);
+  }
+}
+
+// A game that lights the tile under the mouse, the pointer resting on a
+// tile when Home is pressed: one Home empties the board, at full speed and
+// at five pairs a second, every pair clicked once.
+TEST_F(TaviKnowledgeE2e, OneHomeEmptiesABoardWhoseTileUnderThePointerIsLit) {
+  const DealRequest request{.seed = 58, .kinds = 12, .pairs = 30, .clearable = true};
+  const BoardLayout layout = boardgen::GenerateBoard(request);
+  BoardPoint lit{};
+  for (int32_t k = 1; k <= kBoardCells && lit.x == 0; ++k) {
+    if (layout.kinds[static_cast<size_t>(k - 1)] != 0) lit = boardgen::CellPoint(k);
+  }
+  for (const bool paced : {false, true}) {
+    SCOPED_TRACE(paced ? "five pairs a second" : "full speed");
+    const Played played =
+        Play(request, {L"--lit-tile", std::to_wstring(lit.x), std::to_wstring(lit.y), L"--pair-drawing", L"250"}, true,
+             paced);
+    Print("a lit tile under the pointer", played);
+    EXPECT_EQ(played.pairs.size(), 30u);
+    EXPECT_EQ(played.presses, 60u);
+  }
 }
 
 }  // namespace
