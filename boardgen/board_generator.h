@@ -63,10 +63,22 @@ inline constexpr uint32_t kSelectionColour = 0xFFD200;
 // of kSelectionColour inside it, as games that show the selection there do.
 ByteSet RenderBoardBmp(const BoardLayout& layout, int32_t selectedCell = 0, bool markSelected = false);
 
+// What a picture shows of the player beside the tiles: the selection as
+// above, and the lit cell (a CellIndex, 0 for none), the tile under the
+// mouse as games light it, its sample rectangle brightened halfway to white,
+// unlike every other tile's and its twin's; an empty cell shows no light.
+struct BoardMarks {
+  int32_t selectedCell = 0;
+  bool markSelected = false;
+  int32_t litCell = 0;
+};
+ByteSet RenderBoardBmp(const BoardLayout& layout, const BoardMarks& marks);
+
 // Draws one cell's box again into a picture made by RenderBoardBmp, after
 // the cell changed or gained or lost the selection: the simulator updates a
 // few boxes per click instead of the whole window.
 void RedrawCell(ByteSet& bmp, const BoardLayout& layout, int32_t cell, int32_t selectedCell, bool markSelected = false);
+void RedrawCell(ByteSet& bmp, const BoardLayout& layout, int32_t cell, const BoardMarks& marks);
 
 // A screen of the game that shows no board, as a lobby does: every cell a
 // picture of its own and one plain button, light grey, over the cell
@@ -122,6 +134,7 @@ void DrawTile(ByteSet& bmp, BoardPoint cell, int32_t kind, bool framed);
 // the board covered, once it ends. Returns a rectangle holding all it drew.
 PixelRect RedrawArea(ByteSet& bmp, const BoardLayout& layout, const PixelRect& rect, int32_t selectedCell,
                      bool markSelected = false);
+PixelRect RedrawArea(ByteSet& bmp, const BoardLayout& layout, const PixelRect& rect, const BoardMarks& marks);
 
 // The kind whose picture this kind's picture repeats except for one pixel
 // inside the sample rectangle, or 0. A few kinds are such twins, so that a

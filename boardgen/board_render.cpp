@@ -125,18 +125,26 @@ void DrawFrame(Canvas& canvas, PixelPoint origin, Rgb colour) {
   canvas.Fill(origin.x + kCellSampleWidth - kMarkWidth, origin.y, kMarkWidth, kCellSampleHeight, colour);
 }
 
-// `frame`, when set, is drawn inside the sample rectangle of a tile.
+// Halfway to white: a lit tile stays recognisably its kind, yet no pixel of
+// its sample is left as the unlit picture has it.
+Rgb Lit(Rgb c) { return {c.r + (255 - c.r + 1) / 2, c.g + (255 - c.g + 1) / 2, c.b + (255 - c.b + 1) / 2}; }
+
+// `frame`, when set, is drawn inside the sample rectangle of a tile; `lit`
+// brightens the tile's sample rectangle (its shadow and strips stay).
 void DrawCell(Canvas& canvas, int32_t cell, int32_t selectedCell, const Picture* picture,
-              std::optional<uint32_t> frame = std::nullopt) {
+              std::optional<uint32_t> frame = std::nullopt, bool lit = false) {
   const BoardPoint at = CellPoint(cell);
   const PixelPoint origin = CellSampleOrigin(at.x, at.y);
   if (picture == nullptr) {
     canvas.Fill(origin.x, origin.y, kCellBoxWidth, kCellBoxHeight, FromHex(kEmptyCellColour));
     return;
   }
-  for (int32_t v = 0; v < kPictureHeight; ++v)
-    for (int32_t u = 0; u < kPictureWidth; ++u)
-      canvas.Set(origin.x + u, origin.y + v, (*picture)[static_cast<size_t>(v * kPictureWidth + u)]);
+  for (int32_t v = 0; v < kPictureHeight; ++v) {
+    for (int32_t u = 0; u < kPictureWidth; ++u) {
+      const Rgb p = (*picture)[static_cast<size_t>(v * kPictureWidth + u)];
+      canvas.Set(origin.x + u, origin.y + v, lit && u < kCellSampleWidth && v < kCellSampleHeight ? Lit(p) : p);
+    }
+  }
   const Rgb strip = FromHex(cell == selectedCell ? kSelectionColour : kBackgroundColour);
   canvas.Fill(origin.x + kPictureWidth, origin.y, kCellBoxWidth - kPictureWidth, kCellBoxHeight, strip);
   canvas.Fill(origin.x, origin.y + kPictureHeight, kCellBoxWidth, kCellBoxHeight - kPictureHeight, strip);
@@ -156,6 +164,11 @@ bool HasTile(const BoardLayout& layout, int32_t cell) {
 }  // namespace
 
 ByteSet RenderBoardBmp(const BoardLayout& layout, int32_t selectedCell, bool markSelected) {
+  return RenderBoardBmp(layout, BoardMarks{selectedCell, markSelected, 0});
+}
+
+ByteSet RenderBoardBmp(const BoardLayout& layout, const BoardMarks& marks) {
+  const int32_t selectedCell = marks.selectedCell;
   Canvas canvas;
   canvas.Fill(0, 0, kWindowWidth, kWindowHeight, FromHex(kBackgroundColour));
   std::array<std::optional<Picture>, kMaxKinds + 1> pictures;
@@ -166,7 +179,8 @@ ByteSet RenderBoardBmp(const BoardLayout& layout, int32_t selectedCell, bool mar
       if (!made) made = MakePicture(layout.kinds[static_cast<size_t>(cell - 1)]);
       picture = &*made;
     }
-    DrawCell(canvas, cell, selectedCell, picture, SelectionFrame(cell, selectedCell, markSelected));
+    DrawCell(canvas, cell, selectedCell, picture, SelectionFrame(cell, selectedCell, marks.markSelected),
+             cell == marks.litCell);
   }
   return canvas.Take();
 }
@@ -225,11 +239,16 @@ void DrawRowsOver(ByteSet& bmp, const ByteSet& next, int32_t boardRows) {
 }
 
 void RedrawCell(ByteSet& bmp, const BoardLayout& layout, int32_t cell, int32_t selectedCell, bool markSelected) {
+  RedrawCell(bmp, layout, cell, BoardMarks{selectedCell, markSelected, 0});
+}
+
+void RedrawCell(ByteSet& bmp, const BoardLayout& layout, int32_t cell, const BoardMarks& marks) {
   if (cell < 1 || cell > kBoardCells || bmp.size() != static_cast<size_t>(kBmpFileSize)) return;
   Canvas canvas(bmp);
   std::optional<Picture> picture;
   if (HasTile(layout, cell)) picture = MakePicture(layout.kinds[static_cast<size_t>(cell - 1)]);
-  DrawCell(canvas, cell, selectedCell, picture ? &*picture : nullptr, SelectionFrame(cell, selectedCell, markSelected));
+  DrawCell(canvas, cell, marks.selectedCell, picture ? &*picture : nullptr,
+           SelectionFrame(cell, marks.selectedCell, marks.markSelected), cell == marks.litCell);
   bmp = canvas.Take();
 }
 
@@ -285,6 +304,10 @@ void DrawTile(ByteSet& bmp, BoardPoint cell, int32_t kind, bool framed) {
 
 PixelRect RedrawArea(ByteSet& bmp, const BoardLayout& layout, const PixelRect& rect, int32_t selectedCell,
                      bool markSelected) {
+  return RedrawArea(bmp, layout, rect, BoardMarks{selectedCell, markSelected, 0});
+}
+
+PixelRect RedrawArea(ByteSet& bmp, const BoardLayout& layout, const PixelRect& rect, const BoardMarks& marks) {
   const PixelRect r = Clipped(rect.left, rect.top, int64_t{rect.left} + rect.width, int64_t{rect.top} + rect.height);
   if (r.width == 0 || r.height == 0 || bmp.size() != static_cast<size_t>(kBmpFileSize)) return {};
   PaintCover(bmp, r, kBackgroundColour);
@@ -300,8 +323,7 @@ PixelRect RedrawArea(ByteSet& bmp, const BoardLayout& layout, const PixelRect& r
   span(r.left, r.left + r.width, first.x, kCellBoxWidth, kBoardColumns, c0, c1);
   span(r.top, r.top + r.height, first.y, kCellBoxHeight, kBoardRows, r0, r1);
   for (int32_t row = r0; row <= r1; ++row)
-    for (int32_t column = c0; column <= c1; ++column)
-      RedrawCell(bmp, layout, CellIndex(column, row), selectedCell, markSelected);
+    for (int32_t column = c0; column <= c1; ++column) RedrawCell(bmp, layout, CellIndex(column, row), marks);
   if (c0 > c1 || r0 > r1) return r;
   const PixelPoint low = CellSampleOrigin(c0, r0), high = CellSampleOrigin(c1, r1);
   const int32_t left = std::min(r.left, low.x), top = std::min(r.top, low.y);

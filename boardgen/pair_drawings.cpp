@@ -26,12 +26,25 @@ PixelRect CellBox(BoardPoint cell) {
   return {origin.x, origin.y, kCellBoxWidth, kCellBoxHeight};
 }
 
+DrawingLength LengthForDeal(const DrawingLengths& lengths, int32_t deal) {
+  if (lengths.empty()) return {};
+  return lengths[std::min(static_cast<size_t>(std::max(deal, 0)), lengths.size() - 1)];
+}
+
+std::optional<int32_t> PairDrawings::Draw(const DrawingLength& length) {
+  if (length.maxMs <= 0) return std::nullopt;
+  // A fixed length takes nothing from the random numbers.
+  if (length.minMs >= length.maxMs) return length.maxMs;
+  return length.minMs + static_cast<int32_t>(random_.Below(static_cast<uint32_t>(length.maxMs - length.minMs) + 1));
+}
+
 const PairDrawing* PairDrawings::Start(const CellPair& pair, int32_t kind, std::vector<BoardPoint> path,
                                        int64_t nowUs) {
   if (!Any()) return nullptr;
   PairDrawing drawing{pair, kind, std::move(path), std::nullopt, std::nullopt};
-  if (lineMs_) drawing.lineEndsUs = nowUs + *lineMs_ * kUsPerMs;
-  if (lingerMs_) drawing.lingerEndsUs = nowUs + *lingerMs_ * kUsPerMs;
+  const std::optional<int32_t> lineMs = Draw(line_), lingerMs = Draw(linger_);
+  if (lineMs) drawing.lineEndsUs = nowUs + *lineMs * kUsPerMs;
+  if (lingerMs) drawing.lingerEndsUs = nowUs + *lingerMs * kUsPerMs;
   underWay_.push_back(std::move(drawing));
   return &underWay_.back();
 }
@@ -96,15 +109,27 @@ void DrawOver(ByteSet& bmp, const std::vector<PairDrawing>& underWay, const std:
 
 void RedrawUnderDrawings(ByteSet& bmp, const BoardLayout& layout, int32_t selectedCell, bool markSelected,
                          const std::vector<PairDrawing>& underWay, const std::vector<PixelRect>& areas) {
+  RedrawUnderDrawings(bmp, layout, BoardMarks{selectedCell, markSelected, 0}, underWay, areas);
+}
+
+void RedrawUnderDrawings(ByteSet& bmp, const BoardLayout& layout, const BoardMarks& marks,
+                         const std::vector<PairDrawing>& underWay, const std::vector<PixelRect>& areas) {
   std::vector<PixelRect> drawn;
-  for (const PixelRect& area : areas) drawn.push_back(RedrawArea(bmp, layout, area, selectedCell, markSelected));
+  for (const PixelRect& area : areas) drawn.push_back(RedrawArea(bmp, layout, area, marks));
   DrawOver(bmp, underWay, drawn);
 }
 
 std::vector<PixelRect> DrawClick(ByteSet& bmp, const BoardGame& game, int32_t selectedBefore,
                                  const BoardGame::Outcome& outcome, const PairDrawings& drawings,
                                  const PairDrawing* started, bool markSelected) {
+  return DrawClick(bmp, game, selectedBefore, outcome, drawings, started, markSelected, 0);
+}
+
+std::vector<PixelRect> DrawClick(ByteSet& bmp, const BoardGame& game, int32_t selectedBefore,
+                                 const BoardGame::Outcome& outcome, const PairDrawings& drawings,
+                                 const PairDrawing* started, bool markSelected, int32_t litCell) {
   if (!outcome.changed) return {};
+  const BoardMarks marks{game.Selected(), markSelected, litCell};
   std::vector<int32_t> cells = {selectedBefore, game.Selected()};
   if (outcome.removed) {
     cells.push_back(CellIndex(outcome.removed->first.x, outcome.removed->first.y));
@@ -113,7 +138,7 @@ std::vector<PixelRect> DrawClick(ByteSet& bmp, const BoardGame& game, int32_t se
   std::vector<PixelRect> boxes;
   for (int32_t cell : cells) {
     if (cell == 0) continue;
-    RedrawCell(bmp, game.Layout(), cell, game.Selected(), markSelected);
+    RedrawCell(bmp, game.Layout(), cell, marks);
     boxes.push_back(CellBox(CellPoint(cell)));
   }
   // What is drawn over the board stays over the boxes drawn again, and a

@@ -11,8 +11,22 @@
 
 #include "boardgen/board_game.h"
 #include "boardgen/board_generator.h"
+#include "boardgen/board_random.h"
 
 namespace tavi::boardgen {
+
+// How long one kind of drawing lasts for the pairs removed on a board, in
+// milliseconds: nothing (0 to 0), always one time (min == max), or a time
+// drawn for each pair, every one from minMs to maxMs alike.
+struct DrawingLength {
+  int32_t minMs = 0;
+  int32_t maxMs = 0;
+  friend bool operator==(const DrawingLength&, const DrawingLength&) = default;
+};
+// The lengths of the boards dealt in turn: the k-th for deal k (0 first),
+// the last one for every later deal; none at all draws nothing.
+using DrawingLengths = std::vector<DrawingLength>;
+DrawingLength LengthForDeal(const DrawingLengths& lengths, int32_t deal);
 
 // One removed pair's drawings. Times are microseconds of the window's clock.
 struct PairDrawing {
@@ -27,17 +41,24 @@ enum class DrawingEnd { kDrawn, kLingered };
 
 class PairDrawings {
  public:
-  PairDrawings(std::optional<int32_t> lineMs, std::optional<int32_t> lingerMs) : lineMs_(lineMs), lingerMs_(lingerMs) {}
+  PairDrawings(std::optional<int32_t> lineMs, std::optional<int32_t> lingerMs) { SetLengths(lineMs, lingerMs); }
 
   // How long the pairs removed from now on are drawn; those under way keep
   // their ends.
   void SetLengths(std::optional<int32_t> lineMs, std::optional<int32_t> lingerMs) {
-    lineMs_ = lineMs;
-    lingerMs_ = lingerMs;
+    line_ = lineMs ? DrawingLength{*lineMs, *lineMs} : DrawingLength{};
+    linger_ = lingerMs ? DrawingLength{*lingerMs, *lingerMs} : DrawingLength{};
+  }
+  // The same with lengths that may vary: each pair removed from now on draws
+  // its own from `random` (the line's first) where a range asks for one.
+  void SetLengths(DrawingLength line, DrawingLength linger, Random random) {
+    line_ = line;
+    linger_ = linger;
+    random_ = random;
   }
 
   // Whether a removed pair leaves anything on screen at all.
-  bool Any() const { return lineMs_ || lingerMs_; }
+  bool Any() const { return line_.maxMs > 0 || linger_.maxMs > 0; }
 
   // A pair removed at `nowUs`: its drawings start, as the options ask. Returns
   // the drawing, or nothing when no option draws.
@@ -60,8 +81,12 @@ class PairDrawings {
   const std::vector<PairDrawing>& UnderWay() const { return underWay_; }
 
  private:
-  std::optional<int32_t> lineMs_;
-  std::optional<int32_t> lingerMs_;
+  // The length of the next pair's drawing of this kind, or none.
+  std::optional<int32_t> Draw(const DrawingLength& length);
+
+  DrawingLength line_;
+  DrawingLength linger_;
+  Random random_{0};
   std::vector<PairDrawing> underWay_;  // in the order the pairs were removed
 };
 
@@ -82,6 +107,8 @@ void DrawOver(ByteSet& bmp, const std::vector<PairDrawing>& underWay, const std:
 // under way over them: the picture once a drawing over those areas ended.
 void RedrawUnderDrawings(ByteSet& bmp, const BoardLayout& layout, int32_t selectedCell, bool markSelected,
                          const std::vector<PairDrawing>& underWay, const std::vector<PixelRect>& areas);
+void RedrawUnderDrawings(ByteSet& bmp, const BoardLayout& layout, const BoardMarks& marks,
+                         const std::vector<PairDrawing>& underWay, const std::vector<PixelRect>& areas);
 
 // Draws what a click did (`outcome`, of `game` whose selection was
 // `selectedBefore`) into a picture that showed the board before it: the
@@ -93,5 +120,9 @@ void RedrawUnderDrawings(ByteSet& bmp, const BoardLayout& layout, int32_t select
 std::vector<PixelRect> DrawClick(ByteSet& bmp, const BoardGame& game, int32_t selectedBefore,
                                  const BoardGame::Outcome& outcome, const PairDrawings& drawings,
                                  const PairDrawing* started, bool markSelected);
+// The same with `litCell` (a CellIndex, 0 for none) lit as the click left it.
+std::vector<PixelRect> DrawClick(ByteSet& bmp, const BoardGame& game, int32_t selectedBefore,
+                                 const BoardGame::Outcome& outcome, const PairDrawings& drawings,
+                                 const PairDrawing* started, bool markSelected, int32_t litCell);
 
 }  // namespace tavi::boardgen

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "boardgen/board_game.h"
@@ -63,6 +64,48 @@ TEST(PairDrawings, EachEndsAtItsOwnTimeLineFirstAtATie) {
   EXPECT_FALSE(none.Any());
   EXPECT_EQ(none.Start(a, 1, {}, 0), nullptr);
   EXPECT_TRUE(none.UnderWay().empty());
+}
+
+TEST(PairDrawings, TakesEachBoardsLengthsAndDrawsEachPairsOwnWithinItsRangeAsTheSeedRepeats) {
+  const DrawingLength none{}, fixed{250, 250}, range{100, 800};
+  EXPECT_EQ(LengthForDeal({}, 0), none);
+  const DrawingLengths perDeal = {none, fixed, range};
+  EXPECT_EQ(LengthForDeal(perDeal, 0), none);
+  EXPECT_EQ(LengthForDeal(perDeal, 1), fixed);
+  EXPECT_EQ(LengthForDeal(perDeal, 2), range);
+  EXPECT_EQ(LengthForDeal(perDeal, 1'000'000), range) << "the last repeats";
+
+  // The lines' ends of `pairs` pairs removed at 0, in milliseconds (-1 for none).
+  auto lineEnds = [](DrawingLength line, DrawingLength linger, uint64_t seed, size_t pairs) {
+    PairDrawings drawings(std::nullopt, std::nullopt);
+    drawings.SetLengths(line, linger, Random(seed));
+    std::vector<int64_t> ends;
+    for (size_t i = 0; i < pairs; ++i) {
+      const PairDrawing* d = drawings.Start({{1, 1}, {2, 1}}, 1, {}, 0);
+      if (d == nullptr) return ends;
+      ends.push_back(d->lineEndsUs ? *d->lineEndsUs / kMs : -1);
+      EXPECT_EQ(d->lingerEndsUs.has_value(), linger.maxMs > 0);
+      if (d->lingerEndsUs) {
+        EXPECT_GE(*d->lingerEndsUs, linger.minMs * kMs);
+        EXPECT_LE(*d->lingerEndsUs, linger.maxMs * kMs);
+      }
+    }
+    return ends;
+  };
+  const std::vector<int64_t> drawn = lineEnds(range, none, 5, 400);
+  ASSERT_EQ(drawn.size(), 400u);
+  EXPECT_LT(*std::min_element(drawn.begin(), drawn.end()), 150) << "the whole range is drawn from";
+  EXPECT_GT(*std::max_element(drawn.begin(), drawn.end()), 750);
+  for (int64_t ms : drawn) {
+    EXPECT_GE(ms, 100);
+    EXPECT_LE(ms, 800);
+  }
+  EXPECT_EQ(lineEnds(range, none, 5, 400), drawn) << "the same seed, the same lengths";
+  EXPECT_NE(lineEnds(range, none, 6, 400), drawn);
+  EXPECT_EQ(lineEnds(range, DrawingLength{1, 2000}, 9, 50).size(), 50u);
+  EXPECT_EQ(lineEnds(fixed, range, 5, 3), (std::vector<int64_t>{250, 250, 250}));
+  EXPECT_EQ(lineEnds(none, fixed, 5, 2), (std::vector<int64_t>{-1, -1})) << "lingering only";
+  EXPECT_TRUE(lineEnds(none, none, 5, 2).empty()) << "a board whose pairs leave nothing drawn";
 }
 
 // The window's picture kept up to date step by step, as the simulator does,

@@ -2,7 +2,8 @@
 // play under posted clicks, its log, its key N, its game that changes under
 // a clear (round's end, dialog, deaf time, hang, close), what it draws over
 // its board (a removed pair's line and frames, lingering tiles, the marked
-// selection) and its bad arguments.
+// selection, the lit tile under the mouse, lengths that change from board to
+// board) and its bad arguments.
 // ctest: desktop
 #include <gtest/gtest.h>
 
@@ -213,7 +214,9 @@ TEST_F(BoardSim, PlaysPostedClicksByTheGamesRules) {
   EXPECT_EQ(CountWord(log, "empty"), 0u);
   EXPECT_EQ(CountWord(log, "mouse"), 45u);
   // Each refused second tile is told apart by its reason, and only those.
-  EXPECT_EQ(Outcomes(), "- mismatch mismatch blocked - - pair - pair - pair - pair - -");
+  EXPECT_EQ(Outcomes(), "- mismatch mismatch blocked on-empty - pair - pair - pair - pair - -");
+  EXPECT_EQ(PressesOnEmpty(log), 1u);
+  EXPECT_EQ(Lines(log, {"on-empty"}), "on-empty 5 5; ");
   EXPECT_EQ(RefusedPresses(log), 3u);
   // The selected tile, then the one pressed.
   EXPECT_EQ(Lines(log, {"mismatch", "blocked"}), "mismatch 1 1 2 1; mismatch 2 1 15 9; blocked 15 9 10 3; ");
@@ -469,7 +472,8 @@ TEST_F(BoardSim, LeavesRemovedTilesAsTheyWereForTheLingerTimeWhileTheRulesHaveRe
   rest.At(1, 1) = rest.At(2, 1) = 0;
   EXPECT_TRUE(WaitUntil([&] { return SnapshotBmp(window) == boardgen::RenderBoardBmp(rest); }, 10000));
   const std::vector<LogLine> log = ReadLog(log_);
-  EXPECT_EQ(Outcomes(), "- mismatch pair - -") << ReadText(log_);
+  EXPECT_EQ(Outcomes(), "- mismatch pair on-empty on-empty") << ReadText(log_);
+  EXPECT_EQ(Lines(log, {"on-empty"}), "on-empty 1 1; on-empty 2 1; ") << "the cells the rules had emptied";
   EXPECT_EQ(Lines(log, {"pair", "drawing", "drawn", "linger", "lingered"}),
             "pair 1 1 2 1; linger 1 1 2 1; lingered 1 1 2 1; ");
   EXPECT_LT(PressOutcomes(log).back().time, *TimeOf(log, "lingered")) << "the presses met the lingering tiles";
@@ -555,6 +559,103 @@ TEST_F(BoardSim, DropsWhatIsDrawnWhenTheNextBoardIsDealt) {
   EXPECT_EQ(CountWord(log, "drawn") + CountWord(log, "lingered"), 0u) << ReadText(log_);
 }
 
+TEST_F(BoardSim, DrawsEachBoardsOwnLengthsAndEachPairsOwnWithinItsRange) {
+  // The first board's pairs linger not at all, the second's 300 ms; every
+  // pair's line lasts its own time from 50 to 400 ms.
+  const boardgen::DealRequest request{.seed = 4, .kinds = 3, .pairs = 6, .clearable = true};
+  HWND window = Start({L"--seed", L"4", L"--kinds", L"3", L"--fill", L"6", L"--clearable", L"--linger", L"0,300",
+                       L"--pair-drawing", L"50-400"});
+  ASSERT_NE(window, nullptr);
+  auto clearBoard = [&](int32_t deal, size_t drawnBefore) {
+    BoardLayout board = boardgen::GenerateBoard(request, deal);
+    for (const CellPair& pair : boardgen::ClearInScanOrder(board)) {
+      PostClick(window, pair.first);
+      PostClick(window, pair.second);
+    }
+    return WaitForWord("drawn", drawnBefore + 6);
+  };
+  ASSERT_TRUE(clearBoard(0, 0)) << ReadText(log_);
+  EXPECT_EQ(CountWord(ReadLog(log_), "linger"), 0u) << "the first board's tiles go at once";
+  PostMessageW(window, WM_KEYDOWN, 'N', 0);
+  ASSERT_TRUE(WaitForWord("board", 2)) << ReadText(log_);
+  ASSERT_TRUE(clearBoard(1, 6)) << ReadText(log_);
+  ASSERT_TRUE(WaitForWord("lingered", 6)) << ReadText(log_);
+  const std::vector<LogLine> log = ReadLog(log_);
+  EXPECT_EQ(CountWord(log, "linger"), 6u) << "the second board's tiles linger";
+  // Lines of their own lengths end out of order: each end is the first one
+  // after its start that names the same pair.
+  std::vector<int64_t> lasted;
+  for (size_t i = 0; i < log.size(); ++i) {
+    if (log[i].word != "drawing") continue;
+    const auto end = std::find_if(log.begin() + static_cast<std::ptrdiff_t>(i), log.end(), [&](const LogLine& line) {
+      return line.word == "drawn" && line.numbers == log[i].numbers;
+    });
+    ASSERT_NE(end, log.end()) << ReadText(log_);
+    lasted.push_back(end->time - log[i].time);
+    EXPECT_GE(lasted.back(), 50'000 - 2000) << i;
+    EXPECT_LE(lasted.back(), (400 + static_cast<int64_t>(Patience(500))) * 1000) << i;
+  }
+  ASSERT_EQ(lasted.size(), 12u);
+  for (size_t i = 0; i < 6; ++i) ExpectLasted(Lasted(log, "linger", "lingered", i), 300, "linger");
+  EXPECT_GT(*std::max_element(lasted.begin(), lasted.end()) - *std::min_element(lasted.begin(), lasted.end()), 20'000)
+      << "the lines' lengths vary from pair to pair";
+}
+
+TEST_F(BoardSim, LightsTheTileUnderTheMouseAsPostedMessagesMoveItAndNoneOverAnEmptyCell) {
+  // Kind 8 at (1,1) is kind 7's twin at (9,9): lit, its sample differs.
+  BoardLayout board = TwoPairs();
+  board.At(8, 9) = 8;
+  board.At(9, 9) = 7;
+  board.At(8, 10) = 7;
+  board.At(9, 10) = 8;
+  auto lit = [&](const BoardLayout& layout, BoardPoint cell, int32_t selected = 0) {
+    return boardgen::RenderBoardBmp(layout, boardgen::BoardMarks{selected, false, CellIndex(cell.x, cell.y)});
+  };
+  HWND window = StartWithBoard(board, {L"--lit-tile", L"8", L"9", L"--save-bmp", bmp_.wstring()});
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(FileBytes(bmp_) == lit(board, {8, 9})) << "lit from the first picture";
+  EXPECT_TRUE(SnapshotBmp(window) == lit(board, {8, 9}));
+  EXPECT_NE(lit(board, {8, 9}), boardgen::RenderBoardBmp(board));
+
+  auto moveTo = [&](PixelPoint p) { PostMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y)); };
+  auto shows = [&](const ByteSet& expected) {
+    return WaitUntil([&] { return SnapshotBmp(window) == expected; }, 10000);
+  };
+  moveTo(CellClickPoint(9, 9));
+  ASSERT_TRUE(WaitForWord("lit", 2)) << ReadText(log_);
+  EXPECT_TRUE(shows(lit(board, {9, 9}))) << "the light followed the mouse";
+  moveTo(CellClickPoint(12, 6));  // an empty cell
+  ASSERT_TRUE(WaitForWord("lit", 3)) << ReadText(log_);
+  EXPECT_TRUE(shows(boardgen::RenderBoardBmp(board))) << "nothing lit over an empty cell";
+  moveTo({2, 2});  // off the cells: still nothing, and no line
+  moveTo(CellClickPoint(9, 10));
+  ASSERT_TRUE(WaitForWord("lit", 4)) << ReadText(log_);
+  EXPECT_TRUE(shows(lit(board, {9, 10})));
+  // A pair removed from under the mouse leaves nothing lit; a press on an
+  // empty cell is told apart.
+  PostClick(window, {5, 5});
+  PostClick(window, {6, 5});
+  PostClick(window, {12, 6});
+  ASSERT_TRUE(WaitForPresses(3));
+  BoardLayout rest = board;
+  rest.At(5, 5) = rest.At(6, 5) = 0;
+  EXPECT_TRUE(shows(boardgen::RenderBoardBmp(rest)));
+  std::vector<LogLine> log = ReadLog(log_);
+  EXPECT_EQ(Outcomes(), "- pair on-empty") << ReadText(log_);
+  EXPECT_EQ(PressesOnEmpty(log), 1u);
+  EXPECT_EQ(Lines(log, {"lit", "pair", "on-empty"}),
+            "lit 8 9; lit 9 9; lit 0 0; lit 9 10; lit 5 5; lit 6 5; pair 5 5 6 5; lit 0 0; on-empty 12 6; ");
+  // The next board keeps the lit cell where the mouse is.
+  moveTo(CellClickPoint(1, 1));
+  ASSERT_TRUE(WaitForWord("lit", 8)) << ReadText(log_);
+  EXPECT_TRUE(shows(lit(rest, {1, 1})));
+  PostMessageW(window, WM_KEYDOWN, 'N', 0);
+  ASSERT_TRUE(WaitForWord("board", 2)) << ReadText(log_);
+  EXPECT_TRUE(shows(lit(board, {1, 1})));
+  log = ReadLog(log_);
+  EXPECT_EQ(CountWord(log, "lit"), 8u) << "unmoved, no new line";
+}
+
 TEST_F(BoardSim, RefusesBadArgumentsWithUsageAndStatusTwo) {
   const std::filesystem::path badBoard = dir_.File("bad.txt");
   {
@@ -575,6 +676,8 @@ TEST_F(BoardSim, RefusesBadArgumentsWithUsageAndStatusTwo) {
       {{L"--dialog", L"0", L"0", L"10", L"10", L"5"}, "--dialog needs six values"},
       {{L"--pair-drawing", L"2001"}, "--pair-drawing: \"2001\" is not a number of milliseconds from 1 to 2000"},
       {{L"--linger", L"0"}, "--linger: \"0\" is not a number of milliseconds from 1 to 2000"},
+      {{L"--linger", L"0,9-3"}, "--linger: \"0,9-3\": \"9-3\" is not MS or MIN-MAX"},
+      {{L"--lit-tile", L"20", L"1"}, "--lit-tile: \"20 1\" is not a cell"},
   };
   for (const Case& c : cases) {
     const std::filesystem::path errors = dir_.File("errors.txt");
@@ -588,8 +691,10 @@ TEST_F(BoardSim, RefusesBadArgumentsWithUsageAndStatusTwo) {
   ASSERT_TRUE(help.Start(BoardSimExe(), {L"--help"}, out));
   EXPECT_EQ(help.Wait(20000), 0u);
   EXPECT_NE(ReadText(out).find("--save-bmp FILE"), std::string::npos);
-  for (const char* text : {"--pair-drawing MS", "--linger MS", "--mark-selected", "TIME drawing C1 R1 C2 R2",
-                           "TIME drawn C1 R1 C2 R2", "TIME linger C1 R1 C2 R2", "TIME lingered C1 R1 C2 R2"})
+  for (const char* text :
+       {"--pair-drawing MS", "--linger MS", "--mark-selected", "TIME drawing C1 R1 C2 R2", "TIME drawn C1 R1 C2 R2",
+        "TIME linger C1 R1 C2 R2", "TIME lingered C1 R1 C2 R2", "SPEC[,SPEC...]", "MIN-MAX", "--lit-tile COL ROW",
+        "TIME lit C R", "TIME on-empty C R", "AT 0 puts it up with the deal"})
     EXPECT_NE(ReadText(out).find(text), std::string::npos) << text;
 }
 

@@ -272,7 +272,8 @@ int64_t LastClickTime(const std::vector<LogLine>& log) {
 }
 
 std::vector<PressOutcome> PressOutcomes(const std::vector<LogLine>& log) {
-  static const char* const kOutcomes[] = {"pair", "mismatch", "blocked", "dropped", "late", "swallowed", "ignored"};
+  static const char* const kOutcomes[] = {"pair", "mismatch",  "blocked", "dropped",
+                                          "late", "swallowed", "ignored", "on-empty"};
   std::vector<PressOutcome> presses;
   bool told = true;  // the last press has its outcome, or another message came after it
   for (const LogLine& line : log) {
@@ -294,6 +295,8 @@ size_t CountOutcome(const std::vector<PressOutcome>& presses, const std::string&
   return static_cast<size_t>(
       std::count_if(presses.begin(), presses.end(), [&](const PressOutcome& p) { return p.word == word; }));
 }
+
+size_t PressesOnEmpty(const std::vector<LogLine>& log) { return CountOutcome(PressOutcomes(log), "on-empty"); }
 
 size_t RefusedPresses(const std::vector<LogLine>& log) {
   return CountWord(log, "mismatch") + CountWord(log, "blocked");

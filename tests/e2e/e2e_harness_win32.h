@@ -97,9 +97,9 @@ int64_t LastClickTime(const std::vector<LogLine>& log);
 
 // What the simulator did with each left-button press, in order: the word of
 // the line its handler wrote after the press's mouse line ("pair",
-// "mismatch", "blocked", "dropped", "late", "swallowed" or "ignored"), or an
-// empty word when the press only selected a tile, dropped the selection or
-// met an empty cell or no cell.
+// "mismatch", "blocked", "dropped", "late", "swallowed", "ignored" or
+// "on-empty", a cell holding no tile), or an empty word when the press only
+// selected a tile, dropped the selection or met no cell.
 struct PressOutcome {
   int64_t time = 0;  // of the mouse line
   int32_t x = 0;     // client point
@@ -108,6 +108,9 @@ struct PressOutcome {
 };
 std::vector<PressOutcome> PressOutcomes(const std::vector<LogLine>& log);
 size_t CountOutcome(const std::vector<PressOutcome>& presses, const std::string& word);
+// Presses the rules took on a cell holding no tile: a cell emptied before,
+// or one whose tiles still linger on screen ("on-empty").
+size_t PressesOnEmpty(const std::vector<LogLine>& log);
 // Presses the rules refused: a second tile of another kind ("mismatch") or
 // of the selected one's kind with no path ("blocked").
 size_t RefusedPresses(const std::vector<LogLine>& log);

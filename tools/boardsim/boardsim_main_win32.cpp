@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "boardgen/board_game.h"
+#include "boardgen/board_random.h"
+#include "boardgen/lit_tile.h"
 #include "boardgen/pair_drawings.h"
 #include "host/gbk_win32.h"
 #include "host/qpc_clock_win32.h"
@@ -35,6 +37,9 @@ constexpr UINT_PTR kDealTimerId = 1;
 // the timer's handler, acts on it.
 constexpr UINT_PTR kClockTimerId = 2;
 constexpr DWORD kMaxBoardFileBytes = 1 << 20;
+// Mixed into --seed for the lengths of drawings, so that they do not follow
+// the numbers the boards are dealt by.
+constexpr uint64_t kDrawingSeedSalt = 0x6C656E67746873ull;
 
 std::vector<std::string> CommandLineArguments() {
   std::vector<std::string> args;
@@ -153,7 +158,9 @@ class BoardSimWindow {
         log_(log),
         game_(BoardLayout{}),
         clock_(options),
-        drawings_(options.pairDrawingMs, options.lingerMs) {}
+        drawings_(std::nullopt, std::nullopt) {
+    if (options.litTile) lit_.emplace(CellIndex(options.litTile->x, options.litTile->y));
+  }
 
   // Shows the lobby, or deals the first board, and saves the picture; false
   // when the picture cannot be written.
@@ -246,22 +253,36 @@ class BoardSimWindow {
   LRESULT OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
     log_.Line("mouse " + std::to_string(message) + " " + std::to_string(static_cast<unsigned long long>(wParam)) + " " +
               std::to_string(static_cast<long long>(lParam)));
-    if (message != WM_LBUTTONDOWN) return 0;
+    const bool moves = message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP;
+    if (lit_ && moves) lit_->PointAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    if (message == WM_LBUTTONDOWN) OnPress(lParam);
+    // After the press: its outcome follows its mouse line, and a tile it
+    // removed from under the mouse is lit no more.
+    if (moves) MoveLit();
+    return 0;
+  }
+
+  void OnPress(LPARAM lParam) {
     const int64_t now = QpcMicroseconds();
     // What the press meets agrees with what the window shows by now.
     while (std::optional<ClockEvent> event = clock_.TakeDue(now, true)) OnBoardEvent(*event);
     switch (clock_.Judge(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), now)) {
-      case PressFate::kLate: log_.Line(PointText("late", lParam)); return 0;
-      case PressFate::kSwallowed: log_.Line(PointText("swallowed", lParam)); return 0;
-      case PressFate::kIgnored: log_.Line(PointText("ignored", lParam)); return 0;
+      case PressFate::kLate: log_.Line(PointText("late", lParam)); return;
+      case PressFate::kSwallowed: log_.Line(PointText("swallowed", lParam)); return;
+      case PressFate::kIgnored: log_.Line(PointText("ignored", lParam)); return;
       case PressFate::kPlay: break;
     }
     if (TooSoon(now)) {
       log_.Line(PointText("dropped", lParam));
-      return 0;
+      return;
     }
     const int32_t selectedBefore = game_.Selected();
-    BoardGame::Outcome outcome = game_.Click(CellAtClientPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+    const int32_t cell = CellAtClientPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    BoardGame::Outcome outcome = game_.Click(cell);
+    if (outcome.onEmpty) {
+      const BoardPoint at = CellPoint(cell);
+      log_.Line("on-empty " + std::to_string(at.x) + " " + std::to_string(at.y));
+    }
     if (outcome.refused != BoardGame::Refusal::kNone) {
       const CellPair cells{CellPoint(selectedBefore), CellPoint(game_.Selected())};
       log_.Line(CellsText(outcome.refused == BoardGame::Refusal::kOtherKind ? "mismatch" : "blocked", cells));
@@ -280,15 +301,41 @@ class BoardSimWindow {
     }
     // Only the boxes that changed are drawn again: a whole picture per click
     // would make the simulator fall behind a burst of posted clicks.
+    const int32_t lit = lit_ ? lit_->LitOn(&game_.Layout()) : 0;
     const std::vector<PixelRect> boxes =
-        DrawClick(picture_, game_, selectedBefore, outcome, drawings_, drawing, options_.markSelected);
-    if (boxes.empty()) return 0;
-    if (!whole_.empty()) DrawClick(whole_, game_, selectedBefore, outcome, drawings_, drawing, options_.markSelected);
+        DrawClick(picture_, game_, selectedBefore, outcome, drawings_, drawing, options_.markSelected, lit);
+    if (boxes.empty()) return;
+    if (!whole_.empty())
+      DrawClick(whole_, game_, selectedBefore, outcome, drawings_, drawing, options_.markSelected, lit);
     for (const PixelRect& r : boxes) InvalidateArea(r);
     // A box next to the cover or the dialog reaches under it: they stay on top.
     PaintCovers();
-    return 0;
   }
+
+  // The lit tile brought up to date with the last mouse point and the board
+  // on screen (none behind a lobby or a round's result): when it moved, the
+  // log says where to, and the two boxes are drawn again.
+  void MoveLit() {
+    const bool boardShown = deal_ > 0 && !clock_.RoundOver();
+    int32_t before = 0;
+    if (!UpdateLit(boardShown, before) || !boardShown) return;  // no tile on screen to draw
+    const std::vector<PixelRect> boxes = DrawLitMove(picture_, game_.Layout(), Marks(), before, drawings_.UnderWay());
+    if (!whole_.empty()) DrawLitMove(whole_, game_.Layout(), Marks(), before, drawings_.UnderWay());
+    for (const PixelRect& r : boxes) InvalidateArea(r);
+    PaintCovers();
+  }
+
+  // The lit cell as the board on screen (if any) and the mouse have it;
+  // returns whether it changed, logged, with the cell lit before.
+  bool UpdateLit(bool boardShown, int32_t& before) {
+    if (!lit_ || !lit_->Update(boardShown ? &game_.Layout() : nullptr, before)) return false;
+    const BoardPoint at = lit_->Shown() != 0 ? CellPoint(lit_->Shown()) : BoardPoint{0, 0};
+    log_.Line("lit " + std::to_string(at.x) + " " + std::to_string(at.y));
+    return true;
+  }
+
+  // What the board's picture shows of the player beside the tiles.
+  BoardMarks Marks() const { return {game_.Selected(), options_.markSelected, lit_ ? lit_->Shown() : 0}; }
 
   LRESULT OnKeyDown(WPARAM key) {
     if (key == 'N' && Deal()) Invalidate();
@@ -354,9 +401,8 @@ class BoardSimWindow {
   void OnDrawingEnd(const PairDrawings::Ended& ended) {
     log_.Line(CellsText(ended.what == DrawingEnd::kDrawn ? "drawn" : "lingered", ended.drawing.pair));
     const std::vector<PixelRect> areas = DrawingRects(ended.drawing);
-    RedrawUnderDrawings(picture_, game_.Layout(), game_.Selected(), options_.markSelected, drawings_.UnderWay(), areas);
-    if (!whole_.empty())
-      RedrawUnderDrawings(whole_, game_.Layout(), game_.Selected(), options_.markSelected, drawings_.UnderWay(), areas);
+    RedrawUnderDrawings(picture_, game_.Layout(), Marks(), drawings_.UnderWay(), areas);
+    if (!whole_.empty()) RedrawUnderDrawings(whole_, game_.Layout(), Marks(), drawings_.UnderWay(), areas);
     for (const PixelRect& r : areas) InvalidateArea(r);
     // The boxes drawn again may reach under the cover or the dialog.
     PaintCovers();
@@ -389,6 +435,7 @@ class BoardSimWindow {
         if (options_.cover) PaintCover(picture_, *options_.cover);
         announceOver_ = true;
         Invalidate();
+        MoveLit();
         DealAfter();
         break;
       case ClockEvent::kDialogUp: {
@@ -405,9 +452,9 @@ class BoardSimWindow {
         // The board drawn whole: what was drawn over it goes too.
         drawings_.Drop();
         if (whole_.empty()) {
-          picture_ = RenderBoardBmp(game_.Layout(), game_.Selected(), options_.markSelected);
+          picture_ = RenderBoardBmp(game_.Layout(), Marks());
         } else {  // the rows still to be drawn stay as the dialog left them
-          whole_ = RenderBoardBmp(game_.Layout(), game_.Selected(), options_.markSelected);
+          whole_ = RenderBoardBmp(game_.Layout(), Marks());
           DrawRowsOver(picture_, whole_, strokeRows_);
         }
         PaintCovers();
@@ -517,7 +564,12 @@ class BoardSimWindow {
     const BoardLayout layout = fileBoard_ ? *fileBoard_ : GenerateBoard(options_.request, deal_);
     game_ = BoardGame(layout);
     drawings_.Drop();
-    whole_ = RenderBoardBmp(layout);
+    drawings_.SetLengths(LengthForDeal(options_.pairDrawing, deal_), LengthForDeal(options_.linger, deal_),
+                         Random(options_.request.seed ^ kDrawingSeedSalt, static_cast<uint64_t>(deal_)));
+    // The mouse stays where it was: the new board's tile there is lit.
+    int32_t litBefore = 0;
+    UpdateLit(true, litBefore);
+    whole_ = RenderBoardBmp(layout, Marks());
     // In steps, the first stroke over whatever is on screen; else all at once.
     if (options_.dealStepsMs && hwnd != nullptr) {
       strokeRows_ = kFirstStepRows;
@@ -571,6 +623,7 @@ class BoardSimWindow {
   std::optional<int64_t> lastTakenUs_;  // the last button press the game took
   GameClock clock_;
   PairDrawings drawings_;              // what removed pairs left drawn over the board, while it shows
+  std::optional<LitTile> lit_;         // with --lit-tile: the tile under the mouse
   std::optional<int64_t> armedForUs_;  // the moment the clock's timer is set for
   bool resultLogged_ = false;
   bool destroyed_ = false;

@@ -1,6 +1,7 @@
 // The simulator's command line.
 #include "tools/boardsim/boardsim_options.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -12,7 +13,7 @@ const char* const kBoardSimUsage =
     "                [--deal-after MS | --deal-every MS] [--boards N] [--min-click-gap MS]\n"
     "                [--round-ms MS] [--dialog X Y W H AT FOR] [--deaf-ms MS] [--hang AT FOR]\n"
     "                [--close-ms MS] [--deal-steps MS] [--pair-drawing MS] [--linger MS]\n"
-    "                [--mark-selected]\n"
+    "                [--mark-selected] [--lit-tile COL ROW]\n"
     "  --seed N       board sequence seed (default 1); key N deals the next board\n"
     "  --kinds K      tile kinds, 1 to 104 (default 26)\n"
     "  --fill F       tile pairs, 0 to 104 (default 104: a full board, one empty cell)\n"
@@ -40,7 +41,9 @@ const char* const kBoardSimUsage =
     "                 then counts from the round's end as from an emptied board)\n"
     "  --dialog X Y W H AT FOR  a plain grey W x H rectangle at X Y (window pixels) from AT\n"
     "                 after each deal for FOR (1 or more); a press inside it while it is up\n"
-    "                 is swallowed, one elsewhere plays; when it goes the board is drawn again\n"
+    "                 is swallowed, one elsewhere plays; when it goes the board is drawn again;\n"
+    "                 AT 0 puts it up with the deal, in the board's first picture on screen\n"
+    "                 (--save-bmp still saves the board without it)\n"
     "  --deaf-ms MS   ignore a button press within MS after a deal (default 0: none)\n"
     "  --hang AT FOR  AT after the first deal, take no message for FOR (1 to 60000); then\n"
     "                 handle every message that waited, in order\n"
@@ -57,7 +60,17 @@ const char* const kBoardSimUsage =
     "  --linger MS    for MS after each removed pair, its two tiles as they were; with\n"
     "                 --pair-drawing the frames and the line show over them, and the cells\n"
     "                 show empty once both times have passed\n"
+    "  MS of --pair-drawing and --linger may also be a list SPEC[,SPEC...], a SPEC for each\n"
+    "                 board dealt in turn (the last for every later board), each SPEC MS,\n"
+    "                 MIN-MAX (each pair's own length from MIN to MAX, drawn from a source\n"
+    "                 seeded by --seed, so that runs repeat) or 0 (nothing drawn): e.g.\n"
+    "                 --linger 0,0,0,250 or --pair-drawing 100-800\n"
     "  --mark-selected  frame the selected tile inside its sample rectangle too\n"
+    "  --lit-tile COL ROW  light the tile under the mouse, its sample rectangle brightened\n"
+    "                 halfway to white: at first the one at column COL (1 to 19), row ROW\n"
+    "                 (1 to 11), then the one under the last mouse move, press or release;\n"
+    "                 nothing is lit over an empty cell or off the cells; a new board keeps\n"
+    "                 the lit cell where it is\n"
     "log lines, TIME in microseconds of QueryPerformanceCounter:\n"
     "  TIME lobby                     the lobby is on screen\n"
     "  TIME part DEAL ROWS            a stroke of a deal in steps is on screen: rows 1 to ROWS\n"
@@ -72,6 +85,7 @@ const char* const kBoardSimUsage =
     "  TIME blocked C1 R1 C2 R2       a press on a tile of the selected one's kind that no\n"
     "                                 path joins to it: the selection moves to it\n"
     "  TIME pair C1 R1 C2 R2          a removed pair: the selected tile, then the clicked one\n"
+    "  TIME on-empty C R              a press the rules took on a cell holding no tile\n"
     "  TIME empty                     the last pair of the board was removed\n"
     "  TIME result DEAL TILES         a board leaves the screen (next deal, its round's end, or\n"
     "                                 the program's end) with TILES left\n"
@@ -88,7 +102,9 @@ const char* const kBoardSimUsage =
     "  TIME drawn C1 R1 C2 R2         they are gone, their cells drawn again as they stand\n"
     "  TIME linger C1 R1 C2 R2        a removed pair's tiles are left on screen\n"
     "  TIME lingered C1 R1 C2 R2      they are gone (shown empty unless still framed)\n"
-    "  (a drawing dropped by a new board, a round's end or a dialog's going logs no end)\n";
+    "  (a drawing dropped by a new board, a round's end or a dialog's going logs no end)\n"
+    "  TIME lit C R                   with --lit-tile: the lit cell changed (0 0: none lit, as\n"
+    "                                 over an empty cell, off the cells or on a round's result)\n";
 
 namespace {
 
@@ -127,6 +143,35 @@ bool ParseSeed(const std::string& text, uint64_t& value) {
   return true;
 }
 
+// MS alone, or SPEC[,SPEC...] with each SPEC MS, MIN-MAX or (in a list) 0.
+// On failure `bad` is the SPEC at fault.
+bool ParseDrawingLengths(const std::string& text, DrawingLengths& lengths, std::string& bad) {
+  const bool list = text.find(',') != std::string::npos;
+  lengths.clear();
+  size_t from = 0;
+  for (;;) {
+    const size_t comma = std::min(text.find(',', from), text.size());
+    const std::string spec = text.substr(from, comma - from);
+    const size_t dash = spec.find('-');
+    int64_t low = 0, high = 0;
+    bool good = false;
+    if (dash == std::string::npos) {
+      good = ParseNumber(spec, list ? 0 : 1, kMaxDrawingMs, low);
+      high = low;
+    } else {
+      good = ParseNumber(spec.substr(0, dash), 1, kMaxDrawingMs, low) &&
+             ParseNumber(spec.substr(dash + 1), 1, kMaxDrawingMs, high) && low <= high;
+    }
+    if (!good) {
+      bad = spec;
+      return false;
+    }
+    lengths.push_back({static_cast<int32_t>(low), static_cast<int32_t>(high)});
+    if (comma == text.size()) return true;
+    from = comma + 1;
+  }
+}
+
 }  // namespace
 
 std::optional<BoardSimOptions> ParseBoardSimArgs(const std::vector<std::string>& args, std::string& error) {
@@ -137,11 +182,11 @@ std::optional<BoardSimOptions> ParseBoardSimArgs(const std::vector<std::string>&
     const std::string& name = args[i];
     // Each option and the number of values that follow it.
     static const std::map<std::string, size_t> kKnown = {
-        {"--help", 0},       {"--clearable", 0},    {"--lobby", 0},      {"--seed", 1},         {"--kinds", 1},
-        {"--fill", 1},       {"--board", 1},        {"--save-bmp", 1},   {"--log", 1},          {"--pos", 2},
-        {"--cover", 4},      {"--deal-after", 1},   {"--deal-every", 1}, {"--boards", 1},       {"--min-click-gap", 1},
-        {"--round-ms", 1},   {"--dialog", 6},       {"--hang", 2},       {"--close-ms", 1},     {"--deaf-ms", 1},
-        {"--deal-steps", 1}, {"--pair-drawing", 1}, {"--linger", 1},     {"--mark-selected", 0}};
+        {"--help", 0},       {"--clearable", 0},    {"--lobby", 0},      {"--seed", 1},          {"--kinds", 1},
+        {"--fill", 1},       {"--board", 1},        {"--save-bmp", 1},   {"--log", 1},           {"--pos", 2},
+        {"--cover", 4},      {"--deal-after", 1},   {"--deal-every", 1}, {"--boards", 1},        {"--min-click-gap", 1},
+        {"--round-ms", 1},   {"--dialog", 6},       {"--hang", 2},       {"--close-ms", 1},      {"--deaf-ms", 1},
+        {"--deal-steps", 1}, {"--pair-drawing", 1}, {"--linger", 1},     {"--mark-selected", 0}, {"--lit-tile", 2}};
     const auto known = kKnown.find(name);
     if (known == kKnown.end()) {
       error = "unknown argument \"" + name + "\"";
@@ -240,9 +285,20 @@ std::optional<BoardSimOptions> ParseBoardSimArgs(const std::vector<std::string>&
       if (!milliseconds(1, 1, kMaxDealStepMs, ms)) return notMilliseconds(1, 1, kMaxDealStepMs);
       options.dealStepsMs = ms;
     } else if (name == "--pair-drawing" || name == "--linger") {
-      int32_t ms = 0;
-      if (!milliseconds(1, 1, kMaxDrawingMs, ms)) return notMilliseconds(1, 1, kMaxDrawingMs);
-      (name == "--pair-drawing" ? options.pairDrawingMs : options.lingerMs) = ms;
+      std::string spec;
+      if (!ParseDrawingLengths(value(1), name == "--pair-drawing" ? options.pairDrawing : options.linger, spec)) {
+        // A lone number is told as every other number of milliseconds is.
+        const bool list = value(1).find(',') != std::string::npos;
+        if (!list && value(1).find('-', 1) == std::string::npos) return notMilliseconds(1, 1, kMaxDrawingMs);
+        return bad("\"" + value(1) + "\": \"" + spec + "\" is not MS or MIN-MAX, milliseconds from 1 to " +
+                   std::to_string(kMaxDrawingMs) + " with MIN up to MAX" + (list ? ", nor 0 (nothing drawn)" : ""));
+      }
+    } else if (name == "--lit-tile") {
+      int64_t row = 0;
+      if (!ParseNumber(value(1), 1, kBoardColumns, n) || !ParseNumber(value(2), 1, kBoardRows, row))
+        return bad(quoted(1, 2) + " is not a cell: column 1 to " + std::to_string(kBoardColumns) + ", row 1 to " +
+                   std::to_string(kBoardRows));
+      options.litTile = BoardPoint{static_cast<int32_t>(n), static_cast<int32_t>(row)};
     } else if (name == "--deaf-ms") {
       if (!milliseconds(1, 0, kMaxSessionMs, options.deafMs)) return notMilliseconds(1, 0, kMaxSessionMs);
     } else if (name == "--dialog") {

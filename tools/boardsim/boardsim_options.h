@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "boardgen/board_generator.h"
+#include "boardgen/pair_drawings.h"
 
 namespace tavi::boardgen {
 
@@ -77,16 +78,19 @@ struct BoardSimOptions {
   // down to kFirstStepRows, then kSecondStepRows, then all of them.
   std::optional<int32_t> dealStepsMs;
 
-  // What the game draws over its board (kMaxDrawingMs at most each). With
-  // --pair-drawing, for this long after each removed pair: the line it was
-  // joined by and its two tiles framed. With --linger, for this long after
-  // each removed pair: its two tiles as they were. The pair is gone by the
-  // rules at once; with both, the frames show over the tiles that linger, and
-  // a cell shows empty once both times have passed.
-  std::optional<int32_t> pairDrawingMs;
-  std::optional<int32_t> lingerMs;
+  // What the game draws over its board (kMaxDrawingMs at most each), one
+  // length per board dealt in turn, the last for every later board (none: no
+  // drawing). With --pair-drawing, for this long after each removed pair:
+  // the line it was joined by and its two tiles framed. With --linger, for
+  // this long after each removed pair: its two tiles as they were. The pair
+  // is gone by the rules at once; with both, the frames show over the tiles
+  // that linger, and a cell shows empty once both times have passed.
+  DrawingLengths pairDrawing;
+  DrawingLengths linger;
   // --mark-selected: the selected tile framed inside its sample rectangle too.
   bool markSelected = false;
+  // --lit-tile: the tile under the mouse lit, this cell's at first.
+  std::optional<BoardPoint> litTile;
 
   bool help = false;  // --help: print the usage and end with status 0
 };

@@ -75,17 +75,18 @@ TEST(BoardSimArgs, ReadsEveryOption) {
   o = ParseBoardSimArgs({"--deal-steps", "1000"}, error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->dealStepsMs, 1000);
-  EXPECT_FALSE(o->pairDrawingMs || o->lingerMs || o->markSelected) << "nothing drawn over the board unless asked for";
+  EXPECT_FALSE(!o->pairDrawing.empty() || !o->linger.empty() || o->markSelected || o->litTile)
+      << "nothing drawn over the board unless asked for";
   o = ParseBoardSimArgs({"--pair-drawing", "1", "--linger", "2000", "--mark-selected", "--deal-steps", "5"}, error);
   ASSERT_TRUE(o) << error;
-  EXPECT_EQ(o->pairDrawingMs, 1);
-  EXPECT_EQ(o->lingerMs, 2000);
+  EXPECT_EQ(o->pairDrawing, (DrawingLengths{{1, 1}}));
+  EXPECT_EQ(o->linger, (DrawingLengths{{2000, 2000}}));
   EXPECT_TRUE(o->markSelected);
   EXPECT_EQ(o->dealStepsMs, 5);
   o = ParseBoardSimArgs({"--linger", "1", "--pair-drawing", "2000"}, error);
   ASSERT_TRUE(o) << error;
-  EXPECT_EQ(o->pairDrawingMs, 2000);
-  EXPECT_EQ(o->lingerMs, 1);
+  EXPECT_EQ(o->pairDrawing, (DrawingLengths{{2000, 2000}}));
+  EXPECT_EQ(o->linger, (DrawingLengths{{1, 1}}));
   EXPECT_FALSE(o->markSelected);
 
   o = ParseBoardSimArgs({"--board", "b.txt", "--help", "--lobby"}, error);
@@ -93,6 +94,39 @@ TEST(BoardSimArgs, ReadsEveryOption) {
   EXPECT_EQ(o->boardFile, "b.txt");
   EXPECT_TRUE(o->help);
   EXPECT_TRUE(o->lobby);
+}
+
+TEST(BoardSimArgs, ReadsDrawingLengthsPerBoardAndTheLitTile) {
+  const DrawingLength none{}, fixed250{250, 250};
+  struct Case {
+    std::string text;
+    DrawingLengths lengths;
+  } cases[] = {
+      {"1", {{1, 1}}},
+      {"100-800", {{100, 800}}},
+      {"7-7", {{7, 7}}},
+      {"1-2000", {{1, 2000}}},
+      {"0,0,0,250", {none, none, none, fixed250}},
+      {"250,0", {fixed250, none}},
+      {"5,100-800,2000", {{5, 5}, {100, 800}, {2000, 2000}}},
+  };
+  for (const Case& c : cases) {
+    for (const char* name : {"--pair-drawing", "--linger"}) {
+      std::string error;
+      const std::optional<BoardSimOptions> o = ParseBoardSimArgs({name, c.text}, error);
+      ASSERT_TRUE(o) << name << " " << c.text << ": " << error;
+      const bool line = std::string(name) == "--pair-drawing";
+      EXPECT_EQ(line ? o->pairDrawing : o->linger, c.lengths) << name << " " << c.text;
+      EXPECT_TRUE((line ? o->linger : o->pairDrawing).empty()) << name << " " << c.text;
+    }
+  }
+  std::string error;
+  std::optional<BoardSimOptions> o = ParseBoardSimArgs({"--lit-tile", "1", "11"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->litTile, (BoardPoint{1, 11}));
+  o = ParseBoardSimArgs({"--lit-tile", "19", "1", "--mark-selected"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->litTile, (BoardPoint{19, 1}));
 }
 
 TEST(BoardSimArgs, RejectsBadArgumentsWithAReason) {
@@ -145,6 +179,28 @@ TEST(BoardSimArgs, RejectsBadArgumentsWithAReason) {
       {{"--linger", "-3"}, "--linger: \"-3\" is not a number of milliseconds from 1 to 2000"},
       {{"--linger", "9999999999999999999999"}, "--linger: \"9999999999999999999999\""},
       {{"--mark-selected", "--mark-selected"}, "--mark-selected given twice"},
+      // Lengths that vary, per board or per pair: a lone 0 draws nothing and is no length.
+      {{"--linger", "0"}, "--linger: \"0\" is not a number of milliseconds from 1 to 2000"},
+      {{"--linger", "800-100"},
+       "--linger: \"800-100\": \"800-100\" is not MS or MIN-MAX, milliseconds from 1 to 2000 with MIN up to MAX"},
+      {{"--pair-drawing", "0-5"}, "--pair-drawing: \"0-5\": \"0-5\" is not MS or MIN-MAX"},
+      {{"--pair-drawing", "1-2001"}, "\"1-2001\" is not MS or MIN-MAX"},
+      {{"--pair-drawing", "1--5"}, "\"1--5\" is not MS or MIN-MAX"},
+      {{"--pair-drawing", "100-"}, "\"100-\" is not MS or MIN-MAX"},
+      {{"--linger", "0,0,x"},
+       "--linger: \"0,0,x\": \"x\" is not MS or MIN-MAX, milliseconds from 1 to 2000 with MIN up to MAX, nor 0 "
+       "(nothing drawn)"},
+      {{"--linger", "0,,250"}, "--linger: \"0,,250\": \"\" is not MS or MIN-MAX"},
+      {{"--linger", "250,"}, "--linger: \"250,\": \"\" is not MS"},
+      {{"--linger", ","}, "--linger: \",\": \"\" is not MS"},
+      {{"--pair-drawing", "100,2001"}, "\"2001\" is not MS or MIN-MAX"},
+      {{"--pair-drawing", "100,-5"}, "\"-5\" is not MS or MIN-MAX"},
+      {{"--pair-drawing", "5 - 9"}, "\"5 - 9\" is not MS or MIN-MAX"},
+      {{"--lit-tile", "3"}, "--lit-tile needs two values"},
+      {{"--lit-tile", "0", "5"}, "--lit-tile: \"0 5\" is not a cell: column 1 to 19, row 1 to 11"},
+      {{"--lit-tile", "20", "5"}, "--lit-tile: \"20 5\" is not a cell"},
+      {{"--lit-tile", "5", "12"}, "--lit-tile: \"5 12\" is not a cell"},
+      {{"--lit-tile", "5", "x"}, "--lit-tile: \"5 x\" is not a cell"},
       {{"--hang", "100"}, "--hang needs two values"},
       {{"--hang", "-1", "100"}, "--hang: \"-1\" is not a number of milliseconds from 0 to 3600000"},
       {{"--hang", "0", "0"}, "--hang: \"0\" is not a number of milliseconds from 1 to 60000"},
