@@ -232,8 +232,8 @@ int32_t ClearSession::ReadThenAct(ClearOrder& order, ClearGame& game, const std:
       .meanGapMs = pace_.MeanGapMs(),
       .shortestTakenGapMs = pace_.ShortestTakenGapMs(),
       .crossedMs = crossedMs_,
-      .crossedDrawingMs = CrossedDrawingMs(knowledge_->LongestDrawnMs()),
-      .pairDrawingMs = knowledge_->LongestDrawnMs() ? CrossedDrawingMs(knowledge_->LongestDrawnMs()) : kPairDrawingMs,
+      .crossedDrawingMs = kCrossedDrawingMs,
+      .pairDrawingMs = PairDrawingMs(knowledge_->LongestDrawnMs()),
       .nextJoinedWithout =
           [&](std::span<const BoardPoint> stillThere) { return order.JoinedWithout(*next, stillThere); },
   });

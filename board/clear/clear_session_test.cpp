@@ -70,6 +70,7 @@ TEST(ClearSession, AChangedCellStopsAPacedClearWithNoFurtherPair) {
     std::function<void(PlayedGame&)> change;
     std::initializer_list<BoardPoint> changed;
     size_t pressesAtMost;
+    ClearEnd end = ClearEnd::kBoardChanged;
   };
   const auto everything = [](PlayedGame& g) {
     for (int32_t row = 1; row <= kBoardRows; ++row)
@@ -92,9 +93,10 @@ TEST(ClearSession, AChangedCellStopsAPacedClearWithNoFurtherPair) {
        },
        {{2, 4}, {3, 4}},
        4},
-      // Over a cell that should be empty it may be the game's drawing: the
-      // clear goes on elsewhere until it has stayed longer than that.
-      {"a reshuffle puts a tile where a pair went", 4, [](PlayedGame& g) { g.Put(5, 3, 9); }, {}, 10},
+      // Over a cell that should be empty it may be the game's drawing up to
+      // a second after the last pair across it: the clear goes on elsewhere,
+      // here to its end, and never clicks it.
+      {"a reshuffle puts a tile where a pair went", 4, [](PlayedGame& g) { g.Put(5, 3, 9); }, {}, 12, ClearEnd::kDone},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -110,7 +112,7 @@ TEST(ClearSession, AChangedCellStopsAPacedClearWithNoFurtherPair) {
     game.StartClear();
     game.RunClear();
     ASSERT_TRUE(changed);
-    EXPECT_EQ(game.Session().LastEnd(), ClearEnd::kBoardChanged);
+    EXPECT_EQ(game.Session().LastEnd(), c.end);
     EXPECT_EQ(game.presses.size(), c.pressesAtMost);
     for (const PlayedGame::Press& press : game.presses) EXPECT_FALSE(Covers(press, c.changed));
   }
@@ -346,9 +348,9 @@ TEST(ClearSession, ADroppedSecondPressUnderASelectedFirstTileIsClickedAlone) {
 
 // The game changes while it draws a pair's removal: over the next pair's
 // tiles the change ends the clear once it has rested a deal's stroke; over
-// a cell the game is drawing on, once it has stayed longer than a drawing
-// lasts, the clear going on elsewhere meanwhile. No click ever reaches a
-// changed cell.
+// a cell the game is drawing on, once a drawing can last no longer after
+// the last pair across it, the clear going on elsewhere meanwhile. No click
+// ever reaches a changed cell.
 TEST(ClearSession, AChangeDuringTheGamesDrawingEndsTheClear) {
   struct Case {
     const char* what;
@@ -371,11 +373,13 @@ TEST(ClearSession, AChangeDuringTheGamesDrawingEndsTheClear) {
        {{2, 4}, {3, 4}},
        4,
        kSettleMs + 2 * kDrawingRereadMs},
+      // A second after the pair across it, at five pairs a second: the
+      // pairs of that second, and a read's time.
       {"a dialog over the lit tiles of the pair just removed",
        [](PlayedGame& g) { g.Cover(6, 2); },
        {{6, 2}},
-       10,
-       kPairDrawingMs + 200},
+       4 + 2 * 6,
+       kCrossedDrawingMs + 200},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -61,6 +61,7 @@ class Judgement {
       if (read_.nowMs - clicked.clickedMs < AllowanceMs(clicked)) {
         verdict_.pairs[k] = PairNews::kShown;
         mayStay_.insert(mayStay_.end(), {clicked.pair.first, clicked.pair.second});
+        if (MaybeTooSoon(clicked)) mayBeDropped_.insert(mayBeDropped_.end(), {clicked.pair.first, clicked.pair.second});
         ++left;
         continue;
       }
@@ -76,13 +77,15 @@ class Judgement {
     // a game that shows its pairs at once costs a few ms a pair. A drop found
     // later is clicked again as it was. A tile that shows selected while its
     // partner shows as captured is the same: a game whose tiles linger may
-    // leave the first as it was, selected.
+    // leave the first as it was, selected. Of a game that lingers, a pair
+    // clicked at gaps the game takes was taken, its tiles lingering: the
+    // next needs none of its cells but those of pairs clicked sooner.
     if (!nextShown_) return WaitForDrawing();
     if (pending) {
       // Known to linger from one recent pair on, odd or not: going on
       // costs nothing that a drop found later does not mend.
       const bool lingers = shown_.Longest().value_or(0) > kRepaintAllowanceMs;
-      if (!lingers || !read_.nextJoinedWithout(mayStay_)) return WaitForDrawing();
+      if (!lingers || (!mayBeDropped_.empty() && !read_.nextJoinedWithout(mayBeDropped_))) return WaitForDrawing();
     }
     verdict_.step = PacedStep::kClickNext;
     return std::move(verdict_);
@@ -162,10 +165,15 @@ class Judgement {
   // The allowance before a pair still shown is dropped: the game's time to
   // show a pair when the pace may have made it drop one, else the longest
   // a game's tiles may linger.
-  double AllowanceMs(const ClickedPair& clicked) const {
+  // Whether a gap of its clicks was shorter than any the game was seen to
+  // take (within the margin of a game's own clock): the pace may have made
+  // the game drop one.
+  bool MaybeTooSoon(const ClickedPair& clicked) const {
     const std::optional<double>& taken = read_.shortestTakenGapMs;
-    const bool maybeTooSoon = !taken || std::min(clicked.firstGapMs, clicked.secondGapMs) < *taken - kDropMarginMs;
-    if (!maybeTooSoon) return kLongestDrawingMs;
+    return !taken || std::min(clicked.firstGapMs, clicked.secondGapMs) < *taken - kDropMarginMs;
+  }
+  double AllowanceMs(const ClickedPair& clicked) const {
+    if (!MaybeTooSoon(clicked)) return kLongestDrawingMs;
     if (!verdict_.showMs) return kPairDrawingMs;
     return std::min<double>(kPairDrawingMs, *verdict_.showMs + kRepaintAllowanceMs);
   }
@@ -227,6 +235,8 @@ class Judgement {
   // The cells of the pairs still shown within their time: their tiles may
   // stay, as the game may yet drop them.
   std::vector<BoardPoint> mayStay_;
+  // Those of them clicked sooner than the game was seen to take a click.
+  std::vector<BoardPoint> mayBeDropped_;
   bool nextShown_ = true;
 };
 

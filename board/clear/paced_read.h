@@ -74,9 +74,10 @@ struct PacedRead {
   // By CellIndex: when the last pair whose path may cross the cell was
   // clicked whole (MarkPathCells); empty when none was.
   std::span<const double> crossedMs;
-  // How long after that the drawing may last (CrossedDrawingMs), and how
+  // How long after that the drawing may last (kCrossedDrawingMs), and how
   // long a drawing may stay unchanged over a cell that should be empty
-  // (kPairDrawingMs, or as long as the run saw the game draw).
+  // (PairDrawingMs: kPairDrawingMs, or as long as the run saw the game
+  // draw).
   double crossedDrawingMs = kCrossedDrawingMs;
   double pairDrawingMs = kPairDrawingMs;
   // Whether `next` is joined even with tiles back in these cells

@@ -87,6 +87,7 @@ struct Scene {
   std::optional<double> shortestTakenGapMs;
   std::vector<double> crossedMs;
   double crossedDrawingMs = kCrossedDrawingMs;
+  double pairDrawingMs = kPairDrawingMs;
 };
 
 PacedVerdict Judge(Scene& s, double nowMs = kNow) {
@@ -136,6 +137,7 @@ PacedVerdict Judge(Scene& s, double nowMs = kNow) {
       .shortestTakenGapMs = s.shortestTakenGapMs,
       .crossedMs = s.crossedMs,
       .crossedDrawingMs = s.crossedDrawingMs,
+      .pairDrawingMs = s.pairDrawingMs,
       .nextJoinedWithout =
           [&](std::span<const BoardPoint> stillThere) {
             s.askedStillThere.assign(stillThere.begin(), stillThere.end());
@@ -601,24 +603,39 @@ TEST(PacedRead, DrawingsAndLingeringAreJudgedOnWhatTheRunSaw) {
          crossed(s, line, kNow - kCrossedDrawingMs);
        },
        Ends(ClearEnd::kBoardChanged)},
-      {"a game seen to draw 400 ms: 600 ms after the pair",
+      {"a line unchanged 650 ms, no pair across it", [&](Scene& s) { lineFor(s, 650); }, Ends(ClearEnd::kBoardChanged)},
+      {"... of a game seen to draw 500 ms over a pair's cells",
        [&](Scene& s) {
-         lineFor(s, 1200);
-         crossed(s, line, kNow - 600);
-         s.crossedDrawingMs = CrossedDrawingMs(400);
-       },
-       Ends(ClearEnd::kBoardChanged)},
-      {"... 599 ms after it",
-       [&](Scene& s) {
-         lineFor(s, 1200);
-         crossed(s, line, kNow - 599);
-         s.crossedDrawingMs = CrossedDrawingMs(400);
+         lineFor(s, 650);
+         s.pairDrawingMs = PairDrawingMs(500);
        },
        Go()},
+      {"... unchanged as long as that and the slack",
+       [&](Scene& s) {
+         lineFor(s, 500 + kDrawingSlackMs);
+         s.pairDrawingMs = PairDrawingMs(500);
+       },
+       Ends(ClearEnd::kBoardChanged)},
       {"a pair shown 700 ms, clicked at gaps the game takes: its tiles linger",
        [](Scene& s) {
          s.Clicked(kFirst, kNow - 700);
          s.shortestTakenGapMs = 90;
+       },
+       kReread},
+      {"... of a game known to linger: the next goes on, whatever its path",
+       [](Scene& s) {
+         s.showMs = 250;
+         s.joined = false;
+         s.Clicked(kFirst, kNow - 700);
+         s.shortestTakenGapMs = 90;
+       },
+       Go()},
+      {"... but for a pair clicked sooner than the game took a click",
+       [](Scene& s) {
+         s.showMs = 250;
+         s.joined = false;
+         s.Clicked(kFirst, kNow - 200);
+         s.shortestTakenGapMs = 91 + kDropMarginMs;
        },
        kReread},
       {"... until tiles may linger no more",
@@ -639,7 +656,15 @@ TEST(PacedRead, DrawingsAndLingeringAreJudgedOnWhatTheRunSaw) {
          s.shortestTakenGapMs = 90 + kDropMarginMs;
        },
        kReread},
-      {"a game that showed its pairs at once, a pair shown 100 ms, a gap the game takes: lingering",
+      {"... at the end of the clear: it waits for them to go",
+       [](Scene& s) {
+         s.Clicked(kFirst, kNow - 700);
+         s.shortestTakenGapMs = 90;
+         s.next.reset();
+       },
+       kReread},
+      {"a game that showed its pairs at once, a pair shown 100 ms, a gap the game takes: lingering, and the "
+       "next waits, as for a game that shows its pairs at once",
        [](Scene& s) {
          s.showMs = 0;
          s.Clicked(kFirst, kNow - 100);

@@ -36,17 +36,21 @@ inline constexpr int32_t kDrawingRereadMs = 20;
 // A drawing over a cell may last this long after the last pair whose path
 // may cross it, whatever it shows meanwhile: lines of pairs that follow each
 // other faster than they are drawn overlap, and keep a cell drawn over for
-// longer than any one of them. Once the run has seen how long the game
-// draws after a pair, that and kCrossedDrawingSlackMs more, no less than
-// kPairDrawingMs (CrossedDrawingMs): a read that saw a pair's cells drawn
-// over falls short of the drawing's end by up to the time between reads.
+// longer than any one of them; and a game's drawings may differ in length
+// from pair to pair, so what the run saw of the last ones does not shorten
+// it.
 inline constexpr int32_t kCrossedDrawingMs = kLongestDrawingMs;
-inline constexpr int32_t kCrossedDrawingSlackMs = 200;
-inline double CrossedDrawingMs(std::optional<double> longestDrawnMs) {
-  if (!longestDrawnMs) return kCrossedDrawingMs;
-  const double ms = *longestDrawnMs + kCrossedDrawingSlackMs;
-  return ms < kPairDrawingMs ? kPairDrawingMs : ms < kCrossedDrawingMs ? ms : kCrossedDrawingMs;
+// How long a drawing may stay unchanged over a cell that should be empty:
+// kPairDrawingMs, or as long as the run saw the game draw over the cells of
+// a pair (`longestDrawnMs`) and kDrawingSlackMs more, up to
+// kLongestDrawingMs: a read that saw a pair's cells drawn over falls short
+// of the drawing's end by up to the time between reads.
+inline constexpr int32_t kDrawingSlackMs = 200;
+inline double PairDrawingMs(std::optional<double> longestDrawnMs) {
+  const double ms = longestDrawnMs.value_or(0) + kDrawingSlackMs;
+  return ms < kPairDrawingMs ? kPairDrawingMs : ms < kLongestDrawingMs ? ms : kLongestDrawingMs;
 }
+
 // Two reads of a cell this far apart are a repaint apart: a cell caught
 // half repainted shows otherwise at the second.
 inline constexpr int32_t kRepaintMs = kDrawingRereadMs;
@@ -62,11 +66,11 @@ inline double DrawingAfterPairMs(double drawnMs) {
 // Whether a cell that shows something else than it should may still be the
 // game's drawing: it has shown what it shows since `sinceMs`, for less than
 // the longest drawing after a pair (`pairDrawingMs`: kPairDrawingMs, or
-// what the run saw the game draw, CrossedDrawingMs) over a cell that should
+// what the run saw the game draw, PairDrawingMs) over a cell that should
 // be empty, or than a deal's stroke (kSettleMs) over any other; and
 // something else than it should since `otherSinceMs`, less than
 // kLongestDrawingMs. Or the last pair whose path may cross it was clicked
-// at `crossedMs`, less than `crossedDrawingMs` ago (CrossedDrawingMs).
+// at `crossedMs`, less than `crossedDrawingMs` ago (kCrossedDrawingMs).
 inline bool MayBeDrawing(bool shouldBeEmpty, double otherSinceMs, double sinceMs, double nowMs,
                          double crossedMs = -1e300, double crossedDrawingMs = kCrossedDrawingMs,
                          double pairDrawingMs = kPairDrawingMs) {
