@@ -2,7 +2,9 @@
 # The pace a paced clear achieves: tavi.exe under Wine, five pairs a second
 # chosen, clears one board of 30 pairs after a Home press and, with auto
 # clear ticked, a session of 5 such boards dealt one after another, in each
-# variant of the game (plain, drawing, linger, drops, drawing+drops); the
+# variant of the game (plain, drawing, linger, drops, drawing+drops, and
+# drawings of other lengths, lingering after boards shown at once, an
+# evening's game: --variants in the program's usage); the
 # pairs a second come from the simulator's log (first press to `empty`), with
 # the presses dropped and refused and the tool's CPU a pair. ROUNDS rounds
 # (default 2); BASELINE (or TAVI_BENCH_BASELINE), another build's tavi.exe,
