@@ -118,6 +118,18 @@ run_inspect(noise.txt)
 if(NOT (status EQUAL 1 AND out STREQUAL "" AND err MATCHES "^${not_understood}$"))
   fail("no image")
 endif()
+# A single picture that holds no board says so and exits 3, with no report
+# and no picture; given among others it is printed as the engine sees it.
+run_inspect(--picture refused.png black.bmp)
+if(NOT (status EQUAL 3 AND out STREQUAL ""
+        AND err STREQUAL "tavi-inspect: black.bmp holds no board: every cell shows the same picture\n"
+        AND NOT EXISTS ${BOARDS}/refused.png))
+  fail("no board")
+endif()
+run_inspect(black.bmp black.bmp)
+if(NOT (status EQUAL 0 AND err STREQUAL "" AND out MATCHES "^capture 1 black.bmp\n.*left 209\ncapture 2 black.bmp\n"))
+  fail("no board among others")
+endif()
 run_inspect(--picture refused.jpg clearable.bmp)
 if(NOT (status EQUAL 2 AND out STREQUAL "" AND err MATCHES "^tavi-inspect: --picture refused.jpg: the pictures are PNG files"
         AND NOT EXISTS ${BOARDS}/refused.jpg))

@@ -58,12 +58,17 @@ constexpr const char* kHelp =
     "An image smaller than the %CORNER% corner the board lies in is named on\n"
     "stderr with the number of cells it holds whole.\n"
     "\n"
+    "When the single file given holds no board (every cell shows one picture,\n"
+    "no two cells show the same tile, or none that may be paired, whichever\n"
+    "empty cell is taken), stderr says so in one line and neither report nor\n"
+    "picture is made. A stuck board given alone shows its empty cells empty.\n"
+    "\n"
     "Exit status: 0 when every file was understood as an image; 1 when some\n"
     "file was not (it is named on stderr; the engine sees no picture in it;\n"
     "when no file is an image, no report is printed); 2 for a usage error\n"
     "(--picture with a name not ending in .png is one), a file that cannot be\n"
     "read, a PNG that cannot be decoded, a JPEG, or a picture that cannot be\n"
-    "written.\n";
+    "written; 3 when the single file given holds no board.\n";
 
 // Keeps the pairs of the current tick.
 class TickRecorder final : public PairClicks {
@@ -73,19 +78,63 @@ class TickRecorder final : public PairClicks {
   std::vector<TilePair> pairs;
 };
 
-ClassGrid Classes(const BoardEngine& engine) {
+ClassGrid Classes(const BoardCells& grid) {
   ClassGrid classes{};
-  for (const CellIndex k : kEveryCell) classes[k] = engine.Cell(k).tileClass;
+  for (const CellIndex k : kEveryCell) classes[k] = grid.At(k).tileClass;
   return classes;
 }
 
-// Tiles left that the clear loop could still pair; the others only block.
-int32_t PairableTilesLeft(const BoardEngine& engine) {
+int32_t TilesLeft(const BoardCells& grid) {
   int32_t count = 0;
-  for (const CellIndex k : kEveryCell) {
-    count += engine.Cell(k).tileClass != 0 && !engine.Cell(k).neverPaired ? 1 : 0;
-  }
+  for (const CellIndex k : kEveryCell) count += grid.At(k).tileClass != 0 ? 1 : 0;
   return count;
+}
+
+// Tiles left that the clear loop could still pair; the others only block.
+int32_t PairableTilesLeft(const BoardCells& grid) {
+  int32_t count = 0;
+  for (const CellIndex k : kEveryCell) count += grid.At(k).tileClass != 0 && !grid.At(k).neverPaired ? 1 : 0;
+  return count;
+}
+
+// Why a capture holds no board, from its classification with no empty cell
+// (what the engine falls back to when nothing it learns leaves a pair);
+// empty when it holds one. Taking any image as the empty cell only turns
+// tiles into empty cells, so when no two cells that may be paired show one
+// tile here, no empty cell the engine could learn gives it a pair either;
+// and the tool, seeing no pair, clicks nothing on it.
+std::string NoBoardReason(const Classification& withoutEmptyCell) {
+  const Classification& c = withoutEmptyCell;
+  if (c.images.size() == 1) return "every cell shows the same picture";
+  std::vector<int32_t> cellsOf(c.images.size(), 0);
+  for (const uint16_t n : c.imageOf) ++cellsOf[n];
+  for (const CellIndex k : kEveryCell) {
+    if (cellsOf[c.imageOf[static_cast<size_t>(k - 1)]] > 1 && !c.grid.At(k).neverPaired) return "";
+  }
+  std::vector<size_t> repeated;
+  for (size_t n = 0; n < c.images.size(); ++n) {
+    if (cellsOf[n] > 1) repeated.push_back(n);
+  }
+  // One plain picture in several cells is what the empty cells of a board
+  // show: the other cells are then tiles of one cell each.
+  if (repeated.empty() || (repeated.size() == 1 && IsNearUniform(c.images[repeated[0]])))
+    return "no two cells show the same tile";
+  return "no pair to clear: each picture seen in more than one cell is plain or one-axis, and such cells are "
+         "never paired";
+}
+
+// A stuck board given alone: no pair links with its empty cell, so the
+// engine took it as if it had learned none, and its empty cells read as one
+// class of tiles. The report shows them empty instead when the first
+// near-uniform image standing in several cells (the empty cell wary
+// learning would take) leaves no pair either, so that the report still
+// clicks nothing, as the tool does; nothing otherwise, and the engine keeps
+// what it took.
+std::optional<Classification> StuckBoardAsSeen(const BoardEngine& engine, bool clickedAny) {
+  if (clickedAny || !engine.classifier.EmptyCellImage().empty()) return std::nullopt;
+  Classification seen = ClassifyCapture(engine.classifier.Capture(), {}, EmptyCellLearning::kWary);
+  if (!seen.learned || kBoardCells - TilesLeft(seen.grid) < 2 || engine.LeavesPair(seen)) return std::nullopt;
+  return seen;
 }
 
 void AppendBoard(const ClassGrid& classes, std::string& out) {
@@ -228,46 +277,56 @@ Inspection Inspect(const std::vector<Capture>& captures, const Options& options)
   engine.order.SetPlanMode(options.planMode, options.planModeNodes);
   Inspection result;
   std::string& out = result.report;
+  const bool alone = captures.size() == 1;
   for (size_t i = 0; i < captures.size(); ++i) {
     out += "capture " + std::to_string(i + 1) + " " + captures[i].name + "\n";
     engine.CaptureBoard(captures[i].bytes);
-    result.understood.push_back(engine.classifier.BoardBitmap().HasImage());
+    const bool image = engine.classifier.BoardBitmap().HasImage();
+    result.understood.push_back(image);
     result.sizes.push_back({engine.classifier.BoardBitmap().Width(), engine.classifier.BoardBitmap().Height()});
-    const ClassGrid captured = Classes(engine);
-    // The plan pairs what the clear loop may pair: covered cells only block.
-    const ClassGrid pairable = PlanClasses(engine.BoardGrid());
-    AppendBoard(captured, out);
-    out += "classes " + std::to_string(engine.classifier.TileClassCount()) + "\n";
-    if (options.planMode) out += engine.order.FollowingPlan() ? "order plan\n" : "order scan\n";
+    if (alone && image) {
+      result.noBoard = NoBoardReason(ClassifyCapture(engine.classifier.Capture(), {}, EmptyCellLearning::kNone));
+    }
+    const BoardCells takenGrid = engine.BoardGrid();
+    const bool followingPlan = engine.order.FollowingPlan();
     // Every step clears a pair or stops the timer, so this ends within 105 steps.
     std::vector<TilePair> cleared;
+    std::string clearLines;
     for (int32_t tick = 1, interval = 1; interval != 0; ++tick) {
       recorder.pairs.clear();
       interval = ClearTick(engine.order, recorder);
-      if (options.ticks && !recorder.pairs.empty()) out += "tick " + std::to_string(tick) + "\n";
-      for (const TilePair& p : recorder.pairs) AppendPair(p, out);
+      if (options.ticks && !recorder.pairs.empty()) clearLines += "tick " + std::to_string(tick) + "\n";
+      for (const TilePair& p : recorder.pairs) AppendPair(p, clearLines);
       cleared.insert(cleared.end(), recorder.pairs.begin(), recorder.pairs.end());
     }
-    out += "left " + std::to_string(engine.TilesLeft()) + "\n";
+    // The board as taken and as the clear left it: the engine's, or a stuck
+    // board's with its empty cells shown empty (nothing was cleared then).
+    const std::optional<Classification> stuck = alone ? StuckBoardAsSeen(engine, !cleared.empty()) : std::nullopt;
+    const BoardCells& before = stuck ? stuck->grid : takenGrid;
+    const BoardCells& after = stuck ? stuck->grid : engine.BoardGrid();
+    const int32_t classCount = stuck ? stuck->tileClassCount : engine.classifier.TileClassCount();
+    const ClassGrid captured = Classes(before);
+    AppendBoard(captured, out);
+    out += "classes " + std::to_string(classCount) + "\n";
+    if (options.planMode) out += followingPlan ? "order plan\n" : "order scan\n";
+    out += clearLines;
+    out += "left " + std::to_string(TilesLeft(after)) + "\n";
     std::optional<Plan> plan;
     if (options.plan && options.planMode) {
       plan = engine.order.LastPlanSearch();
-    } else if (options.plan && PairableTilesLeft(engine) != 0) {
-      plan = SearchPlan(pairable, options.planNodes);
+    } else if (options.plan && PairableTilesLeft(after) != 0) {
+      // The plan pairs what the clear loop may pair: covered cells only block.
+      plan = SearchPlan(PlanClasses(before), options.planNodes);
     }
     if (plan) AppendPlan(*plan, out);
     if (!options.pictures) continue;
-    const PictureMarks marks{captured, cleared, Classes(engine),
-                             PictureLegend(engine.classifier.TileClassCount(), "PAIRS CLEARED", cleared.size(),
-                                           engine.TilesLeft())};
+    const PictureMarks marks{captured, cleared, Classes(after),
+                             PictureLegend(classCount, "PAIRS CLEARED", cleared.size(), TilesLeft(after))};
     result.pictures.push_back(DrawPicture(engine.classifier.BoardBitmap(), marks));
     result.planPictures.emplace_back();
     if (plan && plan->outcome == Plan::Outcome::kClears) {
       const PictureMarks planned{
-          captured,
-          plan->pairs,
-          {},
-          PictureLegend(engine.classifier.TileClassCount(), "PLAN: PAIRS", plan->pairs.size(), 0)};
+          captured, plan->pairs, {}, PictureLegend(classCount, "PLAN: PAIRS", plan->pairs.size(), 0)};
       result.planPictures.back() = DrawPicture(engine.classifier.BoardBitmap(), planned);
     }
   }
@@ -375,6 +434,15 @@ int RunInspect(const std::vector<std::string>& args, std::string& out, std::stri
            " pixels, less than the " + std::to_string(kBoardImageWidth) + " x " + std::to_string(kBoardImageHeight) +
            " corner the board lies in: it holds " + std::to_string(WholeCells(size.x, size.y)) + " of the board's " +
            std::to_string(kBoardCells) + " cells whole; every pixel beyond it reads black\n";
+  }
+  // A single picture that holds no board (a photo, Tavi's own window, a
+  // black read) would print 209 tiles and "left 209", which reads like a
+  // stuck board: it is said instead, and neither report nor picture is
+  // made. Several captures are each printed as the engine sees them, since
+  // each one changes what it knows for the next.
+  if (!inspection.noBoard.empty()) {
+    err += "tavi-inspect: " + captures[0].name + " holds no board: " + inspection.noBoard + "\n";
+    return kNoBoardStatus;
   }
   // With no image at all the report would only show an empty board, which
   // reads like a cleared one. Among images, a file that is none keeps its

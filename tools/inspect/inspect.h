@@ -34,6 +34,9 @@ struct Inspection {
   std::vector<PixelPoint> sizes;      // per capture: the image's width and height, 0 0 for no image
   std::vector<ByteSet> pictures;      // per capture as PNG, with Options::pictures
   std::vector<ByteSet> planPictures;  // per capture as PNG; empty unless a plan clears the board
+  // A single capture that is an image and holds no board: why, in words
+  // ("no two cells show the same tile", ...); else empty.
+  std::string noBoard;
 };
 
 // All captures through one engine, in order, so that the learned empty cell
@@ -53,10 +56,21 @@ struct Inspection {
 // With `planMode` the plan lines are those of the engine's own search,
 // printed when it made one (the scan order would have left tiles).
 // Lines end in LF. Pictures never change the report.
+//
+// When a single capture is a stuck board, which the engine takes without an
+// empty cell since no pair links with the one it learned, the cells of the
+// first near-uniform image standing in several cells print as 0, the class
+// count and the tiles left leave them out, and the plan is searched without
+// them, as long as that leaves no pair either (the pairs printed, none,
+// stay the tool's). Among several captures each is printed as the engine
+// took it.
 Inspection Inspect(const std::vector<Capture>& captures, const Options& options);
 inline std::string InspectCaptures(const std::vector<Capture>& captures, bool ticks) {
   return Inspect(captures, {.ticks = ticks}).report;
 }
+
+// The exit status for a single file that holds no board.
+inline constexpr int kNoBoardStatus = 3;
 
 // The whole command, given the arguments after the program name. Fills `out`
 // (stdout) and `err` (stderr) and returns the exit status:
@@ -67,7 +81,10 @@ inline std::string InspectCaptures(const std::vector<Capture>& captures, bool ti
 //   2  a usage error (--picture with a name not ending in .png included), a
 //      file that cannot be read, a PNG that cannot be decoded or a JPEG
 //      (then `out` stays empty and no picture is written), or a picture that
-//      cannot be written (the report is still printed).
+//      cannot be written (the report is still printed);
+//   3  (kNoBoardStatus) the single file given is an image that holds no
+//      board: stderr says "tavi-inspect: FILE holds no board: " and
+//      Inspection::noBoard; `out` stays empty and no picture is written.
 // An image smaller than the kBoardImageWidth x kBoardImageHeight corner the
 // board lies in is reported as any other, with one line on stderr saying how
 // many of the board's cells it holds whole.

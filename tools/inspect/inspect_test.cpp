@@ -88,6 +88,55 @@ TEST(InspectReport, CapturesShareTheLearnedEmptyCell) {
   EXPECT_EQ(report.substr(report.size() - 19), "classes 1\nleft 209\n");
 }
 
+// A stuck board alone: the engine takes it without an empty cell (no pair
+// links with the one it learned), and today's report would count its empty
+// cells as 205 tiles. Shown alone, they are empty; in a sequence each
+// capture is what the engine took; and the tool's clicks, none, stay.
+TEST(InspectReport, AStuckBoardAloneShowsItsEmptyCells) {
+  boardgen::BoardLayout stuck;
+  stuck.At(1, 1) = stuck.At(2, 2) = 1;
+  stuck.At(2, 1) = stuck.At(1, 2) = 2;
+  const Capture capture{"stuck.bmp", boardgen::RenderBoardBmp(stuck)};
+  const std::string zeros = " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
+  std::string board = "capture 1 stuck.bmp\n1 2" + zeros + "\n2 1" + zeros + "\n";
+  for (int i = 0; i < 9; ++i) board += "0 0" + zeros + "\n";
+  EXPECT_EQ(Inspect({capture}, {.plan = true}).report, board + "classes 2\nleft 4\nplan none\n");
+  EXPECT_EQ(Inspect({capture}, {.planMode = true}).report, board + "classes 2\norder scan\nleft 4\n");
+  // As the first of a sequence, as the engine took it: the empty cells a
+  // third class that is never paired.
+  const std::string first = Inspect({capture, capture}, {}).report;
+  EXPECT_NE(first.find("capture 1 stuck.bmp\n1 2 3 3 3"), std::string::npos);
+  EXPECT_NE(first.find("classes 3\nleft 209\ncapture 2 "), std::string::npos);
+  // After a board that taught the empty cell, a stuck board is seen as
+  // alone.
+  boardgen::BoardLayout taught;
+  taught.At(18, 11) = taught.At(19, 11) = 4;
+  const std::string afterBoard = Inspect({{"taught.bmp", boardgen::RenderBoardBmp(taught)}, capture}, {}).report;
+  EXPECT_NE(afterBoard.find("capture 2 stuck.bmp\n1 2 0 0"), std::string::npos);
+  EXPECT_EQ(afterBoard.substr(afterBoard.size() - 17), "classes 2\nleft 4\n");
+
+  // A plain notice over one cell is the first near-uniform image, so the
+  // engine learns it, finds no pair and takes the board without an empty
+  // cell; with the board's own empty cell the tiles of kind 3 would pair,
+  // which the tool does not do: the report stays as the engine took it.
+  DibImage notice = testing::NewWindowImage();
+  testing::PaintFlat(notice, 1, 1, 0x808080);
+  testing::PaintTiles(notice, {{3, 1, 3}, {5, 1, 3}});
+  const std::string noticeReport = Inspect({{"notice.bmp", notice.GetData()}}, {}).report;
+  EXPECT_EQ(PairLines(noticeReport), std::vector<std::string>{});
+  EXPECT_NE(noticeReport.find("capture 1 notice.bmp\n1 2 3 2 3 2"), std::string::npos);
+  EXPECT_EQ(noticeReport.substr(noticeReport.size() - 19), "classes 3\nleft 209\n");
+
+  // A full board walled in, one plain cell on it: a plain picture in one
+  // cell only is not taken for the empty cells.
+  DibImage full = testing::NewWindowImage();
+  for (const CellIndex k : kEveryCell) testing::PaintTile(full, PointOfCell(k).x, PointOfCell(k).y, 100 + k);
+  testing::PaintTiles(full, {{1, 1, 3}, {3, 1, 3}});
+  testing::PaintFlat(full, 10, 6, 0x808080);
+  const std::string fullReport = Inspect({{"full.bmp", full.GetData()}}, {}).report;
+  EXPECT_EQ(fullReport.substr(fullReport.size() - 21), "classes 208\nleft 209\n");
+}
+
 TEST(InspectReport, PairsFollowTheGeneratorsScanOrderAndTicksGroupEightyEight) {
   boardgen::BoardLayout layout = boardgen::GenerateBoard({.seed = 31, .kinds = 20, .pairs = 104, .clearable = true});
   const ByteSet snapshot = boardgen::RenderBoardBmp(layout);
@@ -244,6 +293,115 @@ TEST(InspectCommand, SaysWhatItsInputHolds) {
   EXPECT_FALSE(std::filesystem::exists(jpgPicture + ".part"));
   EXPECT_FALSE(std::filesystem::exists(bare));
   EXPECT_TRUE(std::filesystem::exists(dir / "out.PNG"));
+  std::filesystem::remove_all(dir);
+}
+
+// A single picture that holds no board says so in one line and exits 3,
+// with no report and no picture; the same picture among others is printed
+// as the engine sees it, and anything the tool would click is a board.
+TEST(InspectCommand, SaysWhenASinglePictureHoldsNoBoard) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tavi_inspect_no_board_test";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const auto file = [&](const std::string& name, DibImage& image) {
+    WriteBytes(dir / name, image.GetData());
+    return (dir / name).string();
+  };
+  // Every cell a picture of its own, as a photo shows; `rows` of them, the
+  // rest plain.
+  const auto photo = [](int32_t rows) {
+    DibImage image = testing::NewWindowImage();
+    for (const CellIndex k : kEveryCell) {
+      if (PointOfCell(k).y <= rows) testing::PaintTile(image, PointOfCell(k).x, PointOfCell(k).y, 100 + k);
+    }
+    return image;
+  };
+  DibImage black;
+  ASSERT_TRUE(black.Create(800, 600, 24, 0));
+  // A window of plain parts in two colours and a gradient repeated (one-axis:
+  // every pixel row the same), with a few pictures once each.
+  DibImage window = photo(2);
+  for (int32_t column = 1; column <= 6; ++column) testing::PaintFlat(window, column, 5, 0xFFFFFF);
+  for (const int32_t column : {3, 9}) {
+    const PixelPoint origin = CellSampleOrigin(column, 8);
+    for (int32_t v = 0; v < kCellSampleHeight; ++v) {
+      for (int32_t u = 0; u < kCellSampleWidth; ++u) window.SetPixel(origin.x + u, origin.y + v, 0x0A0B0C * u);
+    }
+  }
+  // Pictures of their own but for two plain cells side by side with one dot
+  // off their colour: not one-axis, so the tool pairs them, and that is a
+  // board.
+  DibImage dotted = photo(11);
+  for (const int32_t column : {1, 2}) {
+    testing::PaintFlat(dotted, column, 1, 0x404040);
+    const PixelPoint origin = CellSampleOrigin(column, 1);
+    dotted.SetPixel(origin.x + 13, origin.y + 15, 0xFFFFFF);
+  }
+  DibImage smallBlank = testing::NewWindowImage(250, 260);
+  DibImage board = testing::NewWindowImage();
+  testing::PaintTiles(board, {{1, 1, 4}, {2, 1, 4}});
+
+  DibImage blank = testing::NewWindowImage(), whole = photo(11), part = photo(10);
+  const std::string blankFile = file("blank.bmp", blank);
+  const std::string blackFile = file("black.bmp", black);
+  const std::string photoFile = file("photo.bmp", whole);
+  const std::string partFile = file("part.bmp", part);
+  const std::string windowFile = file("window.bmp", window);
+  const std::string dottedFile = file("dotted.bmp", dotted);
+  const std::string smallFile = file("small.bmp", smallBlank);
+  const std::string boardFile = file("board.bmp", board);
+  const std::string picture = (dir / "pic.png").string();
+  const auto noBoard = [](const std::string& name, const std::string& why) {
+    return "tavi-inspect: " + name + " holds no board: " + why + "\n";
+  };
+  const std::string same = "every cell shows the same picture";
+  const std::string noTwo = "no two cells show the same tile";
+  const std::string noPair =
+      "no pair to clear: each picture seen in more than one cell is plain or one-axis, and such cells are never paired";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+    std::string lastLine;  // of the report; empty: no report
+  };
+  const Case cases[] = {
+      {{blankFile}, 3, noBoard(blankFile, same), ""},
+      {{"--plan", "--picture", picture, blackFile}, 3, noBoard(blackFile, same), ""},
+      {{photoFile}, 3, noBoard(photoFile, noTwo), ""},
+      {{"--plan-mode", partFile}, 3, noBoard(partFile, noTwo), ""},
+      {{"--ticks", windowFile}, 3, noBoard(windowFile, noPair), ""},
+      {{smallFile},
+       3,
+       "tavi-inspect: " + smallFile +
+           " is 250 x 260 pixels, less than the 598 x 565 corner the board lies in: it holds 14 of the board's 209 "
+           "cells whole; every pixel beyond it reads black\n" +
+           noBoard(smallFile, noPair),
+       ""},
+      {{dottedFile}, 0, "", "left 207"},
+      {{boardFile}, 0, "", "left 0"},
+      // A sequence prints each capture as today.
+      {{blankFile, blankFile}, 0, "", "left 209"},
+      {{photoFile, boardFile}, 0, "", "left 0"},
+      {{boardFile, photoFile}, 0, "", "left 209"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    std::string out = "stale", err;
+    EXPECT_EQ(RunInspect(c.args, out, err), c.status);
+    EXPECT_EQ(err, c.err);
+    if (c.lastLine.empty()) {
+      EXPECT_EQ(out, "");
+    } else {
+      ASSERT_GT(out.size(), c.lastLine.size());
+      EXPECT_EQ(out.substr(out.size() - c.lastLine.size() - 1), c.lastLine + "\n");
+    }
+  }
+  EXPECT_EQ(kNoBoardStatus, 3);
+  EXPECT_FALSE(std::filesystem::exists(picture));
+  EXPECT_FALSE(std::filesystem::exists(picture + ".part"));
+  std::string out, err;
+  ASSERT_EQ(RunInspect({dottedFile}, out, err), 0);
+  EXPECT_EQ(PairLines(out), std::vector<std::string>{"pair 1 1 2 1"});
   std::filesystem::remove_all(dir);
 }
 
@@ -581,10 +739,11 @@ TEST(InspectPicture, AVeryWideOrTallImageGivesABoundedPicture) {
   for (const Case& c : {Case{"wide.png", {kPictureMaxSide - 1, 0}, {kPictureMaxSide - 1, 1}},
                         Case{"tall.bmp", {0, kPictureMaxSide - 1}, {1, kPictureMaxSide - 1}}}) {
     SCOPED_TRACE(c.file);
-    const std::string picture = (dir / "pic.png").string();
+    // Given twice: alone, a picture that holds no board gets no picture.
+    const std::string file = (dir / c.file).string();
     std::string out, err;
-    ASSERT_EQ(RunInspect({"--picture", picture, (dir / c.file).string()}, out, err), 0) << err;
-    std::ifstream in(picture, std::ios::binary);
+    ASSERT_EQ(RunInspect({"--picture", (dir / "pic.png").string(), file, file}, out, err), 0) << err;
+    std::ifstream in(dir / "pic-1.png", std::ios::binary);
     const ByteSet png{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     ByteSet bmp;
     std::string reason;

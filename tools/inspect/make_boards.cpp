@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "services/dib_image.h"
 #include "boardgen/board_generator.h"
+#include "services/dib_image.h"
 #include "tools/inspect/deadend_boards.h"
 #include "tools/inspect/png_codec.h"
 
@@ -54,13 +54,16 @@ int main() {
   // A PNG signature over bytes that are no PNG, and the start of a JPEG.
   ByteSet broken{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
   const ByteSet jpeg{0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0};
+  // A window read black, as a board drawn by the graphics card may read.
+  tavi::DibImage black;
+  black.Create(kWindowWidth, kWindowHeight, 24, 0);
   const bool ok = WriteFile("noise.txt", noise) && WriteFile("clearable.bmp", clearable) &&
                   WriteFile("mixed.bmp", RenderBoardBmp(mixed, 5)) &&
                   WriteFile("small.bmp", Cropped(RenderBoardBmp(mixed), 250, 260)) &&
                   WriteFile("reordered.bmp", reordered) &&
                   WriteFile("crossed.bmp", RenderBoardBmp(tavi::inspect::CrossedDeadEnd())) &&
                   WriteFile("reordered.png", AsPng(reordered)) && WriteFile("broken.png", broken) &&
-                  WriteFile("photo.jpg", jpeg);
+                  WriteFile("photo.jpg", jpeg) && WriteFile("black.bmp", black.GetData());
   if (!ok) std::fputs("tavi_inspect_boards: cannot write the board files\n", stderr);
   return ok ? 0 : 1;
 }
