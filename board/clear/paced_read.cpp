@@ -82,10 +82,8 @@ class Judgement {
     // next needs none of its cells but those of pairs clicked sooner.
     if (!nextShown_) return WaitForDrawing();
     if (pending) {
-      // Known to linger from one recent pair on, odd or not: going on
-      // costs nothing that a drop found later does not mend.
-      const bool lingers = shown_.Longest().value_or(0) > kRepaintAllowanceMs;
-      if (!lingers || (!mayBeDropped_.empty() && !read_.nextJoinedWithout(mayBeDropped_))) return WaitForDrawing();
+      // Going on costs nothing that a drop found later does not mend.
+      if (!Lingers() || (!mayBeDropped_.empty() && !read_.nextJoinedWithout(mayBeDropped_))) return WaitForDrawing();
     }
     verdict_.step = PacedStep::kClickNext;
     return std::move(verdict_);
@@ -172,11 +170,18 @@ class Judgement {
     const std::optional<double>& taken = read_.shortestTakenGapMs;
     return !taken || std::min(clicked.firstGapMs, clicked.secondGapMs) < *taken - kDropMarginMs;
   }
+  // A game whose tiles linger was seen to take at least its time: the reads
+  // that saw its pairs come about a gap of the pace apart, so it is given
+  // that gap more, and none of its pairs is clicked again for a read that
+  // came before the tiles went.
   double AllowanceMs(const ClickedPair& clicked) const {
     if (!MaybeTooSoon(clicked)) return kLongestDrawingMs;
     if (!verdict_.showMs) return kPairDrawingMs;
-    return std::min<double>(kPairDrawingMs, *verdict_.showMs + kRepaintAllowanceMs);
+    const double readsApartMs = Lingers() ? read_.meanGapMs : 0;
+    return std::min<double>(kPairDrawingMs, *verdict_.showMs + kRepaintAllowanceMs + readsApartMs);
   }
+  // Known to linger from one recent pair on, odd or not.
+  bool Lingers() const { return shown_.Longest().value_or(0) > kRepaintAllowanceMs; }
 
   PacedVerdict End(ClearEnd why) {
     verdict_.step = PacedStep::kEnd;

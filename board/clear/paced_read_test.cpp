@@ -663,6 +663,19 @@ TEST(PacedRead, DrawingsAndLingeringAreJudgedOnWhatTheRunSaw) {
          s.next.reset();
        },
        kReread},
+      {"a game whose tiles linger, seen to take 200 ms, a pair clicked soon shown 300 ms: its reads came a gap "
+       "apart",
+       [](Scene& s) {
+         s.showMs = 200;
+         s.Clicked(kFirst, kNow - 200 - kRepaintAllowanceMs - 99);
+       },
+       Go()},
+      {"... and shown a gap longer: dropped",
+       [](Scene& s) {
+         s.showMs = 200;
+         s.Clicked(kFirst, kNow - 200 - kRepaintAllowanceMs - 100);
+       },
+       Again(0)},
       {"a game that showed its pairs at once, a pair shown 100 ms, a gap the game takes: lingering, and the "
        "next waits, as for a game that shows its pairs at once",
        [](Scene& s) {
