@@ -2,7 +2,12 @@
 // handlers: each hands its event to the control and carries out the answer.
 #include "app/application_win32.h"
 
+#include <windows.h>
+
+#include <mmsystem.h>
+
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/app_texts.h"
@@ -24,6 +29,7 @@ namespace {
 constexpr int32_t kNoModifier = 0;
 constexpr int32_t kHomeKey = 36;  // VK_HOME
 constexpr int32_t kInformationOk = 64;
+constexpr int32_t kWarningOk = 48;
 // How long a paced clear waits for the game to take a message before it
 // counts the game as not answering.
 constexpr int32_t kAnswerTimeoutMs = 250;
@@ -57,6 +63,16 @@ constexpr UnitReference kHintLabel{kMainWindowName, texts::kHintLabelName};
 constexpr UnitReference kClearTimer{kMainWindowName, texts::kClearTimerName};
 constexpr UnitReference kAutoClearTimer{kMainWindowName, texts::kAutoClearTimerName};
 
+// Shown here, after the control's entry has returned, never inside it: the
+// box's own message loop runs the timers' ticks, and with them the control.
+void TellWhatIsUnreadable() {
+  const std::vector<UnreadableGame> toTell = std::exchange(App().toTell, {});
+  for (const UnreadableGame what : toTell) {
+    ShowMessageBox(what == UnreadableGame::kBoard ? texts::kBoardUnreadable : texts::kAutoClearCannotWatch, kWarningOk,
+                   texts::kUsageCaption);
+  }
+}
+
 // What the control decided for the timers and the save item, carried out:
 // the one place that writes either timer's interval.
 void Apply(const ControlAnswer& answer) {
@@ -64,6 +80,7 @@ void Apply(const ControlAnswer& answer) {
   if (answer.saveItem) EnableSystemMenuItem(kMainWindowName, kSaveCaptureCommand, *answer.saveItem);
   if (answer.clearTimer) WriteProperty(kClearTimer, UnitProperty::kInterval, *answer.clearTimer);
   if (answer.lookTimer) WriteProperty(kAutoClearTimer, UnitProperty::kInterval, *answer.lookTimer);
+  TellWhatIsUnreadable();
 }
 
 }  // namespace
@@ -86,10 +103,12 @@ bool Application::Answers(GameWindowHandle window) { return WindowAnswers(window
 // Only the corner the board lies in is copied: a huge window with the game's
 // title would otherwise stall every Home for seconds and take hundreds of MB.
 ByteSet Application::SnapshotBoard(GameWindowHandle window) {
+  if (window == printedWindow) return PrintedCornerSnapshot(window.value, kBoardImageWidth, kBoardImageHeight);
   return WindowCornerSnapshot(window.value, kBoardImageWidth, kBoardImageHeight);
 }
 
 bool Application::ReadAllBands(GameWindowHandle window, ByteSet& bands) {
+  lookReader.ReadByPrinting(window == printedWindow);
   return lookReader.Read(window.value, kBoardImageWidth, kCellSampleHeight, SampleBandTops(), bands);
 }
 
@@ -97,6 +116,7 @@ bool Application::ReadRows(GameWindowHandle window, std::span<const int32_t> row
   std::vector<int32_t> tops;
   tops.reserve(rows.size());
   for (const int32_t row : rows) tops.push_back(SampleBandTop(row));
+  checkReader.ReadByPrinting(window == printedWindow);
   return checkReader.Read(window.value, kBoardImageWidth, kCellSampleHeight, tops, bands);
 }
 
@@ -118,8 +138,30 @@ void Application::RunProbe(bool on) {
 }
 
 void Application::WatchProbe(GameWindowHandle window) {
-  if (probe) probe->Watch(IsFound(window) ? window.value : WindowProbe::kNoWindow);
+  if (probe) probe->Watch(IsFound(window) ? window.value : WindowProbe::kNoWindow, window == printedWindow);
 }
+
+// Counted by the system: every raise here is dropped once, at the clear's end.
+void Application::HoldFineTimers(bool on) {
+  if (on) {
+    timeBeginPeriod(1);
+  } else {
+    timeEndPeriod(1);
+  }
+}
+
+bool Application::Shown(GameWindowHandle window) {
+  const HWND handle = IntToHandle(window.value);
+  return IsWindowVisible(handle) && !IsIconic(handle);
+}
+
+bool Application::ReadByPrinting(GameWindowHandle window) {
+  if (!CanPrintWindows()) return false;
+  printedWindow = window;
+  return true;
+}
+
+void Application::TellUnreadable(UnreadableGame what) { toTell.push_back(what); }
 
 void CreateApplication() {
   ApplicationSlot() = std::make_unique<Application>();

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "board/clear/clear_control.h"
 #include "forms/forms_win32.h"
@@ -61,6 +62,10 @@ class Application final : public GamePort {
   // The folder of the last file saved in this run, offered next; empty before.
   std::wstring lastSaveFolder;
   bool saving = false;  // the Save As dialog or its error box is open
+  // The window read the second way (kNoGameWindow: none), and what the
+  // player is still to be told, shown once the control's entry has returned.
+  GameWindowHandle printedWindow = kNoGameWindow;
+  std::vector<UnreadableGame> toTell;
 
   // The game, for the control.
   double NowMs() override;
@@ -75,6 +80,10 @@ class Application final : public GamePort {
   void ClickPair(const BoardPoint& first, const BoardPoint& second) override;
   void RunProbe(bool on) override;
   void WatchProbe(GameWindowHandle window) override;
+  void HoldFineTimers(bool on) override;
+  bool Shown(GameWindowHandle window) override;
+  bool ReadByPrinting(GameWindowHandle window) override;
+  void TellUnreadable(UnreadableGame what) override;
 };
 
 // The one application object; created by CreateApplication.

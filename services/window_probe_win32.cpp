@@ -8,12 +8,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
 #include "host/unique_handle_win32.h"
 #include "host/values.h"
 #include "services/dib_section_win32.h"
+#include "services/window_snapshot_win32.h"
 
 namespace tavi {
 struct WindowProbe::State {
@@ -24,10 +26,13 @@ struct WindowProbe::State {
   std::atomic<bool> stop{false};
   UniqueHandle thread;
   std::atomic<int32_t> window{kNoWindow};
+  std::atomic<bool> printed{false};
 
   // The thread's own. Each area has a bitmap of its own size: under Wine a
   // copy into a large section costs with the section's size, not the copy's.
   int32_t readWindow = kNoWindow;  // what dc and last belong to
+  bool readPrinted = false;        // and the way they were read
+  DibSection printedCopy;          // the window's corner, read the second way
   WindowDc dc;
   std::vector<DibSection> copies;  // one an area, of its size, once all are made
   ByteSet read;                    // the areas' pixels, one after the other
@@ -44,8 +49,10 @@ struct WindowProbe::State {
 
   void Probe() {
     const int32_t target = window.load(std::memory_order_relaxed);
-    if (target != readWindow) {
+    const bool targetPrinted = printed.load(std::memory_order_relaxed);
+    if (target != readWindow || targetPrinted != readPrinted) {
       readWindow = target;
+      readPrinted = targetPrinted;
       dc = WindowDc();
       last.clear();
       unreadable = false;
@@ -73,9 +80,19 @@ struct WindowProbe::State {
     const HWND handle = IntToHandle(readWindow);
     if (!dc) dc = WindowDc(handle, GetWindowDC(handle));
     if (!dc || !MakeCopies()) return false;
+    HDC from = dc.get();
+    if (readPrinted) {
+      int32_t right = 0, bottom = 0;
+      for (const PixelRect& area : outerAreas) {
+        right = std::max(right, area.left + area.width);
+        bottom = std::max(bottom, area.top + area.height);
+      }
+      if (!PrintWindowCorner(readWindow, right, bottom, printedCopy)) return false;
+      from = printedCopy.Dc();
+    }
     for (size_t i = 0; i < outerAreas.size(); ++i) {
       const PixelRect& area = outerAreas[i];
-      if (!BitBlt(copies[i].Dc(), 0, 0, area.width, area.height, dc.get(), area.left, area.top, SRCCOPY)) {
+      if (!BitBlt(copies[i].Dc(), 0, 0, area.width, area.height, from, area.left, area.top, SRCCOPY)) {
         return false;
       }
     }
@@ -127,6 +144,9 @@ WindowProbe::~WindowProbe() {
   WaitForSingleObject(state_->thread.get(), INFINITE);
 }
 
-void WindowProbe::Watch(int32_t window) { state_->window.store(window, std::memory_order_relaxed); }
+void WindowProbe::Watch(int32_t window, bool printed) {
+  state_->printed.store(printed, std::memory_order_relaxed);
+  state_->window.store(window, std::memory_order_relaxed);
+}
 
 }  // namespace tavi

@@ -32,8 +32,9 @@ class WindowProbe {
 
   // The window to read from the next period on, from any thread; kNoWindow
   // reads nothing. The first read of a window is what later reads are
-  // compared with: it calls nothing.
-  void Watch(int32_t window);
+  // compared with: it calls nothing. `printed`: read the second way
+  // (PrintWindowCorner), for a window whose DC reads black.
+  void Watch(int32_t window, bool printed = false);
   static constexpr int32_t kNoWindow = 0;
 
  private:

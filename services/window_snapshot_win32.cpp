@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 
+#include "host/dll_command_win32.h"
 #include "host/unique_handle_win32.h"
 #include "services/bmp_format.h"
 #include "services/dib_section_win32.h"
@@ -36,10 +37,14 @@ struct Source {
   WindowDc dc;
   int32_t width = 0;
   int32_t height = 0;
+  // Read the second way, the window's picture printed into this.
+  std::unique_ptr<DibSection> printed;
+  HDC Dc() const { return printed ? printed->Dc() : dc.get(); }
 };
 
 Source OpenScreen() {
-  return Source{WindowDc(nullptr, GetDC(nullptr)), GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  return Source{WindowDc(nullptr, GetDC(nullptr)), GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                nullptr};
 }
 
 // The null handle is refused here rather than left to the system, whose DC
@@ -51,13 +56,13 @@ std::optional<Source> OpenWindow(int32_t window) {
   const HWND handle = IntToHandle(window);
   RECT rect{};
   if (!GetWindowRect(handle, &rect)) return std::nullopt;
-  return Source{WindowDc(handle, GetWindowDC(handle)), rect.right - rect.left, rect.bottom - rect.top};
+  return Source{WindowDc(handle, GetWindowDC(handle)), rect.right - rect.left, rect.bottom - rect.top, nullptr};
 }
 
 // A bitmap compatible with the source DC holding its pixels at the
 // target size.
 UniqueHbitmap CopyPixels(const Source& source, int32_t width, int32_t height) {
-  const HDC sourceDc = source.dc.get();
+  const HDC sourceDc = source.Dc();
   UniqueHdc copyDc(CreateCompatibleDC(sourceDc));
   UniqueHbitmap copy(CreateCompatibleBitmap(sourceDc, source.width, source.height));
   if (!copyDc || !copy) return {};
@@ -98,12 +103,12 @@ BITMAPINFO RowsInfo(int32_t width, int32_t height) {
 bool AppendSourceRows(const Source& source, ByteSet& file, size_t pixelBytes) {
   const BITMAPINFO info = RowsInfo(source.width, source.height);
   void* rows = nullptr;
-  UniqueHbitmap section(CreateDIBSection(source.dc.get(), &info, DIB_RGB_COLORS, &rows, nullptr, 0));
-  UniqueHdc copyDc(CreateCompatibleDC(source.dc.get()));
+  UniqueHbitmap section(CreateDIBSection(source.Dc(), &info, DIB_RGB_COLORS, &rows, nullptr, 0));
+  UniqueHdc copyDc(CreateCompatibleDC(source.Dc()));
   if (!section || !copyDc || rows == nullptr) return false;
   {
     SelectedObject selected(copyDc.get(), section.get());
-    if (!BitBlt(copyDc.get(), 0, 0, source.width, source.height, source.dc.get(), 0, 0, SRCCOPY)) return false;
+    if (!BitBlt(copyDc.get(), 0, 0, source.width, source.height, source.Dc(), 0, 0, SRCCOPY)) return false;
   }
   // The rows are read without GDI: whatever it batched must be done first.
   GdiFlush();
@@ -121,7 +126,7 @@ bool AppendStretchedRows(const Source& source, int32_t targetWidth, int32_t targ
   BITMAPINFO info = RowsInfo(targetWidth, targetHeight);
   file.resize(kPixelOffset + pixelBytes);
   // GetDIBits wants the bitmap selected into no DC: CopyPixels has let go of it.
-  return GetDIBits(source.dc.get(), bitmap.get(), 0, static_cast<UINT>(targetHeight), file.data() + kPixelOffset, &info,
+  return GetDIBits(source.Dc(), bitmap.get(), 0, static_cast<UINT>(targetHeight), file.data() + kPixelOffset, &info,
                    DIB_RGB_COLORS) == targetHeight;
 }
 
@@ -154,12 +159,56 @@ ByteSet SnapshotFile(const Source& source, int32_t targetWidth, int32_t targetHe
 // The source's pixels at the requested size (see WindowSnapshot).
 ByteSet SizedSnapshot(const std::optional<Source>& source, std::optional<int32_t> width,
                       std::optional<int32_t> height) {
-  if (!source || !source->dc) return {};
+  if (!source || !source->Dc()) return {};
   return SnapshotFile(*source, TargetSize(width.value_or(0), source->width),
                       TargetSize(height.value_or(0), source->height));
 }
 
+// PW_RENDERFULLCONTENT: the window's picture as the compositor holds it,
+// what a surface of the graphics card shows included (Windows 8.1 and later;
+// older systems take the flag for 0).
+constexpr UINT kRenderFullContent = 2;
+
+// PrintWindow, looked up once: user32 has it from XP on, but a system
+// without it must still start.
+using PrintWindowFunction = BOOL(WINAPI*)(HWND, HDC, UINT);
+PrintWindowFunction SystemPrintWindow() {
+  static const auto print = reinterpret_cast<PrintWindowFunction>(
+      reinterpret_cast<void*>(FindOptionalSystemFunction(L"user32.dll", "PrintWindow")));
+  return print;
+}
+
 }  // namespace
+
+bool CanPrintWindows() { return SystemPrintWindow() != nullptr; }
+
+// The bitmap is only the corner's size: what the window draws beyond it is
+// clipped, so a huge window costs no more than the board.
+bool PrintWindowCorner(int32_t window, int32_t maxWidth, int32_t maxHeight, DibSection& into) {
+  const PrintWindowFunction print = SystemPrintWindow();
+  const HWND handle = IntToHandle(window);
+  RECT rect{};
+  if (print == nullptr || window == 0 || !GetWindowRect(handle, &rect)) return false;
+  const int32_t width = std::min<int32_t>(rect.right - rect.left, maxWidth);
+  const int32_t height = std::min<int32_t>(rect.bottom - rect.top, maxHeight);
+  if (width <= 0 || height <= 0 || !into.Fit(width, height)) return false;
+  // Whatever the window leaves unpainted reads black, as through its DC.
+  PatBlt(into.Dc(), 0, 0, width, height, BLACKNESS);
+  const bool printed = print(handle, into.Dc(), kRenderFullContent) != FALSE;
+  GdiFlush();
+  return printed;
+}
+
+ByteSet PrintedCornerSnapshot(int32_t window, int32_t maxWidth, int32_t maxHeight) {
+  Source source;
+  source.printed = std::make_unique<DibSection>();
+  if (!PrintWindowCorner(window, maxWidth, maxHeight, *source.printed)) return {};
+  RECT rect{};
+  GetWindowRect(IntToHandle(window), &rect);
+  source.width = std::min<int32_t>(rect.right - rect.left, maxWidth);
+  source.height = std::min<int32_t>(rect.bottom - rect.top, maxHeight);
+  return SnapshotFile(source, source.width, source.height);
+}
 
 ByteSet WindowSnapshot(std::optional<int32_t> window, std::optional<int32_t> width, std::optional<int32_t> height) {
   const int32_t handle = window.value_or(kWholeScreen);
@@ -168,7 +217,7 @@ ByteSet WindowSnapshot(std::optional<int32_t> window, std::optional<int32_t> wid
 
 ByteSet WindowCornerSnapshot(int32_t window, int32_t maxWidth, int32_t maxHeight) {
   std::optional<Source> source = OpenWindow(window);
-  if (!source || !source->dc) return {};
+  if (!source || !source->Dc()) return {};
   // Copying only the corner is what keeps a huge window cheap: the copy
   // starts at the source's (0, 0) either way, so its pixels are the same.
   source->width = std::min(source->width, maxWidth);
@@ -197,7 +246,21 @@ bool WindowBandsReader::Copy(int32_t window, int32_t width, int32_t height, std:
   const uint64_t rowBytes = 3 * static_cast<uint64_t>(width);
   if (rowBytes * rowCount > (uint64_t{1} << 28)) return false;
   std::optional<Source> source = OpenWindow(window);
-  if (!source || !source->dc) return false;
+  if (!source || !source->Dc()) return false;
+  if (printing_) {
+    // The bands' pixels as the window draws them for Tavi; below the last
+    // band nothing is printed.
+    int32_t bottom = 0;
+    for (const int32_t top : tops)
+      bottom =
+          std::max<int32_t>(bottom, static_cast<int32_t>(std::min<int64_t>(int64_t{top} + height, source->height)));
+    if (!printed_) printed_ = std::make_unique<DibSection>();
+    if (bottom <= 0 || !PrintWindowCorner(window, width, bottom, *printed_)) return false;
+    source->dc = WindowDc();
+    source->height = bottom;
+    source->width = std::min(width, source->width);
+  }
+  const HDC from = printing_ ? printed_->Dc() : source->Dc();
 
   // A section tall enough is kept: a paced clear reads two to four bands
   // before each pair, and making a section anew costs more than the read.
@@ -211,7 +274,7 @@ bool WindowBandsReader::Copy(int32_t window, int32_t width, int32_t height, std:
     const auto last = static_cast<int32_t>(std::min<int64_t>(int64_t{top} + height, source->height));
     if (inside == 0 || first >= last) continue;
     const auto y = static_cast<int32_t>(band * static_cast<size_t>(height)) + (first - top);
-    if (!BitBlt(section_->Dc(), 0, y, static_cast<int>(inside), last - first, source->dc.get(), 0, first, SRCCOPY)) {
+    if (!BitBlt(section_->Dc(), 0, y, static_cast<int>(inside), last - first, from, 0, first, SRCCOPY)) {
       return false;
     }
   }

@@ -39,6 +39,22 @@ ByteSet WindowSnapshot(std::optional<int32_t> window = {}, std::optional<int32_t
 // grow with the window.
 ByteSet WindowCornerSnapshot(int32_t window, int32_t maxWidth, int32_t maxHeight);
 
+// The second way to read a window, for one whose picture its DC cannot see
+// (a board drawn by the graphics card reads black there): the window asked
+// to draw itself into a bitmap of Tavi's (PrintWindow with
+// PW_RENDERFULLCONTENT, which Windows 8.1 and later draw from the
+// compositor's copy of the window; older systems and Wine send it WM_PRINT
+// and draw what the window paints for it). Whether the system has
+// PrintWindow at all, looked up at run time.
+bool CanPrintWindows();
+// WindowCornerSnapshot's corner, read the second way: the same BMP form,
+// empty where it cannot be had.
+ByteSet PrintedCornerSnapshot(int32_t window, int32_t maxWidth, int32_t maxHeight);
+// The window's top-left corner (at most maxWidth x maxHeight) read the second
+// way into `into`, kept from one read to the next, for a reader to copy from
+// its DC as it would from the window's; false when it cannot be had.
+bool PrintWindowCorner(int32_t window, int32_t maxWidth, int32_t maxHeight, DibSection& into);
+
 // Reads the same bands of a window's rows every few hundred milliseconds, for
 // a watcher that must stay cheap. Under Wine the cost of a copy is mostly
 // memory: a fresh bitmap's pages, and one X image of the whole area, cost
@@ -61,11 +77,16 @@ class WindowBandsReader {
   // 0 or less, more than 2^28 bytes, or a failed copy. `out` keeps its
   // memory from one read to the next.
   bool Read(int32_t window, int32_t width, int32_t height, std::span<const int32_t> tops, ByteSet& out);
+  // Reads from now on the second way (PrintWindowCorner), or through the
+  // window's DC again.
+  void ReadByPrinting(bool on) { printing_ = on; }
 
  private:
   bool Copy(int32_t window, int32_t width, int32_t height, std::span<const int32_t> tops, ByteSet& out);
 
   std::unique_ptr<DibSection> section_;  // made at the first read
+  std::unique_ptr<DibSection> printed_;  // the window read the second way, made at its first read
+  bool printing_ = false;
 };
 
 }  // namespace tavi

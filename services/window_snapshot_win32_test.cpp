@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "host/unique_handle_win32.h"
@@ -25,6 +26,11 @@ class PatternWindow {
   void OnPaint(HWND window) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
+    Paint(window, dc);
+    EndPaint(window, &paint);
+  }
+
+  static void Paint(HWND window, HDC dc) {
     RECT client;
     GetClientRect(window, &client);
     const int width = client.right, height = client.bottom;
@@ -43,7 +49,6 @@ class PatternWindow {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     SetDIBitsToDevice(dc, 0, 0, width, height, 0, 0, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
-    EndPaint(window, &paint);
   }
 
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -55,6 +60,25 @@ class PatternWindow {
     return DefWindowProcW(window, message, wParam, lParam);
   }
 };
+
+// A window its DC reads black, as one whose picture the graphics card
+// draws: it paints black, and draws its pattern only into the DC it is
+// handed to print itself into (WM_PRINTCLIENT, which Wine's PrintWindow
+// sends it by way of WM_PRINT).
+LRESULT CALLBACK PrintOnlyProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(window, &paint);
+      FillRect(dc, &paint.rcPaint, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+      EndPaint(window, &paint);
+      return 0;
+    }
+    case WM_PRINTCLIENT: PatternWindow::Paint(window, reinterpret_cast<HDC>(wParam)); return 0;
+    case WM_ERASEBKGND: return 1;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
 
 void PumpMessages(DWORD milliseconds) {
   const ULONGLONG end = GetTickCount64() + milliseconds;
@@ -296,6 +320,55 @@ TEST(WindowBandsReader, GivesTheSnapshotsPixelsOfEachBandAndBlackBeyondTheWindow
   EXPECT_FALSE(reader.Read(handle, 37, 5, {}, bands));
   EXPECT_FALSE(reader.Read(handle, 1 << 20, 100, tops, bands)) << "600 MB is refused before any bitmap";
   EXPECT_TRUE(reader.Read(handle, 37, 5, tops, bands)) << "a refused size does not spoil the reader";
+}
+
+// A window whose DC reads black: read the second way, the corner and the
+// bands hold what it draws when asked to print itself, in the same form as
+// a read through its DC; its DC's read stays black.
+TEST(PrintedCornerSnapshot, ReadsWhatAWindowBlackThroughItsDcDrawsWhenPrinted) {
+  ASSERT_TRUE(CanPrintWindows()) << "user32 has PrintWindow since XP";
+  constexpr wchar_t kPrintOnlyClass[] = L"TaviSnapshotPrintOnly";
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof(windowClass);
+  windowClass.lpfnWndProc = &PrintOnlyProcedure;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = kPrintOnlyClass;
+  RegisterClassExW(&windowClass);
+  UniqueHwnd window(CreateWindowExW(WS_EX_TOOLWINDOW, kPrintOnlyClass, L"", WS_POPUP | WS_VISIBLE, 40, 440, 90, 70,
+                                    nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
+  UpdateWindow(window.get());
+  PumpMessages(200);
+  const int32_t handle = HandleToInt(window.get());
+
+  const ByteSet byDc = WindowCornerSnapshot(handle, 60, 50);
+  ASSERT_EQ(byDc.size(), 54 + RowStride(60) * 50);
+  EXPECT_EQ(PixelAt(byDc, 30, 20), RGB(0, 0, 0)) << "black through its DC";
+
+  const ByteSet printed = PrintedCornerSnapshot(handle, 60, 50);
+  ASSERT_EQ(printed.size(), byDc.size());
+  EXPECT_EQ(ByteSet(printed.begin(), printed.begin() + 54), ExpectedHeaders(60, 50));
+  std::string first;
+  EXPECT_EQ(PatternMismatches(printed, 0, 0, 60, 50, first), 0) << first;
+  EXPECT_EQ(PrintedCornerSnapshot(handle, 200, 200).size(), 54 + RowStride(90) * 70) << "cut at the window";
+  EXPECT_TRUE(PrintedCornerSnapshot(-1, 60, 50).empty());
+
+  WindowBandsReader reader;
+  reader.ReadByPrinting(true);
+  ByteSet bands;
+  const std::vector<int32_t> tops = {3, 40};
+  ASSERT_TRUE(reader.Read(handle, 60, 4, tops, bands));
+  ASSERT_EQ(bands.size(), 3u * 60 * 4 * tops.size());
+  int mismatches = 0;
+  for (size_t band = 0; band < tops.size(); ++band)
+    for (int v = 0; v < 4; ++v)
+      for (int x = 0; x < 60; ++x) {
+        const size_t at = 3 * ((band * 4 + v) * 60 + x);
+        mismatches += RGB(bands[at + 2], bands[at + 1], bands[at]) != PatternColour(x, tops[band] + v) ? 1 : 0;
+      }
+  EXPECT_EQ(mismatches, 0);
+  reader.ReadByPrinting(false);
+  ASSERT_TRUE(reader.Read(handle, 60, 4, tops, bands));
+  EXPECT_EQ(bands[3 * 30], 0) << "through its DC again";
 }
 
 }  // namespace

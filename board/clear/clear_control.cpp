@@ -39,12 +39,26 @@ void ClearControl::Classified(Classification classification, ControlAnswer& answ
 
 void ClearControl::StartClear(ClearStarter starter, ControlAnswer& answer) {
   session_.Start(starter, engine_.classifier.Capture(), engine_.classifier.Knowledge(), port_.NowMs());
+  HoldFineTimersWhileRunning();
   PassEnding();  // of a clear the start stopped
   Tick(answer);
 }
 
 void ClearControl::PassEnding() {
+  HoldFineTimersWhileRunning();
   if (std::optional<ClearEnding> ending = session_.TakeEnding()) autoClear_.ClearEnded(std::move(*ending));
+}
+
+// Asked of the port only when it changes: the system counts each raise.
+void ClearControl::HoldFineTimersWhileRunning() {
+  const bool running = session_.Running();
+  if (running == fineTimers_) return;
+  fineTimers_ = running;
+  port_.HoldFineTimers(running);
+}
+
+std::shared_ptr<BoardCapture> ClearControl::CaptureGame(GameWindowHandle window, UnreadableGame whose) {
+  return reads_.Capture(window, whose, [&] { return port_.SnapshotBoard(window); });
 }
 
 void ClearControl::Tick(ControlAnswer& answer) {
@@ -86,7 +100,7 @@ void ClearControl::LookAgain(ControlAnswer& answer) {
   lookAgainAtMs_.reset();
   lookedAgain_ = true;
   if (!port_.Answers(gameWindow_)) return;
-  Classified(engine_.Classify(BoardCapture::Take(port_.SnapshotBoard(gameWindow_))), answer);
+  Classified(engine_.Classify(CaptureGame(gameWindow_, UnreadableGame::kBoard)), answer);
   StartClear(ClearStarter::kHome, answer);
 }
 
@@ -115,7 +129,7 @@ ControlAnswer ClearControl::OnHotKeyFeedback(int32_t hotKeyId) {
     answer.clearTimer = 0;
     return answer;
   }
-  Classified(engine_.Classify(BoardCapture::Take(port_.SnapshotBoard(gameWindow_))), answer);
+  Classified(engine_.Classify(CaptureGame(gameWindow_, UnreadableGame::kBoard)), answer);
   if (home) {
     autoClear_.Resume();
     StartClear(ClearStarter::kHome, answer);
@@ -149,7 +163,8 @@ void ClearControl::LookAtGame(ControlAnswer& answer) {
   const GameWindowHandle window = port_.FindGameWindow();
   const bool readable = window != kNoGameWindow && !port_.IsHung(window);
   port_.WatchProbe(readable ? window : kNoGameWindow);
-  if (!readable || !port_.ReadAllBands(window, lookBands_)) {
+  if (!readable ||
+      !reads_.Bands(window, lookBands_, [&](ByteSet& bands) { return port_.ReadAllBands(window, bands); })) {
     autoClear_.SawNothing();
     return;
   }
@@ -160,7 +175,7 @@ void ClearControl::LookAtGame(ControlAnswer& answer) {
     autoClear_.SawNothing();
     return;
   }
-  std::shared_ptr<BoardCapture> capture = BoardCapture::Take(port_.SnapshotBoard(window));
+  std::shared_ptr<BoardCapture> capture = CaptureGame(window, UnreadableGame::kAutoClear);
   std::optional<Classification> classification = autoClear_.Judge(capture, engine_, port_.NowMs());
   if (!classification) return;
   // As a Home press does, on the very classification judged, then the clear.

@@ -15,6 +15,7 @@
 #include "board/clear/board_engine.h"
 #include "board/clear/clear_pace.h"
 #include "board/clear/clear_session.h"
+#include "board/clear/game_reads.h"
 #include "board/clear/game_window.h"
 #include "board/reading/board_capture.h"
 #include "host/values.h"
@@ -23,8 +24,9 @@ namespace tavi {
 
 // The game, as the control sees it: found by title, asked whether it
 // answers, read as pixels, clicked. The app plugs in the real window; tests
-// play a game of their own.
-class GamePort {
+// play a game of their own. Whether a read is black, and what then, is
+// GameReads' (GameReadPort).
+class GamePort : public GameReadPort {
  public:
   // Milliseconds on a clock that never goes back.
   virtual double NowMs() = 0;
@@ -52,6 +54,11 @@ class GamePort {
   // window not found).
   virtual void RunProbe(bool on) = 0;
   virtual void WatchProbe(GameWindowHandle window) = 0;
+  // While a clear runs, from its start to its end, the system's timers
+  // fire at a finer resolution than its default 15.625 ms; never while no
+  // clear runs, auto clear's watching included, which would cost the
+  // whole system's idle power.
+  virtual void HoldFineTimers(bool on) = 0;
 
  protected:
   ~GamePort() = default;
@@ -105,6 +112,7 @@ class ClearControl {
   BoardEngine& Engine() { return engine_; }
   const ClearSession& Session() const { return session_; }
   const AutoClear& Auto() const { return autoClear_; }
+  const GameReads& Reads() const { return reads_; }
 
  private:
   // What the session reads and clicks: the game window of the clear.
@@ -138,6 +146,10 @@ class ClearControl {
   // whole pairs.
   void LookAgainIfLoneTile(ControlAnswer& answer);
   void LookAgain(ControlAnswer& answer);
+  // The fine timers held exactly while a clear runs.
+  void HoldFineTimersWhileRunning();
+  // Home's capture of the game window, by the second way where it reads black.
+  std::shared_ptr<BoardCapture> CaptureGame(GameWindowHandle window, UnreadableGame whose);
 
   GamePort& port_;
   SessionGame game_{*this};
@@ -146,9 +158,11 @@ class ClearControl {
   AutoClear autoClear_;
   int32_t hotKeyId_ = 0;
   GameWindowHandle gameWindow_ = kNotSearchedYet;
-  ByteSet lookBands_;  // kept from one look to the next
+  ByteSet lookBands_;                    // kept from one look to the next
   std::optional<double> lookAgainAtMs_;  // the one more look of Home's clear, when due
   bool lookedAgain_ = false;             // since the last Home
+  GameReads reads_{port_};
+  bool fineTimers_ = false;  // as last asked of the port
 };
 
 }  // namespace tavi

@@ -6,13 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "board/clear/session_test_support.h"
 #include "board/reading/cell_samples.h"
+#include "boardgen/board_generator.h"
+#include "services/bmp_format.h"
 
 namespace tavi {
 namespace {
@@ -37,10 +43,15 @@ constexpr double kNever = std::numeric_limits<double>::infinity();
 // item, and changes of the game at given times.
 class Tool {
  public:
-  explicit Tool(PlayedGame& game) : game_(game), control_(game, 3) {
+  // `tickMs` above 0: the system's timers fire only on its clock's ticks,
+  // each timer at the first tick at or after it is due (Windows' 15.625 ms
+  // when the process's raise of the resolution is not honoured).
+  explicit Tool(PlayedGame& game, double tickMs = 0) : game_(game), control_(game, 3), tickMs_(tickMs) {
     control_.InitBoardState();
     control_.SetHotKeyId(kHomeId);
   }
+  // The first tick at or after `atMs`.
+  double OnTick(double atMs) const { return tickMs_ > 0 ? std::ceil(atMs / tickMs_ - 1e-9) * tickMs_ : atMs; }
 
   ClearControl& Control() { return control_; }
   int32_t ClearInterval() const { return clear_.interval; }
@@ -65,10 +76,10 @@ class Tool {
         changes_.erase(changes_.begin());
         change(game_);
       } else if (clear_.due <= look_.due) {
-        clear_.due = game_.now + clear_.interval;
+        clear_.due = OnTick(game_.now + clear_.interval);
         Apply(control_.OnClearTimerTick());
       } else {
-        look_.due = game_.now + look_.interval;
+        look_.due = OnTick(game_.now + look_.interval);
         Apply(control_.OnAutoClearLook());
       }
     }
@@ -84,7 +95,7 @@ class Tool {
     interval = std::max(interval, 0);
     if (interval == timer.interval) return;
     timer.interval = interval;
-    timer.due = interval > 0 ? game_.now + interval : kNever;
+    timer.due = interval > 0 ? OnTick(game_.now + interval) : kNever;
   }
   void Apply(const ControlAnswer& answer) {
     if (answer.saveItem) saveEnabled_ = *answer.saveItem;
@@ -100,6 +111,7 @@ class Tool {
   Timer clear_, look_;
   bool saveEnabled_ = false;
   std::multimap<double, std::function<void(PlayedGame&)>> changes_;
+  double tickMs_ = 0;
 };
 
 // Home at each pace: one snapshot (the one capture, parsed once, serves the
@@ -501,6 +513,228 @@ TEST(ClearControl, OneHomeEmptiesABoardWhoseTileUnderThePointerIsLit) {
     EXPECT_EQ(plain.TilesLeft(), 0);
     EXPECT_EQ(plain.snapshots, 1);
   }
+}
+
+}  // namespace
+}  // namespace tavi
+
+namespace tavi {
+namespace {
+
+// A board drawn by the graphics card reads black through the window's DC.
+// Home reads it once more the second way and clears from that read, and so
+// does auto clear; the window keeps that way for every later read, the
+// paced clear's rows included, and nobody is told anything.
+TEST(ClearControl, ABoardBlackThroughItsDcIsClearedFromTheSecondWay) {
+  const struct {
+    const char* what;
+    ClearPace pace;
+    bool autoClear;
+  } cases[] = {
+      {"Home at full speed", ClearPace::kFullSpeed, false},
+      {"Home at five pairs a second", ClearPace::kFivePairs, false},
+      {"auto clear at five pairs a second", ClearPace::kFivePairs, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayedGame game = SixPairs();
+    game.blackByDc = true;
+    Tool tool(game);
+    tool.Control().ChoosePace(c.pace);
+    if (c.autoClear) {
+      tool.AutoClear(true);
+    } else {
+      tool.Home();
+      EXPECT_EQ(game.snapshots, 2) << "the DC's black capture, then the second way's";
+    }
+    tool.RunUntil(game.now + 10000);
+    EXPECT_EQ(game.printing, PlayedGame::kWindow);
+    EXPECT_EQ(game.TilesLeft(), 0);
+    EXPECT_EQ(game.Count(Did::kRefused), 0u);
+    EXPECT_EQ(game.presses.size(), 12u);
+    EXPECT_TRUE(game.told.empty());
+    EXPECT_EQ(tool.Control().Reads().PrintedWindow(), PlayedGame::kWindow);
+  }
+}
+
+// Black both ways, or black where the system has no second way: the player
+// is told once a run, Home's message for Home and auto clear's own for
+// auto clear, and nothing is clicked. A window minimised or hidden reads
+// black for any program: no second read and no word; nor for a game that
+// read as a picture before and now shows black of its own.
+TEST(ClearControl, ABoardBlackBothWaysIsToldOnceARun) {
+  const struct {
+    const char* what;
+    bool canPrint, shown, pictureFirst, autoClear;
+    std::vector<UnreadableGame> told;
+  } cases[] = {
+      {"Home, black both ways", true, true, false, false, {UnreadableGame::kBoard}},
+      {"Home, no second way", false, true, false, false, {UnreadableGame::kBoard}},
+      {"auto clear, black both ways", true, true, false, true, {UnreadableGame::kAutoClear}},
+      {"Home, minimised", true, false, false, false, {}},
+      {"Home, read before", true, true, true, false, {}},
+      {"auto clear, read before", true, true, true, true, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayedGame game = SixPairs();
+    game.canPrint = c.canPrint;
+    game.shown = c.shown;
+    game.blackPrinted = true;
+    Tool tool(game);
+    if (c.pictureFirst) {
+      game.Deal({});
+      tool.Home();  // an empty board, read as it is
+      game.Deal({{2, 2, 1}, {3, 2, 1}});
+    }
+    game.blackByDc = true;
+    const int32_t before = game.snapshots;
+    if (c.autoClear) {
+      tool.AutoClear(true);
+      tool.RunUntil(game.now + 5000);
+    } else {
+      for (int press = 0; press < 3; ++press) {
+        tool.Home();
+        tool.RunUntil(game.now + 1000);
+      }
+    }
+    EXPECT_EQ(game.told, c.told);
+    EXPECT_TRUE(game.presses.empty());
+    EXPECT_EQ(game.printing, kNoGameWindow) << "back to the DC";
+    if (!c.autoClear) {
+      const int32_t perPress = c.canPrint && c.shown ? 2 : 1;
+      EXPECT_EQ(game.snapshots - before, 3 * perPress);
+    }
+  }
+}
+
+// The fine timers are held from a clear's start to its end, once for each
+// clear, and never while auto clear only watches.
+TEST(ClearControl, FineTimersAreHeldExactlyWhileAClearRuns) {
+  PlayedGame game({});
+  Tool tool(game);
+  tool.AutoClear(true);
+  tool.RunUntil(game.now + 3000);
+  EXPECT_EQ(game.fineTimerRaises, 0) << "watching an empty board";
+  tool.Control().ChoosePace(ClearPace::kFivePairs);
+  game.Deal({{3, 2, 1}, {4, 2, 1}, {3, 5, 2}, {9, 5, 2}});
+  bool heldAtEachClick = true;
+  game.beforeTick = [&](PlayedGame& g) { heldAtEachClick = heldAtEachClick && g.fineTimers; };
+  tool.RunUntil(game.now + 3000);
+  EXPECT_EQ(game.TilesLeft(), 0);
+  EXPECT_EQ(game.fineTimerRaises, 1);
+  EXPECT_FALSE(game.fineTimers) << "dropped at the end";
+  tool.RunUntil(game.now + 3000);
+  EXPECT_EQ(game.fineTimerRaises, 1) << "watching the board it left";
+
+  game.Deal({{3, 2, 1}, {4, 2, 1}});
+  tool.AutoClear(false);
+  tool.Home();
+  EXPECT_TRUE(game.fineTimers);
+  tool.Home();  // stops the paced clear after its pair
+  tool.RunUntil(game.now + 3000);
+  EXPECT_FALSE(game.fineTimers);
+  EXPECT_EQ(game.fineTimerRaises, 2);
+}
+
+}  // namespace
+}  // namespace tavi
+
+namespace tavi {
+namespace {
+
+// Windows' default clock tick, which a hidden or minimised window's timers
+// may keep to even with the resolution raised.
+constexpr double kCoarseTickMs = 15.625;
+
+std::vector<PlacedTile> TilesOf(const boardgen::BoardLayout& layout) {
+  std::vector<PlacedTile> tiles;
+  for (int32_t row = 1; row <= kBoardRows; ++row)
+    for (int32_t column = 1; column <= kBoardColumns; ++column)
+      if (const int32_t kind = layout.At({column, row}); kind != 0) tiles.push_back({column, row, kind});
+  return tiles;
+}
+
+double Percentile(std::vector<double> values, double part) {
+  std::sort(values.begin(), values.end());
+  const size_t at = static_cast<size_t>(std::ceil(part * static_cast<double>(values.size()))) - 1;
+  return values[std::min(at, values.size() - 1)];
+}
+
+// Five pairs a second on coarse ticks: every full board, each of its own
+// seed, goes at 4.5 pairs a second or more from Home to its last click.
+TEST(ClearControlOnCoarseTicks, FivePairsASecondKeepsAtLeastFourAndAHalf) {
+  std::vector<double> paces;
+  for (uint64_t seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    PlayedGame game(TilesOf(boardgen::GenerateBoard({.seed = seed, .clearable = true})), seed);
+    game.now = 1000 + static_cast<double>(seed) * 3.7;  // Home at another phase of the ticks
+    Tool tool(game, kCoarseTickMs);
+    tool.Control().ChoosePace(ClearPace::kFivePairs);
+    const double home = game.now;
+    tool.Home();
+    tool.RunUntil(home + 60000);
+    ASSERT_EQ(game.TilesLeft(), 0);
+    EXPECT_EQ(game.Count(Did::kRefused), 0u);
+    const double pace = 1000.0 * static_cast<double>(game.Count(Did::kRemoved)) / (game.presses.back().atMs - home);
+    EXPECT_GE(pace, 4.5);
+    paces.push_back(pace);
+  }
+  ::testing::Test::RecordProperty("slowest_pairs_per_second", std::to_string(Percentile(paces, 0)));
+  ::testing::Test::RecordProperty("median_pairs_per_second", std::to_string(Percentile(paces, 0.5)));
+}
+
+// A new board under auto clear, on coarse ticks, the probe reading its
+// areas every kProbePeriodMs on the same ticks and nudging a look when they
+// change: its first click at most 250 ms after the board came to rest, for
+// 95 in 100 boards dealt at every phase of the ticks and of the probe.
+TEST(ClearControlOnCoarseTicks, ANewBoardsFirstClickComesWithin250MsAtThe95thPercentile) {
+  const std::array<PixelRect, 1 + kProbeRows.size()> areas = ProbeAreas();
+  const auto probed = [&](const ByteSet& bmp) {
+    ByteSet pixels;
+    const int32_t width = static_cast<int32_t>(bmp[18] | bmp[19] << 8 | bmp[20] << 16);
+    const int32_t height = static_cast<int32_t>(bmp[22] | bmp[23] << 8 | bmp[24] << 16);
+    const size_t stride = static_cast<size_t>((24 * width + 31) / 32 * 4);
+    for (const PixelRect& area : areas)
+      for (int32_t y = area.top; y < area.top + area.height && y < height; ++y) {
+        const size_t row = bmp::kFileHeaderSize + bmp::kInfoHeaderSize + static_cast<size_t>(height - 1 - y) * stride;
+        pixels.insert(pixels.end(), bmp.begin() + static_cast<std::ptrdiff_t>(row + 3 * static_cast<size_t>(area.left)),
+                      bmp.begin() + static_cast<std::ptrdiff_t>(row + 3 * static_cast<size_t>(area.left + area.width)));
+      }
+    return pixels;
+  };
+  std::vector<double> waits;
+  for (uint64_t trial = 1; trial <= 200; ++trial) {
+    SCOPED_TRACE(trial);
+    PlayedGame game({});
+    Tool tool(game, kCoarseTickMs);
+    tool.AutoClear(true);
+    const double t0 = game.now;
+    // The probe's thread sleeps a period, then reads, at the ticks.
+    ByteSet seen = probed(game.Picture());
+    std::function<void(double)> probeAt = [&](double atMs) {
+      tool.At(atMs, [&, atMs](PlayedGame& g) {
+        ByteSet now = probed(g.Picture());
+        if (now != seen) {
+          seen = std::move(now);
+          tool.Look();
+        }
+        probeAt(tool.OnTick(atMs + kProbePeriodMs));
+      });
+    };
+    probeAt(tool.OnTick(t0 + kProbePeriodMs));
+    // Dealt at a phase of its own, long after the tool found the game.
+    const double dealt = t0 + 2000 + static_cast<double>((trial * 7919) % 1000) + static_cast<double>(trial % 16) / 16;
+    const boardgen::BoardLayout board = boardgen::GenerateBoard({.seed = trial, .clearable = true});
+    tool.At(dealt, [&](PlayedGame& g) { g.Deal(TilesOf(board)); });
+    tool.RunUntil(dealt + 2000);
+    ASSERT_FALSE(game.presses.empty());
+    waits.push_back(game.presses.front().atMs - dealt);
+  }
+  const double p95 = Percentile(waits, 0.95);
+  EXPECT_LE(p95, 250);
+  ::testing::Test::RecordProperty("median_first_click_ms", std::to_string(Percentile(waits, 0.5)));
+  ::testing::Test::RecordProperty("p95_first_click_ms", std::to_string(p95));
 }
 
 }  // namespace

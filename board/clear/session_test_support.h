@@ -9,6 +9,7 @@
 // makes to the board.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -30,6 +31,7 @@
 #include "boardgen/board_game.h"
 #include "boardgen/board_generator.h"
 #include "boardgen/pair_drawings.h"
+#include "services/bmp_format.h"
 
 namespace tavi::testing {
 
@@ -184,17 +186,49 @@ class PlayedGame final : public ClearGame, public GamePort {
     if (window != kWindow || closed) return {};
     ++snapshots;
     now += readCostMs;
-    return Picture();
+    ByteSet picture = Picture();
+    if (ReadsBlack()) std::fill(picture.begin() + bmp::kFileHeaderSize + bmp::kInfoHeaderSize, picture.end(), 0);
+    return picture;
   }
   bool ReadAllBands(GameWindowHandle window, ByteSet& bands) override {
     if (window != kWindow || closed) return false;
     now += readCostMs;
     Draw();
     bands = BandsOf(picture_);
+    if (ReadsBlack()) std::fill(bands.begin(), bands.end(), 0);
     return true;
   }
   bool ReadRows(GameWindowHandle window, std::span<const int32_t> rows, ByteSet& bands) override {
-    return window == kWindow && !closed && ReadRows(rows, bands);
+    if (window != kWindow || closed || !ReadRows(rows, bands)) return false;
+    if (ReadsBlack()) std::fill(bands.begin(), bands.end(), 0);
+    return true;
+  }
+
+  // A board drawn by the graphics card: through the window's DC every read
+  // comes back black while `blackByDc`; the second way, where the system
+  // has it (`canPrint`), while `blackPrinted`. The window is `shown` (not
+  // minimised); `printing` is the window the control reads the second way.
+  bool blackByDc = false;
+  bool blackPrinted = false;
+  bool canPrint = true;
+  bool shown = true;
+  GameWindowHandle printing = kNoGameWindow;
+  std::vector<UnreadableGame> told;
+  bool ReadsBlack() const { return printing == kWindow ? blackPrinted : blackByDc; }
+  bool Shown(GameWindowHandle window) override { return window == kWindow && !closed && shown; }
+  bool ReadByPrinting(GameWindowHandle window) override {
+    if (!canPrint) return false;
+    printing = window;
+    return true;
+  }
+  void TellUnreadable(UnreadableGame what) override { told.push_back(what); }
+
+  // The fine timers as the control holds them, and how often it raised them.
+  bool fineTimers = false;
+  int32_t fineTimerRaises = 0;
+  void HoldFineTimers(bool on) override {
+    fineTimers = on;
+    if (on) ++fineTimerRaises;
   }
   void AimClicks(GameWindowHandle window) override { aimedAt = window; }
   void RunProbe(bool on) override { probeRunning = on; }
@@ -290,7 +324,7 @@ class PlayedGame final : public ClearGame, public GamePort {
   static constexpr uint32_t kLitColour = 0xFFFFA0;
   bool lightsMouse_ = false;
   std::optional<BoardPoint> mouse_;
-  ByteSet picture_;           // what the window shows, kept up to date as the simulator keeps its own
+  ByteSet picture_;  // what the window shows, kept up to date as the simulator keeps its own
   double lastTakenMs_ = -1e9;
   BoardEngine engine_;
   ClearSession session_;
