@@ -19,13 +19,21 @@ bool OwnedByProcessNamed(const WindowEntry& window, const std::vector<ProcessEnt
   return false;
 }
 
-bool TitleContains(const WindowEntry& window, std::string_view titleFragment) {
+bool TextContains(std::string_view title, std::string_view titleFragment) {
   TextValue wrapped;
-  wrapped.reserve(window.title.size() + 2);
+  wrapped.reserve(title.size() + 2);
   wrapped += '\'';
-  wrapped += window.title;
+  wrapped += title;
   wrapped += '\'';
   return FindText(wrapped, titleFragment) != -1;
+}
+
+// The GBK title first; a reading in another code page is the same title as
+// the game gave it, matched by the same rule.
+bool TitleContains(const WindowEntry& window, std::string_view titleFragment) {
+  return TextContains(window.title, titleFragment) ||
+         std::any_of(window.titleReadings.begin(), window.titleReadings.end(),
+                     [&](const TextValue& reading) { return TextContains(reading, titleFragment); });
 }
 
 // Where the cells lie in a window's outer rectangle, measured from its

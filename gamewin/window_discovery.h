@@ -40,6 +40,11 @@ struct WindowEntry {
   // it takes the hung window's place on the screen with the same title and a
   // suffix, shows its faded picture and answers clicks itself. Never the game.
   bool standIn = false;
+  // The title's characters mapped back to bytes through code page 1252 and
+  // the system's own, where each maps them all (see TitleReadings), read
+  // with the title: a game that is not Unicode, titled in GBK, shows its
+  // title only here on a system whose code page is not Chinese.
+  std::vector<TextValue> titleReadings{};
 };
 
 // What a window list reads of each window besides its handle and
@@ -97,7 +102,8 @@ bool CanShowBoard(const WindowEntry& window, const std::vector<PixelRect>& scree
 //   this executable name, ASCII letters compared without case;
 // - className: equal byte for byte;
 // - titleFragment: found by FindText in the title wrapped in apostrophes, so
-//   "'abc" matches titles that begin with abc and "'abc'" only the title abc.
+//   "'abc" matches titles that begin with abc and "'abc'" only the title abc;
+//   or found so in one of the title's readings in other code pages.
 int32_t FirstMatchingWindow(const std::vector<ProcessEntry>& processes, const std::vector<WindowEntry>& windows,
                             std::string_view processName, std::string_view className, std::string_view titleFragment,
                             const std::vector<PixelRect>& screens = {});
@@ -110,6 +116,6 @@ int32_t FirstMatchingWindow(const std::vector<ProcessEntry>& processes, const st
 // processes only when a process name is given, and all are searched by
 // FirstMatchingWindow.
 int32_t SearchTopLevelWindows(WindowLister& lister, std::string_view processName, std::string_view className,
-                           std::string_view titleFragment);
+                              std::string_view titleFragment);
 
 }  // namespace tavi

@@ -398,5 +398,29 @@ TEST(FindTopLevelWindow, ReadsNoFurtherThanTheFirstWindowThatCanShowTheBoard) {
   EXPECT_EQ(lister.screenCalls, 2);
 }
 
+// A title's reading in another code page passes as the title itself, by the
+// same rule, and the windows it lets pass are ranked as any others.
+TEST(FindTopLevelWindow, AReadingOfTheTitleMatchesAsTheTitleDoes) {
+  FakeLister lister;
+  lister.screens = {Corners{0, 0, 1024, 768}};
+  const Corners board = {0, 0, 800, 600};
+  auto read = [&](int32_t handle, std::vector<TextValue> readings, Corners rect) {
+    WindowEntry entry{handle, 1, "Cls", "????", true, false, rect};
+    entry.titleReadings = std::move(readings);
+    return entry;
+  };
+  const WindowEntry decoy = read(1, {"game"}, {0, 0, 1, 1});
+  const WindowEntry other = read(2, {"notes", "gam"}, board);
+  const WindowEntry game = read(3, {"notes", "game 2"}, board);
+  lister.windows = {decoy, other, game, TitledWindow(4, "game")};
+  EXPECT_EQ(SearchTopLevelWindows(lister, "", "", "game"), 3);
+  EXPECT_EQ(lister.leftOut, std::vector<int32_t>{2});
+  EXPECT_EQ(lister.unread, std::vector<int32_t>{4});
+  // Wrapped in apostrophes as the title is: "'game'" is one whole reading.
+  EXPECT_EQ(SearchTopLevelWindows(lister, "", "", "'game'"), 1);
+  EXPECT_EQ(SearchTopLevelWindows(lister, "", "", "'game "), 3);
+  EXPECT_EQ(FirstMatchingWindow({}, {other}, "", "", "game"), -1);
+}
+
 }  // namespace
 }  // namespace tavi

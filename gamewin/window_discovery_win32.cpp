@@ -85,6 +85,36 @@ TextValue ReadWindowText(HWND window, Reader& read) {
   return WideToGbkLimited(std::wstring_view(buffer, static_cast<size_t>(length)), kMaxWindowTextBytes);
 }
 
+// Where a title is read back in other code pages besides GBK: 1252, the
+// code page of most systems whose code page is not Chinese, and the
+// system's own, unless it is 1252 or GBK itself (then its reading is one
+// already made) or UTF-8 (which has no bytes for what it could not read).
+const std::vector<const CodePageMapping*>& TitleCodePages() {
+  static const std::vector<const CodePageMapping*> codePages = [] {
+    std::vector<const CodePageMapping*> pages{&CodePage1252()};
+    const unsigned system = SystemAnsiCodePage();
+    if (system != 1252 && system != kGbkCodePage && system != CP_UTF8) {
+      static const WindowsCodePage systemPage(system);
+      pages.push_back(&systemPage);
+    }
+    return pages;
+  }();
+  return codePages;
+}
+
+// The title in GBK and its readings in the other code pages, cut to the
+// byte limit.
+void ReadTitle(HWND window, WindowEntry& entry) {
+  wchar_t buffer[kWindowTextChars] = {};
+  const int length = ReadStoredTitle(window, buffer, kWindowTextChars);
+  if (length <= 0) return;
+  const std::wstring_view title(buffer, static_cast<size_t>(length));
+  entry.title = WideToGbkLimited(title, kMaxWindowTextBytes);
+  static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 titles");
+  entry.titleReadings = TitleReadings(std::u16string_view(reinterpret_cast<const char16_t*>(buffer), title.size()),
+                                      entry.title, TitleCodePages(), kMaxWindowTextBytes);
+}
+
 // The class of the stand-in the system shows in place of a window that
 // stopped answering, as the system spells it.
 constexpr wchar_t kStandInClass[] = L"Ghost";
@@ -121,7 +151,7 @@ bool ReadWindow(HWND window, Listing& listing) {
     entry.processId = processId;
   }
   if (fields.className) entry.className = ReadWindowText(window, system.getClassName);
-  if (fields.title) entry.title = ReadWindowText(window, ReadStoredTitle);
+  if (fields.title) ReadTitle(window, entry);
   if (fields.keep && !fields.keep(entry)) return true;
   // Only here, past `keep`: of the windows whose title does not match, none
   // pays for the class name a title-only search leaves unread.
@@ -206,6 +236,11 @@ int32_t ListScreens(std::vector<PixelRect>& screens) {
   System().enumDisplayMonitors(nullptr, nullptr, &AddScreen, reinterpret_cast<LPARAM>(&collected));
   screens = std::move(collected);
   return static_cast<int32_t>(screens.size());
+}
+
+std::optional<TextValue> WindowsCodePage::ToBytes(std::u16string_view characters) const {
+  return WideToCodePageExactly(
+      codePage_, std::wstring_view(reinterpret_cast<const wchar_t*>(characters.data()), characters.size()));
 }
 
 int32_t SystemWindowLister::ReadProcesses(std::vector<ProcessEntry>& processes) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "app/app_texts.h"
@@ -83,6 +84,66 @@ TEST(FindTopLevelWindowWin32, FindsTheGameTitleFragmentInAWideTitle) {
   EXPECT_EQ(FindTopLevelWindow("", "", "'" + gbkTitle + "'"), H(game));
   // Appended, not "'" + ...: GCC 12 -O3 reports a false -Wrestrict there.
   EXPECT_EQ(FindTopLevelWindow("", "", std::string("'").append(texts::kGameTitleFragment).append(GbkTag())), -1);
+}
+
+// Bytes read in a code page as the system reads a title it is given by a
+// program that is not Unicode.
+std::wstring ReadInCodePage(unsigned codePage, const std::string& bytes) {
+  const int size = static_cast<int>(bytes.size());
+  std::wstring wide(bytes.size(), L'\0');
+  wide.resize(static_cast<size_t>(MultiByteToWideChar(codePage, 0, bytes.data(), size, wide.data(), size)));
+  return wide;
+}
+
+TEST(FindTopLevelWindowWin32, FindsTheGameByItsGbkTitleReadInCodePage1252) {
+  // 亶彁悵亐 3 - 连连看角色 [tag] in GBK: the first four characters hold
+  // every byte 1252 leaves undefined (81 8D 8F 90 9D) and 0x80.
+  const std::string gbkTitle =
+      std::string("\x81\x8d\x8f\x90\x90\x9d\x81\x80 3 - ") + texts::kGameTitleFragment + GbkTag();
+  const std::wstring title = ReadInCodePage(1252, gbkTitle);
+  ASSERT_EQ(title.substr(0, 8), L"\u0081\u008d\u008f\u0090\u0090\u009d\u0081\u20ac");
+  const UniqueHwnd game = MakeWindow(L"", Shown::kVisible);
+  ASSERT_TRUE(game);
+  ASSERT_TRUE(SetWindowTextW(game.get(), title.c_str()));
+
+  std::vector<WindowEntry> windows;
+  ListTopLevelWindows(windows, false);
+  const std::ptrdiff_t index = IndexOf(windows, game);
+  ASSERT_GE(index, 0);
+  const WindowEntry& listed = windows[static_cast<size_t>(index)];
+  EXPECT_EQ(listed.title, WideToGbkLimited(title, kMaxWindowTextBytes));
+  EXPECT_TRUE(std::find(listed.titleReadings.begin(), listed.titleReadings.end(), gbkTitle) !=
+              listed.titleReadings.end());
+
+  // The search the tool makes finds it, the newest window on the desktop;
+  // the reading is wrapped in apostrophes as a title is.
+  EXPECT_EQ(FindTopLevelWindow("", "", texts::kGameTitleFragment), H(game));
+  EXPECT_EQ(FindTopLevelWindow("", "", std::string(texts::kGameTitleFragment) + GbkTag() + "'"), H(game));
+  EXPECT_EQ(FindTopLevelWindow("", "", "'" + gbkTitle + "'"), H(game));
+  EXPECT_EQ(FindTopLevelWindow("", "", std::string("'").append(texts::kGameTitleFragment).append(GbkTag())), -1);
+}
+
+// The portable table of 1252 reads back every byte as Windows reads it, and
+// the system's conversion reads back each code page's own reading of the
+// game's title, single-byte or double-byte.
+TEST(WindowsCodePageWin32, ReadsBackTheBytesTheSystemReadInItsCodePage) {
+  for (int b = 0; b < 256; ++b) {
+    const std::string byte(1, static_cast<char>(b));
+    const std::wstring wide = ReadInCodePage(1252, byte);
+    ASSERT_EQ(wide.size(), 1u) << b;
+    EXPECT_EQ(CodePage1252().ToBytes(std::u16string(1, static_cast<char16_t>(wide[0]))), byte) << b;
+    EXPECT_EQ(WindowsCodePage(1252).ToBytes(std::u16string(1, static_cast<char16_t>(wide[0]))), byte) << b;
+  }
+  const std::string gbkTitle = texts::kGameTitleFragment + GbkTag();
+  for (const unsigned codePage : {1250u, 1251u, 1253u, 932u, 950u}) {
+    const std::wstring wide = ReadInCodePage(codePage, gbkTitle);
+    const std::u16string characters(wide.begin(), wide.end());
+    EXPECT_EQ(WindowsCodePage(codePage).ToBytes(characters), gbkTitle) << codePage;
+  }
+  // A character of no byte of its own, not even a best fit, gives nothing.
+  EXPECT_EQ(WindowsCodePage(1252).ToBytes(u"a\u8fde"), std::nullopt);
+  EXPECT_EQ(WindowsCodePage(1252).ToBytes(u"\u0100"), std::nullopt);
+  EXPECT_EQ(WindowsCodePage(1252).ToBytes(u""), "");
 }
 
 TEST(FindTopLevelWindowWin32, TheHighestVisibleMatchWinsAndAHiddenOneOnlyWhenNoneIsVisible) {

@@ -1,7 +1,10 @@
-// GBK <-> UTF-16 through code page 936, and UTF-8 <-> UTF-16.
+// GBK <-> UTF-16 through code page 936, UTF-8 <-> UTF-16, and UTF-16 back to
+// the bytes of another code page.
 #include "host/gbk_win32.h"
 
 #include <windows.h>
+
+#include "host/gbk_text.h"
 
 namespace tavi {
 
@@ -36,16 +39,22 @@ std::string WideToUtf8(std::wstring_view wide) { return FromWide(CP_UTF8, wide);
 
 std::string WideToGbkLimited(std::wstring_view wide, size_t maxBytes) {
   std::string gbk = WideToGbk(wide);
-  if (gbk.size() <= maxBytes) return gbk;
-  // Walk whole characters so the cut never leaves a lone lead byte.
-  size_t end = 0;
-  while (end < gbk.size()) {
-    const size_t step = static_cast<unsigned char>(gbk[end]) >= 0x80 ? 2 : 1;
-    if (end + step > maxBytes) break;
-    end += step;
-  }
-  gbk.resize(end);
+  gbk.resize(GbkCutLength(gbk, maxBytes));
   return gbk;
 }
+
+std::optional<std::string> WideToCodePageExactly(unsigned codePage, std::wstring_view wide) {
+  if (wide.empty()) return std::string();
+  const int size = static_cast<int>(wide.size());
+  BOOL usedDefault = FALSE;
+  const int length =
+      WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), size, nullptr, 0, nullptr, &usedDefault);
+  if (length <= 0 || usedDefault) return std::nullopt;
+  std::string bytes(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), size, bytes.data(), length, nullptr, nullptr);
+  return bytes;
+}
+
+unsigned SystemAnsiCodePage() { return GetACP(); }
 
 }  // namespace tavi

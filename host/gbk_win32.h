@@ -4,6 +4,7 @@
 // Also the one UTF-8 conversion, for the tools' and tests' files and logs.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,14 @@ std::string WideToUtf8(std::wstring_view wide);
 
 // WideToGbk cut to at most maxBytes without splitting a two-byte character.
 std::string WideToGbkLimited(std::wstring_view wide, size_t maxBytes);
+
+// The bytes that read as `wide` in `codePage`, when each of its characters
+// has its own there (no best fit, no default character), else nothing: what
+// a program that is not Unicode gave the system, which read it in that code
+// page. Nothing for a code page the system cannot convert this way.
+std::optional<std::string> WideToCodePageExactly(unsigned codePage, std::wstring_view wide);
+
+// The system's code page for programs that are not Unicode (GetACP).
+unsigned SystemAnsiCodePage();
 
 }  // namespace tavi
