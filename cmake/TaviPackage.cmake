@@ -7,8 +7,11 @@ if(NOT WIN32 OR NOT TARGET tavi)
   return()
 endif()
 
-# Text files for Notepad users: CRLF line ends and a .txt name.
-configure_file(${CMAKE_SOURCE_DIR}/app/README.txt.in ${CMAKE_BINARY_DIR}/package/README.txt @ONLY NEWLINE_STYLE CRLF)
+# Text files for Notepad users: CRLF line ends and a .txt name; the read-me
+# with a byte-order mark too, for its Chinese.
+include(${CMAKE_SOURCE_DIR}/cmake/TaviPlayerText.cmake)
+tavi_write_windows_readme(${CMAKE_SOURCE_DIR}/app/README.txt.in ${CMAKE_BINARY_DIR}/package/README.txt ${PROJECT_VERSION})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/README.txt.in)
 configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/package/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
 
 install(TARGETS tavi RUNTIME DESTINATION .)
@@ -18,6 +21,9 @@ if(TARGET tavi-inspect)
   install(TARGETS tavi-inspect RUNTIME DESTINATION .)
 endif()
 install(FILES ${CMAKE_BINARY_DIR}/package/README.txt ${CMAKE_BINARY_DIR}/package/LICENSE.txt DESTINATION .)
+# The very read-me the package takes, as Notepad needs it.
+add_test(NAME tavi_package.readme_txt COMMAND ${CMAKE_COMMAND} -DFILE=${CMAKE_BINARY_DIR}/package/README.txt -P
+                                              ${CMAKE_SOURCE_DIR}/cmake/check_windows_readme.cmake)
 
 # The simulator is built wherever tavi.exe is; its board file and launcher
 # get CR LF too, for Notepad and for cmd.exe.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The README's pictures of Tavi: its window (docs/tavi-window.png) and its
-# system menu open on the pace submenu (docs/tavi-system-menu.png). Taken
+# own items of its system menu, open on the pace submenu
+# (docs/tavi-system-menu.png). Taken
 # inside a Wine virtual desktop, which draws title bars as Windows does (a
 # bare Xvfb has no window manager), on a 24-bit screen. Needs the 32-bit
 # tree built (scripts/test.sh or scripts/demo.sh) on a host that runs
@@ -48,5 +49,10 @@ sleep 1
 xdotool key Up Up Right
 sleep 1
 import -window root -crop 340x304+12+12 +repage "$shot/menu.png"
-cp "$shot/menu.png" docs/tavi-system-menu.png
+# Above Tavi's items the menu holds the system's own and Wine's "About
+# Wine", over a title bar as Wine draws it: the picture keeps Tavi's four
+# items and the pace submenu alone, from the separator above them (row 185
+# of that shot, with the Chinese font scripts/setup.sh installs) to below
+# the submenu, with the desktop's margin at the sides and the bottom.
+convert "$shot/menu.png" -crop 243x116+5+185 +repage docs/tavi-system-menu.png
 echo "docs-pictures: docs/tavi-window.png, docs/tavi-system-menu.png"

@@ -4,8 +4,9 @@
 # read-me, and in try/ the board simulator with a board and its launcher, in
 # build/package/Tavi-<version>-win32/; checks that the programs are
 # stripped, need nothing but system DLLs and that tavi.exe stays well under
-# 2 MB, zips the folder into dist/Tavi-<version>-win32.zip and checks that
-# the zip holds exactly those files, the texts with Windows line ends.
+# 2 MB, zips the folder into dist/Tavi-<version>-win32.zip, checks that
+# the zip holds exactly those files, the texts with Windows line ends and the
+# read-me with a byte-order mark, and writes the zip's size into README.md.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -87,7 +88,15 @@ for f in $texts; do
   fi
 done
 
+# The read-me also as its check in the test run has it: a byte-order mark,
+# the version filled in, no line wider than Notepad's window.
+cmake -DFILE="$unpacked/$name/README.txt" -P "$root/cmake/check_windows_readme.cmake" ||
+  fail "README.txt in $zip is not as Notepad needs it"
+
 echo "package: $zip ($(stat -c %s "$zip") bytes)"
+# README.md states the zip's size; written here, never by hand.
+cmake -DZIP="$zip" -DREADME="$root/README.md" -DVERSION="$version" -DWRITE=ON -P "$root/cmake/zip_size.cmake" ||
+  fail "cannot write the zip's size into README.md"
 (cd "$stage" && find . -type f | LC_ALL=C sort | while read -r f; do
   printf '  %-18s %9d bytes\n' "${f#./}" "$(stat -c %s "$f")"
 done)

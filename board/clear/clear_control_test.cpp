@@ -23,6 +23,7 @@
 namespace tavi {
 namespace {
 
+using testing::PlacedTile;
 using testing::PlayedGame;
 using testing::SixPairs;
 using Did = PlayedGame::Did;
@@ -295,6 +296,48 @@ TEST(ClearControl, ACaptureThatStartsAClearIsClassifiedOnce) {
   EXPECT_EQ(game.snapshots, 2) << "the emptied board known by its bands, the new one captured";
   EXPECT_EQ(engine.Classifications(), 2) << "the look's classification is the clear's";
   EXPECT_EQ(engine.TilesLeft(), 0);
+}
+
+// Eight tiles that Tavi's own order leaves stuck with the four at the bottom
+// right, and that one other order empties: each "a" at the top left with one
+// of the bottom right, round the board's edge.
+const std::vector<PlacedTile> kStuckInScanOrder = {{1, 1, 1},   {2, 1, 1},   {5, 5, 3},   {9, 5, 3},
+                                                   {18, 10, 1}, {19, 10, 2}, {18, 11, 2}, {19, 11, 1}};
+
+// Plan mode orders auto clear's clears as it orders Home's. Ticked only after
+// Tavi's own order has left a board stuck, it finds no order there (no pair
+// is left to take) and clicks nothing.
+TEST(ClearControl, PlanModeOrdersHomeAndAutoClearAlikeButCannotMendABoardLeftStuck) {
+  for (const bool byAutoClear : {false, true}) {
+    SCOPED_TRACE(byAutoClear ? "auto clear" : "Home");
+    PlayedGame game({});
+    Tool tool(game);
+    tool.Control().SetPlanMode(true);
+    const double t0 = game.now;
+    if (byAutoClear) {
+      tool.AutoClear(true);
+      tool.At(t0 + 500, [](PlayedGame& g) { g.Deal(kStuckInScanOrder); });
+    } else {
+      game.Deal(kStuckInScanOrder);
+      tool.Home();
+    }
+    tool.RunUntil(t0 + 3000);
+    EXPECT_EQ(game.TilesLeft(), 0);
+    EXPECT_EQ(game.presses.size(), 8u);
+    EXPECT_EQ(tool.Control().Session().Starter(), byAutoClear ? ClearStarter::kAutoClear : ClearStarter::kHome);
+  }
+
+  PlayedGame game(kStuckInScanOrder);
+  Tool tool(game);
+  tool.Home();
+  tool.RunUntil(game.now + 2000);
+  EXPECT_EQ(game.TilesLeft(), 4) << "Tavi's own order";
+  const size_t presses = game.presses.size();
+  tool.Control().SetPlanMode(true);
+  tool.Home();
+  tool.RunUntil(game.now + 2000);
+  EXPECT_EQ(game.presses.size(), presses) << "no click on the board left stuck";
+  EXPECT_EQ(game.TilesLeft(), 4);
 }
 
 // Home's clear is the one auto clear knows too: a look saw the board before

@@ -150,6 +150,7 @@ TEST_F(BoardSim, ShowsAFramelessGameWindowThatSnapshotsAsItsBmp) {
   HWND window = Start({L"--seed", L"11", L"--save-bmp", bmp_.wstring()});
   ASSERT_NE(window, nullptr);
   EXPECT_NE(WindowTitle(window).find(L"\u8FDE\u8FDE\u770B\u89D2\u8272"), std::wstring::npos);  // 连连看角色
+  EXPECT_NE(WindowTitle(window).find(L"N: deal again"), std::wstring::npos) << "the window's one word on its key";
   RECT outer{}, client{};
   GetWindowRect(window, &outer);
   GetClientRect(window, &client);

@@ -29,8 +29,11 @@ namespace tavi::boardgen {
 namespace {
 
 constexpr wchar_t kClassName[] = L"TaviBoardSim";
-// "连连看角色 模拟棋盘": the tool looks for the first five characters in titles.
-constexpr wchar_t kTitle[] = L"\u8FDE\u8FDE\u770B\u89D2\u8272 \u6A21\u62DF\u68CB\u76D8";
+// "连连看角色 模拟棋盘 - N: deal again": the tool looks for the first five
+// characters in titles. The window draws nothing but the board's pixels, so
+// its title, shown by Alt+Tab and the taskbar, is where the player learns
+// the key that deals again.
+constexpr wchar_t kTitle[] = L"\u8FDE\u8FDE\u770B\u89D2\u8272 \u6A21\u62DF\u68CB\u76D8 - N: deal again";
 constexpr int kExitBadArguments = 2;
 constexpr UINT_PTR kDealTimerId = 1;
 // Wakes the message loop when the clock's next change is due; the loop, not
