@@ -17,6 +17,7 @@ inline constexpr char kHintLabelName[] = "\xb1\xea\xc7\xa9" "1";  // 标签1
 inline constexpr char kNotesBoxName[] = "\xb1\xe0\xbc\xad\xbf\xf2" "1";  // 编辑框1
 inline constexpr char kClearTimerName[] = "\xca\xb1\xd6\xd3" "1";  // 时钟1
 inline constexpr char kAutoClearTimerName[] = "\xca\xb1\xd6\xd3" "2";  // 时钟2
+inline constexpr char kHomeRetryTimerName[] = "\xca\xb1\xd6\xd3" "3";  // 时钟3
 inline constexpr char kAuthorLinkCaption[] = "\xd7\xf7\xd5\xdf\xb9\xd9\xcd\xf8";  // 作者官网
 inline constexpr char kGamesLinkCaption[] = "\xc7\xe0\xba\xcc\xd3\xce\xcf\xb7\xcd\xf8";  // 青禾游戏网
 inline constexpr char kUsageButtonCaption[] = "\xcf\xea\xcf\xb8\xca\xb9\xd3\xc3\xb7\xbd\xb7\xa8";  // 详细使用方法
@@ -40,6 +41,9 @@ inline constexpr char kBmpFilterName[] = "BMP \xce\xbb\xcd\xbc (*.bmp)";  // BMP
 inline constexpr char kSaveCaptureFailed[] = "\xbd\xd8\xcd\xbc\xc3\xbb\xd3\xd0\xb1\xa3\xb4\xe6\xb5\xbd\xd5\xe2\xb8\xf6\xce\xc4\xbc\xfe\xa3\xba";  // 截图没有保存到这个文件：
 inline constexpr char kSaveCaptureFailedCaption[] = "\xb1\xa3\xb4\xe6\xbd\xd8\xcd\xbc\xca\xa7\xb0\xdc";  // 保存截图失败
 inline constexpr char kErrorCodeLabel[] = "\xb4\xed\xce\xf3\xb4\xfa\xc2\xeb";  // 错误代码
+inline constexpr char kHomeTakenNotice[] = "Home\xbc\xfc\xd2\xd1\xb1\xbb\xc1\xed\xd2\xbb\xb8\xf6\xb3\xcc\xd0\xf2\xd5\xbc\xd3\xc3\xa3\xa8\xd2\xb2\xd0\xed\xca\xc7\xc1\xed\xd2\xbb\xb8\xf6\xd5\xfd\xd4\xda\xd4\xcb\xd0\xd0\xb5\xc4Tavi\xa3\xa9\xa3\xac\xcf\xd6\xd4\xda\xb0\xb4Home\xbc\xfc\xc3\xbb\xd3\xd0\xd7\xf7\xd3\xc3\xa1\xa3\x0d\x0aTavi\xc3\xbf\xb8\xf4\xbc\xb8\xc3\xeb\xbb\xe1\xd4\xd9\xca\xd4\xd2\xbb\xb4\xce\xa3\xac\xc4\xc3\xb5\xbdHome\xbc\xfc\xba\xf3\xbb\xe1\xb8\xe6\xcb\xdf\xc4\xe3\xa3\xac\xb2\xbb\xd3\xc3\xd6\xd8\xd0\xc2\xc6\xf4\xb6\xaf\xa1\xa3";  // Home键已被另一个程序占用（也许是另一个正在运行的Tavi），现在按Home键没有作用。\r\nTavi每隔几秒会再试一次，拿到Home键后会告诉你，不用重新启动。
+inline constexpr char kHomeGotNotice[] = "Tavi\xd2\xd1\xbe\xad\xc4\xc3\xb5\xbdHome\xbc\xfc\xa3\xba\xbd\xf8\xc8\xeb\xd3\xce\xcf\xb7\xba\xf3\xb0\xb4Home\xbc\xfc\xbc\xb4\xbf\xc9\xc7\xe5\xbf\xd5\xa1\xa3";  // Tavi已经拿到Home键：进入游戏后按Home键即可清空。
+inline constexpr char kRefusedNotice[] = "\xd3\xce\xcf\xb7\xd2\xd4\xb1\xc8Tavi\xb8\xfc\xb8\xdf\xb5\xc4\xc8\xa8\xcf\xde\xd4\xcb\xd0\xd0\xa3\xa8\xd2\xd4\xb9\xdc\xc0\xed\xd4\xb1\xc9\xed\xb7\xdd\xd4\xcb\xd0\xd0\xa3\xa9\xa3\xacWindows\xb2\xbb\xc8\xc3Tavi\xb5\xe3\xbb\xf7\xcb\xfc\xa1\xa3\x0d\x0a\xc7\xeb\xd2\xb2\xd2\xd4\xb9\xdc\xc0\xed\xd4\xb1\xc9\xed\xb7\xdd\xd4\xcb\xd0\xd0Tavi\xa3\xba\xd3\xd2\xbc\xfc\xb5\xa5\xbb\xf7tavi.exe\xa3\xac\xd1\xa1\xd4\xf1\xa1\xb0\xd2\xd4\xb9\xdc\xc0\xed\xd4\xb1\xc9\xed\xb7\xdd\xd4\xcb\xd0\xd0\xa1\xb1\xa1\xa3";  // 游戏以比Tavi更高的权限运行（以管理员身份运行），Windows不让Tavi点击它。\r\n请也以管理员身份运行Tavi：右键单击tavi.exe，选择“以管理员身份运行”。
 
 inline constexpr SystemText kAppTexts[] = {
     {"kMainWindowCaption", kMainWindowCaption, "Tavi 連連看 自动识别秒殺  永久可用 "},
@@ -50,6 +54,7 @@ inline constexpr SystemText kAppTexts[] = {
     {"kNotesBoxName", kNotesBoxName, "编辑框1"},
     {"kClearTimerName", kClearTimerName, "时钟1"},
     {"kAutoClearTimerName", kAutoClearTimerName, "时钟2"},
+    {"kHomeRetryTimerName", kHomeRetryTimerName, "时钟3"},
     {"kAuthorLinkCaption", kAuthorLinkCaption, "作者官网"},
     {"kGamesLinkCaption", kGamesLinkCaption, "青禾游戏网"},
     {"kUsageButtonCaption", kUsageButtonCaption, "详细使用方法"},
@@ -73,6 +78,9 @@ inline constexpr SystemText kAppTexts[] = {
     {"kSaveCaptureFailed", kSaveCaptureFailed, "截图没有保存到这个文件："},
     {"kSaveCaptureFailedCaption", kSaveCaptureFailedCaption, "保存截图失败"},
     {"kErrorCodeLabel", kErrorCodeLabel, "错误代码"},
+    {"kHomeTakenNotice", kHomeTakenNotice, "Home键已被另一个程序占用（也许是另一个正在运行的Tavi），现在按Home键没有作用。\r\nTavi每隔几秒会再试一次，拿到Home键后会告诉你，不用重新启动。"},
+    {"kHomeGotNotice", kHomeGotNotice, "Tavi已经拿到Home键：进入游戏后按Home键即可清空。"},
+    {"kRefusedNotice", kRefusedNotice, "游戏以比Tavi更高的权限运行（以管理员身份运行），Windows不让Tavi点击它。\r\n请也以管理员身份运行Tavi：右键单击tavi.exe，选择“以管理员身份运行”。"},
 };
 
 }  // namespace tavi::texts

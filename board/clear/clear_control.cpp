@@ -201,21 +201,25 @@ void ClearControl::TellRefusedOnce(ControlAnswer& answer) {
   answer.notice = PlayerNotice::kRefused;
 }
 
+// The first refusal, at start, is told by a retry at once after the opening
+// notice: a program that let go of Home while the notice was open (the first
+// Tavi, closed meanwhile) is not reported as holding it.
 ControlAnswer ClearControl::OnHomeRegistered(int32_t id) {
   ControlAnswer answer;
   if (hotKeyId_ != 0) return answer;  // a try already had it
+  const bool first = !std::exchange(triedHome_, true);
   if (id == 0) {
-    if (!std::exchange(toldHomeTaken_, true)) {
+    if (first) {
+      answer.homeTimer = kHomeFirstRetryMs;
+    } else if (!std::exchange(toldHomeTaken_, true)) {
       answer.notice = PlayerNotice::kHomeTaken;
       answer.homeTimer = kHomeRetryMs;
     }
     return answer;
   }
   hotKeyId_ = id;
-  if (toldHomeTaken_) {
-    answer.homeTimer = 0;
-    answer.notice = PlayerNotice::kHomeGot;
-  }
+  if (!first) answer.homeTimer = 0;
+  if (toldHomeTaken_) answer.notice = PlayerNotice::kHomeGot;
   return answer;
 }
 

@@ -65,8 +65,10 @@ enum class PlayerNotice {
   kRefused,    // the game runs with higher rights: start Tavi as administrator too
 };
 
-// How often Tavi tries to register Home again while another program holds it.
+// How often Tavi tries to register Home again while another program holds
+// it; the first retry, which tells the player, comes at once.
 inline constexpr int32_t kHomeRetryMs = 3000;
+inline constexpr int32_t kHomeFirstRetryMs = 1;
 
 // What the app does after an entry: each timer's new interval, and the save
 // item enabled or greyed, where the entry changed them.
@@ -95,9 +97,10 @@ class ClearControl {
   void SetHotKeyId(int32_t id) { hotKeyId_ = id; }
   int32_t HotKeyId() const { return hotKeyId_; }
   // What a try to register Home gave (0: another program holds it), at start
-  // after the opening notice and at each tick of Home's retry timer: the
-  // player is told once that Home is taken, Tavi tries again every
-  // kHomeRetryMs while it is, and once it has Home it says so and stops.
+  // and at each tick of Home's retry timer: refused at start, Tavi tries
+  // again at once and then every kHomeRetryMs; the player is told once that
+  // Home is taken (by the first retry that fails), and once Tavi has it after
+  // that, it says so and stops trying.
   ControlAnswer OnHomeRegistered(int32_t id);
 
   // A hot-key press with `hotKeyId`: the game found, captured and
@@ -174,6 +177,7 @@ class ClearControl {
   std::optional<double> lookAgainAtMs_;  // the one more look of Home's clear, when due
   bool lookedAgain_ = false;             // since the last Home
   bool toldRefused_ = false;
+  bool triedHome_ = false;
   bool toldHomeTaken_ = false;
 };
 

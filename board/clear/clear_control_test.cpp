@@ -585,7 +585,7 @@ TEST(ClearControl, APacedClearEndsAtTheFirstRefusedClick) {
 
 // Each try to register Home, in order (0: another program holds it): what the
 // player is told and what becomes of the retry timer after each; Home's id is
-// the one a try got.
+// the one a try got. The start's try is told by the first retry.
 TEST(ClearControl, HomeHeldElsewhereIsToldAndTriedAgainUntilTavisOwn) {
   constexpr std::optional<PlayerNotice> kSilent;
   constexpr std::optional<int32_t> kTimerAsItWas;
@@ -594,20 +594,20 @@ TEST(ClearControl, HomeHeldElsewhereIsToldAndTriedAgainUntilTavisOwn) {
     std::optional<PlayerNotice> notice;
     std::optional<int32_t> homeTimer;
   };
+  const Try kTakenAtStart{0, kSilent, kHomeFirstRetryMs};
+  const Try kToldTaken{0, PlayerNotice::kHomeTaken, kHomeRetryMs};
+  const Try kStillTaken{0, kSilent, kTimerAsItWas};
   const struct {
     const char* what;
     std::vector<Try> tries;
     int32_t homeId;
   } cases[] = {
       {"got at start", {{5, kSilent, kTimerAsItWas}}, 5},
-      {"taken, tried on",
-       {{0, PlayerNotice::kHomeTaken, kHomeRetryMs}, {0, kSilent, kTimerAsItWas}, {0, kSilent, kTimerAsItWas}},
-       0},
-      {"taken, then got",
-       {{0, PlayerNotice::kHomeTaken, kHomeRetryMs}, {0, kSilent, kTimerAsItWas}, {9, PlayerNotice::kHomeGot, 0}},
-       9},
+      {"got at the first retry, before a word", {kTakenAtStart, {6, kSilent, 0}}, 6},
+      {"taken, tried on", {kTakenAtStart, kToldTaken, kStillTaken, kStillTaken}, 0},
+      {"taken, then got", {kTakenAtStart, kToldTaken, kStillTaken, {9, PlayerNotice::kHomeGot, 0}}, 9},
       {"a late tick once got",
-       {{0, PlayerNotice::kHomeTaken, kHomeRetryMs}, {9, PlayerNotice::kHomeGot, 0}, {0, kSilent, kTimerAsItWas}},
+       {kTakenAtStart, kToldTaken, {9, PlayerNotice::kHomeGot, 0}, {0, kSilent, kTimerAsItWas}},
        9},
   };
   for (const auto& c : cases) {
@@ -631,6 +631,7 @@ TEST(ClearControl, HomeGotByARetryClears) {
   PlayedGame game = SixPairs();
   ClearControl control(game, 3);
   control.InitBoardState();
+  control.OnHomeRegistered(0);
   control.OnHomeRegistered(0);
   control.OnHomeRegistered(33005);
   const ControlAnswer answer = control.OnHotKeyFeedback(33005);
