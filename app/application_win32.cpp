@@ -62,6 +62,17 @@ constexpr UnitReference kMainWindow{kMainWindowName, ""};
 constexpr UnitReference kHintLabel{kMainWindowName, texts::kHintLabelName};
 constexpr UnitReference kClearTimer{kMainWindowName, texts::kClearTimerName};
 constexpr UnitReference kAutoClearTimer{kMainWindowName, texts::kAutoClearTimerName};
+constexpr UnitReference kHomeRetryTimer{kMainWindowName, texts::kHomeRetryTimerName};
+
+// What the control asks to be told, in a box of its own with the usage
+// hint's caption (提示). Modal: the timers, already set, tick behind it.
+void Tell(PlayerNotice notice) {
+  switch (notice) {
+    case PlayerNotice::kHomeTaken: ShowMessageBox(texts::kHomeTakenNotice, kWarningOk, texts::kUsageCaption); break;
+    case PlayerNotice::kHomeGot: ShowMessageBox(texts::kHomeGotNotice, kInformationOk, texts::kUsageCaption); break;
+    case PlayerNotice::kRefused: ShowMessageBox(texts::kRefusedNotice, kWarningOk, texts::kUsageCaption); break;
+  }
+}
 
 // Shown here, after the control's entry has returned, never inside it: the
 // box's own message loop runs the timers' ticks, and with them the control.
@@ -81,6 +92,8 @@ void Apply(const ControlAnswer& answer) {
   if (answer.clearTimer) WriteProperty(kClearTimer, UnitProperty::kInterval, *answer.clearTimer);
   if (answer.lookTimer) WriteProperty(kAutoClearTimer, UnitProperty::kInterval, *answer.lookTimer);
   TellWhatIsUnreadable();
+  if (answer.homeTimer) WriteProperty(kHomeRetryTimer, UnitProperty::kInterval, *answer.homeTimer);
+  if (answer.notice) Tell(*answer.notice);
 }
 
 }  // namespace
@@ -98,7 +111,7 @@ GameWindowHandle Application::FindGameWindow() {
 
 bool Application::IsHung(GameWindowHandle window) { return IsWindowHung(window.value); }
 
-bool Application::Answers(GameWindowHandle window) { return WindowAnswers(window.value, kAnswerTimeoutMs); }
+GameReply Application::Answers(GameWindowHandle window) { return WindowAnswers(window.value, kAnswerTimeoutMs); }
 
 // Only the corner the board lies in is copied: a huge window with the game's
 // title would otherwise stall every Home for seconds and take hundreds of MB.
@@ -122,12 +135,14 @@ bool Application::ReadRows(GameWindowHandle window, std::span<const int32_t> row
 
 void Application::AimClicks(GameWindowHandle window) { clicks = ClickTarget(window.value); }
 
-void Application::ClickTile(const BoardPoint& tile) {
+PostResult Application::ClickTile(const BoardPoint& tile) {
   const PixelPoint at = CellClickPoint(tile.x, tile.y);
-  clicks.PostLeftClick(at.x, at.y);
+  return clicks.PostLeftClick(at.x, at.y);
 }
 
-void Application::ClickPair(const BoardPoint& first, const BoardPoint& second) { clicks.PostTilePair(first, second); }
+PostResult Application::ClickPair(const BoardPoint& first, const BoardPoint& second) {
+  return clicks.PostTilePair(first, second);
+}
 
 // The probe's change asks auto clear's timer for a tick at once.
 void Application::RunProbe(bool on) {
@@ -188,10 +203,14 @@ void OnMainWindowCreated() {
   WriteProperty(kMainWindow, UnitProperty::kTop, 20);
   const int32_t mainWindow = GetUnitHandle(kMainWindow);
   const int32_t hintLabel = GetUnitHandle(kHintLabel);
-  App().control.SetHotKeyId(RegisterHotKeyEvent(mainWindow, hintLabel, kNoModifier, kHomeKey));
+  const ControlAnswer home =
+      App().control.OnHomeRegistered(RegisterHotKeyEvent(mainWindow, hintLabel, kNoModifier, kHomeKey));
   PrepareWindowDiscovery();
   // Shown after the hot key exists, so Home already works while it is open.
   ShowMessageBox(texts::kOpeningNotice, kInformationOk, texts::kOpeningCaption);
+  // Home held by another program is tried again, and told, from the message
+  // loop once the notice is gone.
+  Apply(home);
 }
 
 void OnUsageButtonClicked() { ShowMessageBox(texts::kUsageHint, kInformationOk, texts::kUsageCaption); }
@@ -201,6 +220,12 @@ void OnHotKeyFeedback(int32_t hotKeyId, int32_t) { Apply(App().control.OnHotKeyF
 void OnClearTimerTick() { Apply(App().control.OnClearTimerTick()); }
 
 void OnAutoClearLook() { Apply(App().control.OnAutoClearLook()); }
+
+// A tick queued before the timer stopped finds Home got already.
+void OnHomeRetryTick() {
+  if (App().control.HotKeyId() != 0) return;
+  Apply(App().control.OnHomeRegistered(RegisterHotKeyAgain(GetUnitHandle(kMainWindow), kNoModifier, kHomeKey)));
+}
 
 void OnSystemMenuItem(int32_t commandId, int32_t ticked) {
   ClearControl& control = App().control;

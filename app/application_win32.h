@@ -71,13 +71,13 @@ class Application final : public GamePort {
   double NowMs() override;
   GameWindowHandle FindGameWindow() override;
   bool IsHung(GameWindowHandle window) override;
-  bool Answers(GameWindowHandle window) override;
+  GameReply Answers(GameWindowHandle window) override;
   ByteSet SnapshotBoard(GameWindowHandle window) override;
   bool ReadAllBands(GameWindowHandle window, ByteSet& bands) override;
   bool ReadRows(GameWindowHandle window, std::span<const int32_t> rows, ByteSet& bands) override;
   void AimClicks(GameWindowHandle window) override;
-  void ClickTile(const BoardPoint& tile) override;
-  void ClickPair(const BoardPoint& first, const BoardPoint& second) override;
+  PostResult ClickTile(const BoardPoint& tile) override;
+  PostResult ClickPair(const BoardPoint& first, const BoardPoint& second) override;
   void RunProbe(bool on) override;
   void WatchProbe(GameWindowHandle window) override;
   void HoldFineTimers(bool on) override;
@@ -109,6 +109,9 @@ void OnClearTimerTick();
 // (the tick the probe asks for included); the timer's interval is then when
 // the next look is due.
 void OnAutoClearLook();
+// While another program holds Home, each tick of Home's retry timer tries to
+// register it again.
+void OnHomeRetryTick();
 // The main window's system-menu items: plan mode and auto clear on when
 // their items are ticked, the pace chosen; the save item saves the last
 // capture.

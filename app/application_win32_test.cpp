@@ -229,6 +229,17 @@ HWND DismissOpeningNotice() {
   return box;
 }
 
+// The next box the tool tells the player something in (captioned 提示), which
+// must say `gbkText`, taken down with OK.
+void DismissToldBox(const char* gbkText) {
+  HWND box = WaitFor([] { return FindBox(texts::kUsageCaption); });
+  EXPECT_NE(box, nullptr) << gbkText;
+  if (!box) return;
+  EXPECT_EQ(BoxText(box), gbkText);
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  WaitFor([] { return FindBox(texts::kUsageCaption) ? nullptr : HWND(1); }, std::chrono::seconds(10));
+}
+
 TEST(MainWindow, IsTheDescribedPanelAtTwentyTwenty) {
   ToolProcess tool;
   ASSERT_TRUE(tool.child.Started());
@@ -469,6 +480,9 @@ TEST(MainWindow, HomeTakenElsewhereLeavesTheToolWithoutHotKey) {
   ToolProcess tool;
   EXPECT_NE(DismissOpeningNotice(), nullptr) << "the notice is shown anyway";
   EXPECT_NE(FindMainWindow(), nullptr);
+  // Then the box that says Home is taken: modal, it must go before the main
+  // window can be closed.
+  DismissToldBox(texts::kHomeTakenNotice);
   PressHome();
   Pump(std::chrono::milliseconds(1000));
   EXPECT_EQ(game.clicks, 0);
@@ -477,6 +491,27 @@ TEST(MainWindow, HomeTakenElsewhereLeavesTheToolWithoutHotKey) {
   const auto state = ReadState(tool.statePath);
   EXPECT_EQ(state.at("HotKeyId"), 0);
   EXPECT_EQ(state.at("GameWindow"), kNotSearchedYet.value);
+}
+
+// Home held by another program: the player is told after the notice, once
+// however many tries fail; once the other program lets go, the next try gets
+// it, the player is told so, and Home clears the game without a restart.
+TEST(MainWindow, HomeTakenElsewhereIsToldAndGotOnceLetGo) {
+  ASSERT_TRUE(RegisterHotKey(nullptr, 0x3FFE, 0, VK_HOME));
+  FakeGame game;
+  ToolProcess tool;
+  EXPECT_NE(DismissOpeningNotice(), nullptr);
+  DismissToldBox(texts::kHomeTakenNotice);
+  Pump(std::chrono::milliseconds(kHomeRetryMs + 1500));
+  EXPECT_EQ(FindBox(texts::kUsageCaption), nullptr) << "told once, while the retries fail";
+  UnregisterHotKey(nullptr, 0x3FFE);
+  DismissToldBox(texts::kHomeGotNotice);
+  PressHome();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (game.clicks < 40 && std::chrono::steady_clock::now() < end) Pump(std::chrono::milliseconds(50));
+  EXPECT_EQ(game.clicks, 40) << "20 pairs";
+  EXPECT_EQ(tool.Close(), 0u);
+  EXPECT_NE(ReadState(tool.statePath).at("HotKeyId"), 0);
 }
 
 }  // namespace

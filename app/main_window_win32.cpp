@@ -29,6 +29,7 @@ constexpr EventBinding kUsageButtonEvents[] = {{UnitEvent::kClicked, "OnUsageBut
 constexpr EventBinding kHintLabelEvents[] = {{UnitEvent::kFeedback, "OnHotKeyFeedback"}};
 constexpr EventBinding kClearTimerEvents[] = {{UnitEvent::kTick, "OnClearTimerTick"}};
 constexpr EventBinding kAutoClearTimerEvents[] = {{UnitEvent::kTick, "OnAutoClearLook"}};
+constexpr EventBinding kHomeRetryTimerEvents[] = {{UnitEvent::kTick, "OnHomeRetryTick"}};
 
 // Placeholders of the right kind for the links and the download site's name.
 constexpr ControlDescription kMainWindowControls[] = {
@@ -82,6 +83,12 @@ constexpr ControlDescription kMainWindowControls[] = {
      .interval = 0,  // looks only while auto clear is ticked
      .visible = false,
      .events = kAutoClearTimerEvents},
+    {.name = texts::kHomeRetryTimerName,
+     .type = UnitType::kTimer,
+     .rect = {256, 64, 24, 24},
+     .interval = 0,  // runs only while another program holds Home
+     .visible = false,
+     .events = kHomeRetryTimerEvents},
 };
 
 constexpr WindowDescription kMainWindow{
@@ -116,6 +123,7 @@ constexpr HandlerBinding kProgramHandlers[] = {
     BindHandler<&OnHotKeyFeedback>("OnHotKeyFeedback"),
     BindHandler<&OnClearTimerTick>("OnClearTimerTick"),
     BindHandler<&OnAutoClearLook>("OnAutoClearLook"),
+    BindHandler<&OnHomeRetryTick>("OnHomeRetryTick"),
     BindHandler<&OnSystemMenuItem>("OnSystemMenuItem"),
 };
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "board/clear/game_window.h"
 #include "board/reading/board_geometry.h"
 
 namespace tavi {
@@ -21,10 +22,14 @@ class ClickTarget {
 
   // Posts WM_MOUSEMOVE (wParam 2), WM_LBUTTONDOWN (wParam 1) and
   // WM_LBUTTONUP (wParam 0) at client point (x, y), lParam
-  // trunc(y * 65536.0 + x), without waiting for them.
-  void PostLeftClick(int32_t x, int32_t y) const;
-  // Clicks the first tile, then the second, each at its CellClickPoint.
-  void PostTilePair(const BoardPoint& first, const BoardPoint& second) const;
+  // trunc(y * 65536.0 + x), without waiting for them. Lost when a message
+  // was not queued (the rest are posted regardless); refused when the system
+  // denied a post (ERROR_ACCESS_DENIED: the window's process runs with higher
+  // rights), and then nothing more is posted.
+  PostResult PostLeftClick(int32_t x, int32_t y) const;
+  // Clicks the first tile, then the second, each at its CellClickPoint; the
+  // second not when the first was refused.
+  PostResult PostTilePair(const BoardPoint& first, const BoardPoint& second) const;
 
  private:
   int32_t window_ = -1;  // -1 when the window takes no clicks
@@ -40,7 +45,8 @@ bool IsWindowHung(int32_t window);
 // `timeoutMs`: a paced clear asks before each pair, so that a game that has
 // just stopped answering gets no more clicks to pile up than it already has
 // (the system calls a window hung only after seconds). The calling thread
-// handles nothing else meanwhile.
-bool WindowAnswers(int32_t window, int32_t timeoutMs);
+// handles nothing else meanwhile. Refused as a post is, for a window of a
+// process with higher rights.
+GameReply WindowAnswers(int32_t window, int32_t timeoutMs);
 
 }  // namespace tavi

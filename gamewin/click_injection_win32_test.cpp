@@ -39,8 +39,8 @@ class ClickRecorder {
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = kClassName;
     RegisterClassW(&windowClass);  // fails harmlessly when already registered
-    window_.reset(CreateWindowExW(WS_EX_NOACTIVATE, kClassName, title.c_str(), WS_POPUP | (visible ? WS_VISIBLE : 0), x, y,
-                                  80, 60, nullptr, nullptr, GetModuleHandleW(nullptr), this));
+    window_.reset(CreateWindowExW(WS_EX_NOACTIVATE, kClassName, title.c_str(), WS_POPUP | (visible ? WS_VISIBLE : 0), x,
+                                  y, 80, 60, nullptr, nullptr, GetModuleHandleW(nullptr), this));
   }
   ClickRecorder(const ClickRecorder&) = delete;
   ClickRecorder& operator=(const ClickRecorder&) = delete;
@@ -67,8 +67,7 @@ class ClickRecorder {
   void Record(UINT message, WPARAM wParam, LPARAM lParam) noexcept {
     try {
       messages_.push_back({message, wParam, lParam});
-    } catch (...) {
-    }
+    } catch (...) {}
   }
 
   UniqueHwnd window_;
@@ -113,7 +112,7 @@ TEST(PostLeftClickWin32, APairArrivesAsSixMessagesInOrderWithoutMovingTheCursor)
   GetCursorPos(&cursorBefore);
   const HWND foregroundBefore = GetForegroundWindow();
 
-  ClickTarget(game.Handle32()).PostTilePair(BoardPoint{1, 1}, BoardPoint{19, 11});
+  EXPECT_EQ(ClickTarget(game.Handle32()).PostTilePair(BoardPoint{1, 1}, BoardPoint{19, 11}), PostResult::kPosted);
   DispatchPending();
 
   std::vector<Received> expected = ClickOf(29, 197);
@@ -149,12 +148,13 @@ TEST(PostLeftClickWin32, NoWindowOrAGoneWindowGetsNothingAndNeitherDoesAnyoneEls
   goneLater.Destroy();
   ASSERT_FALSE(IsWindow(IntToHandle(goneHandle)));
 
-  ClickTarget(-1).PostLeftClick(11, 22);
-  ClickTarget(-1).PostTilePair(BoardPoint{1, 1}, BoardPoint{19, 11});
-  ClickTarget(goneHandle).PostLeftClick(11, 22);
-  ClickTarget(0).PostLeftClick(11, 22);
-  staleTarget.PostTilePair(BoardPoint{1, 1}, BoardPoint{19, 11});
-  ClickTarget(bystander).PostLeftClick(kControlX, kControlY);
+  // Lost, each of them, and none taken for a refusal: the clear goes on.
+  EXPECT_EQ(ClickTarget(-1).PostLeftClick(11, 22), PostResult::kLost);
+  EXPECT_EQ(ClickTarget(-1).PostTilePair(BoardPoint{1, 1}, BoardPoint{19, 11}), PostResult::kLost);
+  EXPECT_EQ(ClickTarget(goneHandle).PostLeftClick(11, 22), PostResult::kLost);
+  EXPECT_EQ(ClickTarget(0).PostLeftClick(11, 22), PostResult::kLost);
+  EXPECT_EQ(staleTarget.PostTilePair(BoardPoint{1, 1}, BoardPoint{19, 11}), PostResult::kLost);
+  EXPECT_EQ(ClickTarget(bystander).PostLeftClick(kControlX, kControlY), PostResult::kPosted);
   // Posted after everything else, so the bystander has seen all of it first.
   PostMessageW(IntToHandle(bystander), WM_CLOSE, 0, 0);
   DispatchPending();
@@ -202,8 +202,8 @@ TEST(IsWindowHungWin32, OnlyAWindowWhoseThreadStoppedTakingMessages) {
 // A window answers while its thread takes messages, and not the moment it
 // stops, long before the system would call it hung; no window never does.
 TEST(WindowAnswersWin32, WhileItsThreadTakesMessages) {
-  EXPECT_FALSE(WindowAnswers(-1, 100));
-  EXPECT_FALSE(WindowAnswers(0, 100));
+  EXPECT_EQ(WindowAnswers(-1, 100), GameReply::kSilent);
+  EXPECT_EQ(WindowAnswers(0, 100), GameReply::kSilent);
   UniqueHandle ready(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   UniqueHandle stall(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   UniqueHandle resume(CreateEventW(nullptr, TRUE, FALSE, nullptr));
@@ -226,15 +226,15 @@ TEST(WindowAnswersWin32, WhileItsThreadTakesMessages) {
   });
   WaitForSingleObject(ready.get(), 10000);
   ASSERT_NE(window.load(), 0);
-  EXPECT_TRUE(WindowAnswers(window, 2000));
+  EXPECT_EQ(WindowAnswers(window, 2000), GameReply::kAnswers);
   SetEvent(stall.get());
   Sleep(100);
-  EXPECT_FALSE(WindowAnswers(window, 200)) << "its thread takes no message";
+  EXPECT_EQ(WindowAnswers(window, 200), GameReply::kSilent) << "its thread takes no message";
   SetEvent(resume.get());
-  EXPECT_TRUE(WindowAnswers(window, 2000)) << "and again once it does";
+  EXPECT_EQ(WindowAnswers(window, 2000), GameReply::kAnswers) << "and again once it does";
   done = true;
   thread.join();
-  EXPECT_FALSE(WindowAnswers(window, 100)) << "gone with its thread";
+  EXPECT_EQ(WindowAnswers(window, 100), GameReply::kSilent) << "gone with its thread";
 }
 
 }  // namespace

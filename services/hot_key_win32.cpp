@@ -68,6 +68,17 @@ LRESULT CALLBACK HotKeyFilter(HWND window, UINT message, WPARAM wParam, LPARAM l
   return CallWindowProcW(state.oldProcedure, window, message, wParam, lParam);
 }
 
+// The id, or 0 when the system refused the key.
+int32_t RegisterUnder(HWND window, int32_t id, int32_t modifiers, int32_t key) {
+  // A held key repeats, and each repeat would be a press of its own:
+  // MOD_NOREPEAT makes holding one press. Systems before Windows 7 refuse
+  // the flag, so a refusal is tried once more without it.
+  const UINT systemModifiers = SystemModifiers(modifiers);
+  const bool registered = RegisterHotKey(window, id, systemModifiers | MOD_NOREPEAT, static_cast<UINT>(key)) ||
+                          RegisterHotKey(window, id, systemModifiers, static_cast<UINT>(key));
+  return registered ? id : 0;
+}
+
 void InstallFilter(HotKeyState& state, HWND window) {
   // Only a window that could really be subclassed counts as the first: a
   // bad handle must not leave later hot keys without their filter.
@@ -85,14 +96,12 @@ int32_t RegisterHotKeyEvent(int32_t window, int32_t label, int32_t modifiers, in
   state.label = IntToHandle(label);
   if (!state.filteredWindow) InstallFilter(state, handle);
   ++state.counter;
-  const int32_t id = LastIssuedId();
-  // A held key repeats, and each repeat would be a press of its own:
-  // MOD_NOREPEAT makes holding one press. Systems before Windows 7 refuse
-  // the flag, so a refusal is tried once more without it.
-  const UINT systemModifiers = SystemModifiers(modifiers);
-  const bool registered = RegisterHotKey(handle, id, systemModifiers | MOD_NOREPEAT, static_cast<UINT>(key)) ||
-                          RegisterHotKey(handle, id, systemModifiers, static_cast<UINT>(key));
-  return registered ? id : 0;
+  return RegisterUnder(handle, LastIssuedId(), modifiers, key);
+}
+
+int32_t RegisterHotKeyAgain(int32_t window, int32_t modifiers, int32_t key) {
+  if (HotKeys().counter == 0) return 0;
+  return RegisterUnder(IntToHandle(window), LastIssuedId(), modifiers, key);
 }
 
 // The system drops a process's hot keys when it ends; giving back the

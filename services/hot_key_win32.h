@@ -24,6 +24,12 @@ inline constexpr int32_t kFirstHotKeyId = 33001;
 // system refused the key (its id stays used).
 int32_t RegisterHotKeyEvent(int32_t window, int32_t label, int32_t modifiers, int32_t key);
 
+// Tries once more the key the last RegisterHotKeyEvent call asked for and the
+// system refused, under the id that call issued, so that a retry every few
+// seconds uses up no ids. Returns the id, or 0 while the system still refuses
+// the key (or before any call).
+int32_t RegisterHotKeyAgain(int32_t window, int32_t modifiers, int32_t key);
+
 // The program's end: unregisters the issued ids and takes the filter off the
 // window it subclassed, if that window still exists.
 void ReleaseHotKeys();

@@ -215,16 +215,38 @@ TAVI_CHILD_ROLE(hot_key_holder) {
   return 0;
 }
 
+// Another process that holds Home from its start until LetGo.
+class HomeHolder {
+ public:
+  explicit HomeHolder(const std::string& tag) {
+    const std::string suffix = std::to_string(GetCurrentProcessId()) + tag;
+    const std::string heldName = "TaviHotKeyHeld-" + suffix, releaseName = "TaviHotKeyRelease-" + suffix;
+    held_.reset(CreateEventA(nullptr, TRUE, FALSE, heldName.c_str()));
+    release_.reset(CreateEventA(nullptr, TRUE, FALSE, releaseName.c_str()));
+    child_ = testing::StartChildRole("hot_key_holder", {std::wstring(heldName.begin(), heldName.end()),
+                                                        std::wstring(releaseName.begin(), releaseName.end())});
+  }
+  // Whether it holds Home now.
+  bool Holds() {
+    const bool holds = child_.Started() && WaitForSingleObject(held_.get(), 20000) == WAIT_OBJECT_0;
+    if (!holds) ADD_FAILURE() << "child exit code " << child_.Wait(0);
+    return holds;
+  }
+  // Lets go of Home and ends; its exit code.
+  DWORD LetGo() {
+    SetEvent(release_.get());
+    return child_.Wait(20000);
+  }
+
+ private:
+  UniqueHandle held_, release_;
+  StartedProcess child_;
+};
+
 TEST(RegisterHotKeyEvent, KeyHeldByAnotherProcessIsRefusedAndItsIdStaysUsed) {
   HotKeyWindows& windows = Windows();
-  const std::string suffix = std::to_string(GetCurrentProcessId());
-  const std::string heldName = "TaviHotKeyHeld-" + suffix, releaseName = "TaviHotKeyRelease-" + suffix;
-  UniqueHandle held(CreateEventA(nullptr, TRUE, FALSE, heldName.c_str()));
-  UniqueHandle release(CreateEventA(nullptr, TRUE, FALSE, releaseName.c_str()));
-  auto child = testing::StartChildRole(
-      "hot_key_holder", {std::wstring(heldName.begin(), heldName.end()), std::wstring(releaseName.begin(), releaseName.end())});
-  ASSERT_TRUE(child.Started());
-  ASSERT_EQ(WaitForSingleObject(held.get(), 20000), WAIT_OBJECT_0) << "child exit code " << child.Wait(0);
+  HomeHolder holder("");
+  ASSERT_TRUE(holder.Holds());
 
   const int32_t before = RegisterHotKeyEvent(windows.target.handle(), windows.label1.handle(), 0, VK_F6);
   EXPECT_NE(before, 0);
@@ -234,8 +256,31 @@ TEST(RegisterHotKeyEvent, KeyHeldByAnotherProcessIsRefusedAndItsIdStaysUsed) {
 
   UnregisterHotKey(windows.target.get(), before);
   UnregisterHotKey(windows.target.get(), after);
-  SetEvent(release.get());
-  EXPECT_EQ(child.Wait(20000), 0u);
+  EXPECT_EQ(holder.LetGo(), 0u);
+}
+
+// The key refused while another process holds it is got again, under the
+// id the refused call issued, once that process lets go; and then it works.
+TEST(RegisterHotKeyEvent, ARefusedKeyIsGotAgainUnderItsIdOnceTheOtherProcessLetsGo) {
+  HotKeyWindows& windows = Windows();
+  windows.Clear();
+  HomeHolder holder("-again");
+  ASSERT_TRUE(holder.Holds());
+
+  const int32_t before = RegisterHotKeyEvent(windows.target.handle(), windows.label1.handle(), 0, VK_F6);
+  ASSERT_NE(before, 0);
+  EXPECT_EQ(RegisterHotKeyEvent(windows.target.handle(), windows.label1.handle(), 0, VK_HOME), 0);
+  EXPECT_EQ(RegisterHotKeyAgain(windows.target.handle(), 0, VK_HOME), 0) << "still held";
+  EXPECT_EQ(holder.LetGo(), 0u);
+
+  const int32_t got = RegisterHotKeyAgain(windows.target.handle(), 0, VK_HOME);
+  EXPECT_EQ(got, before + 1) << "the refused call's id, no new one";
+  testing::PressKeys({VK_HOME});
+  PumpUntil(windows.label1.received, 5000);
+  ASSERT_EQ(windows.label1.received.size(), 1u);
+  EXPECT_EQ(windows.label1.received[0].wParam, static_cast<WPARAM>(got));
+  UnregisterHotKey(windows.target.get(), before);
+  UnregisterHotKey(windows.target.get(), got);
 }
 
 }  // namespace

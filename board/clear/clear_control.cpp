@@ -10,16 +10,16 @@ namespace tavi {
 
 ClearControl::ClearControl(GamePort& port, uint64_t seed) : port_(port), session_(seed) {}
 
-bool ClearControl::SessionGame::Answers() { return control_.port_.Answers(control_.gameWindow_); }
+GameReply ClearControl::SessionGame::Answers() { return control_.port_.Answers(control_.gameWindow_); }
 
 bool ClearControl::SessionGame::ReadRows(std::span<const int32_t> rows, ByteSet& bands) {
   return control_.port_.ReadRows(control_.gameWindow_, rows, bands);
 }
 
-void ClearControl::SessionGame::ClickTile(const BoardPoint& tile) { control_.port_.ClickTile(tile); }
+PostResult ClearControl::SessionGame::ClickTile(const BoardPoint& tile) { return control_.port_.ClickTile(tile); }
 
-void ClearControl::SessionGame::ClickPair(const BoardPoint& first, const BoardPoint& second) {
-  control_.port_.ClickPair(first, second);
+PostResult ClearControl::SessionGame::ClickPair(const BoardPoint& first, const BoardPoint& second) {
+  return control_.port_.ClickPair(first, second);
 }
 
 std::shared_ptr<const BoardCapture> ClearControl::LastCapture() const {
@@ -67,6 +67,7 @@ void ClearControl::Tick(ControlAnswer& answer) {
   // waits for its next click, and may end by what it saw of the game.
   answer.clearTimer = session_.Tick(engine_.order, game_, port_.NowMs());
   if (answer.clearTimer == 0) LookAgainIfLoneTile(answer);
+  if (!session_.Running() && session_.LastEnd() == ClearEnd::kRefused) TellRefusedOnce(answer);
   PassEnding();
 }
 
@@ -99,7 +100,7 @@ void ClearControl::LookAgainIfLoneTile(ControlAnswer& answer) {
 void ClearControl::LookAgain(ControlAnswer& answer) {
   lookAgainAtMs_.reset();
   lookedAgain_ = true;
-  if (!port_.Answers(gameWindow_)) return;
+  if (!GameAnswers(gameWindow_, answer)) return;
   Classified(engine_.Classify(CaptureGame(gameWindow_, UnreadableGame::kBoard)), answer);
   StartClear(ClearStarter::kHome, answer);
 }
@@ -171,7 +172,7 @@ void ClearControl::LookAtGame(ControlAnswer& answer) {
   if (!autoClear_.Look(lookBands_, port_.NowMs())) return;
   // A game that has just stopped answering is not called hung for seconds:
   // a clear started now would only queue its clicks.
-  if (!port_.Answers(window)) {
+  if (!GameAnswers(window, answer)) {
     autoClear_.SawNothing();
     return;
   }
@@ -201,6 +202,39 @@ ControlAnswer ClearControl::SetAutoClear(bool on) {
   port_.RunProbe(on);
   ControlAnswer answer;
   answer.lookTimer = on ? kSeekGameMs : 0;
+  return answer;
+}
+
+bool ClearControl::GameAnswers(GameWindowHandle window, ControlAnswer& answer) {
+  const GameReply reply = port_.Answers(window);
+  if (reply == GameReply::kRefused) TellRefusedOnce(answer);
+  return reply == GameReply::kAnswers;
+}
+
+void ClearControl::TellRefusedOnce(ControlAnswer& answer) {
+  if (std::exchange(toldRefused_, true)) return;
+  answer.notice = PlayerNotice::kRefused;
+}
+
+// The first refusal, at start, is told by a retry at once after the opening
+// notice: a program that let go of Home while the notice was open (the first
+// Tavi, closed meanwhile) is not reported as holding it.
+ControlAnswer ClearControl::OnHomeRegistered(int32_t id) {
+  ControlAnswer answer;
+  if (hotKeyId_ != 0) return answer;  // a try already had it
+  const bool first = !std::exchange(triedHome_, true);
+  if (id == 0) {
+    if (first) {
+      answer.homeTimer = kHomeFirstRetryMs;
+    } else if (!std::exchange(toldHomeTaken_, true)) {
+      answer.notice = PlayerNotice::kHomeTaken;
+      answer.homeTimer = kHomeRetryMs;
+    }
+    return answer;
+  }
+  hotKeyId_ = id;
+  if (!first) answer.homeTimer = 0;
+  if (toldHomeTaken_) answer.notice = PlayerNotice::kHomeGot;
   return answer;
 }
 

@@ -36,7 +36,7 @@ class GamePort : public GameReadPort {
   // taken); a window not found is not hung.
   virtual bool IsHung(GameWindowHandle window) = 0;
   // Whether the window exists and takes a message within a short wait.
-  virtual bool Answers(GameWindowHandle window) = 0;
+  virtual GameReply Answers(GameWindowHandle window) = 0;
   // The window's board corner (kBoardImageWidth x kBoardImageHeight) as a
   // BMP file; empty when it cannot be had.
   virtual ByteSet SnapshotBoard(GameWindowHandle window) = 0;
@@ -47,9 +47,10 @@ class GamePort : public GameReadPort {
   virtual bool ReadRows(GameWindowHandle window, std::span<const int32_t> rows, ByteSet& bands) = 0;
   // The window the clicks of this tick go to, asked after once.
   virtual void AimClicks(GameWindowHandle window) = 0;
-  // One left click on the tile, now; both clicks of a pair.
-  virtual void ClickTile(const BoardPoint& tile) = 0;
-  virtual void ClickPair(const BoardPoint& first, const BoardPoint& second) = 0;
+  // One left click on the tile, now; both clicks of a pair, the second not
+  // posted when the first was refused.
+  virtual PostResult ClickTile(const BoardPoint& tile) = 0;
+  virtual PostResult ClickPair(const BoardPoint& first, const BoardPoint& second) = 0;
   // Auto clear's probe: running or not, and the window it reads (none for a
   // window not found).
   virtual void RunProbe(bool on) = 0;
@@ -64,6 +65,18 @@ class GamePort : public GameReadPort {
   ~GamePort() = default;
 };
 
+// What the player is told in a box of its own, after the timers are set.
+enum class PlayerNotice {
+  kHomeTaken,  // another program (perhaps another Tavi) holds Home; Tavi keeps trying
+  kHomeGot,    // Home is Tavi's now, after it was taken
+  kRefused,    // the game runs with higher rights: start Tavi as administrator too
+};
+
+// How often Tavi tries to register Home again while another program holds
+// it; the first retry, which tells the player, comes at once.
+inline constexpr int32_t kHomeRetryMs = 3000;
+inline constexpr int32_t kHomeFirstRetryMs = 1;
+
 // What the app does after an entry: each timer's new interval, and the save
 // item enabled or greyed, where the entry changed them.
 struct ControlAnswer {
@@ -72,6 +85,9 @@ struct ControlAnswer {
   std::optional<bool> saveItem;
   // A new last capture was kept: its time is now.
   bool captured = false;
+  // The interval of the timer that tries to register Home again (0: stopped).
+  std::optional<int32_t> homeTimer;
+  std::optional<PlayerNotice> notice;
 };
 
 class ClearControl {
@@ -87,6 +103,12 @@ class ClearControl {
   // The id Home was registered with; 0 when the system refused it.
   void SetHotKeyId(int32_t id) { hotKeyId_ = id; }
   int32_t HotKeyId() const { return hotKeyId_; }
+  // What a try to register Home gave (0: another program holds it), at start
+  // and at each tick of Home's retry timer: refused at start, Tavi tries
+  // again at once and then every kHomeRetryMs; the player is told once that
+  // Home is taken (by the first retry that fails), and once Tavi has it after
+  // that, it says so and stops trying.
+  ControlAnswer OnHomeRegistered(int32_t id);
 
   // A hot-key press with `hotKeyId`: the game found, captured and
   // classified, and with Home's id a clear started on it; a paced clear
@@ -119,10 +141,10 @@ class ClearControl {
   class SessionGame final : public ClearGame {
    public:
     explicit SessionGame(ClearControl& control) : control_(control) {}
-    bool Answers() override;
+    GameReply Answers() override;
     bool ReadRows(std::span<const int32_t> rows, ByteSet& bands) override;
-    void ClickTile(const BoardPoint& tile) override;
-    void ClickPair(const BoardPoint& first, const BoardPoint& second) override;
+    PostResult ClickTile(const BoardPoint& tile) override;
+    PostResult ClickPair(const BoardPoint& first, const BoardPoint& second) override;
 
    private:
     ClearControl& control_;
@@ -150,6 +172,11 @@ class ClearControl {
   void HoldFineTimersWhileRunning();
   // Home's capture of the game window, by the second way where it reads black.
   std::shared_ptr<BoardCapture> CaptureGame(GameWindowHandle window, UnreadableGame whose);
+  // Whether the game answers the control's own check; a refusal is told.
+  bool GameAnswers(GameWindowHandle window, ControlAnswer& answer);
+  // A clear that ended refused, or a check refused: the player is told once
+  // a run, not at each press.
+  void TellRefusedOnce(ControlAnswer& answer);
 
   GamePort& port_;
   SessionGame game_{*this};
@@ -163,6 +190,9 @@ class ClearControl {
   bool lookedAgain_ = false;             // since the last Home
   GameReads reads_{port_};
   bool fineTimers_ = false;  // as last asked of the port
+  bool toldRefused_ = false;
+  bool triedHome_ = false;
+  bool toldHomeTaken_ = false;
 };
 
 }  // namespace tavi

@@ -58,6 +58,8 @@ class Tool {
   int32_t ClearInterval() const { return clear_.interval; }
   int32_t LookInterval() const { return look_.interval; }
   bool SaveEnabled() const { return saveEnabled_; }
+  // What the player was told, in order.
+  const std::vector<PlayerNotice>& Notices() const { return notices_; }
 
   void Home(int32_t id = kHomeId) { Apply(control_.OnHotKeyFeedback(id)); }
   void AutoClear(bool on) { Apply(control_.SetAutoClear(on)); }
@@ -105,12 +107,14 @@ class Tool {
     }
     if (answer.clearTimer) Write(clear_, *answer.clearTimer);
     if (answer.lookTimer) Write(look_, *answer.lookTimer);
+    if (answer.notice) notices_.push_back(*answer.notice);
   }
 
   PlayedGame& game_;
   ClearControl control_;
   Timer clear_, look_;
   bool saveEnabled_ = false;
+  std::vector<PlayerNotice> notices_;
   std::multimap<double, std::function<void(PlayedGame&)>> changes_;
   double tickMs_ = 0;
 };
@@ -556,6 +560,137 @@ TEST(ClearControl, OneHomeEmptiesABoardWhoseTileUnderThePointerIsLit) {
     EXPECT_EQ(plain.TilesLeft(), 0);
     EXPECT_EQ(plain.snapshots, 1);
   }
+}
+
+// A game run with higher rights than Tavi refuses its posts, and perhaps
+// its answer checks: whichever meets the refusal first (the post at full
+// speed, the paced clear's or auto clear's check, or the post after it) ends
+// the clear then, with no further post, and the player is told once a run,
+// not at each press or look.
+TEST(ClearControl, AGameWithHigherRightsEndsTheClearAndIsToldOnceARun) {
+  const struct {
+    const char* what;
+    ClearPace pace;
+    bool autoClear;
+    bool refusesChecks;
+    int32_t postsTried;  // by the first clear (or look), each refused
+    bool clearStarted;
+  } cases[] = {
+      {"full-speed Home", ClearPace::kFullSpeed, false, false, 1, true},
+      {"paced Home, the post refused", ClearPace::kFivePairs, false, false, 1, true},
+      {"paced Home, its check refused", ClearPace::kFivePairs, false, true, 0, true},
+      {"auto clear, the post refused", ClearPace::kFullSpeed, true, false, 1, true},
+      {"auto clear, its check refused", ClearPace::kFullSpeed, true, true, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayedGame game = SixPairs();
+    game.refusesPosts = true;
+    game.refusesChecks = c.refusesChecks;
+    Tool tool(game);
+    tool.Control().ChoosePace(c.pace);
+    if (c.autoClear) {
+      tool.AutoClear(true);
+      // Looks until auto clear's first clear (or the first check) is over,
+      // before a clear whose clicks showed nothing is due its one retry.
+      tool.RunUntil(game.now + kSeekGameMs + 1000);
+    } else {
+      tool.Home();
+      EXPECT_FALSE(tool.Control().Session().Running()) << "ended by the refusal at once";
+      tool.RunUntil(game.now + 5000);
+    }
+    EXPECT_EQ(game.refusedPosts, c.postsTried) << "nothing posted after the refusal";
+    EXPECT_TRUE(game.presses.empty());
+    EXPECT_EQ(tool.ClearInterval(), 0);
+    if (c.clearStarted) {
+      EXPECT_EQ(tool.Control().Session().LastEnd(), ClearEnd::kRefused);
+    } else {
+      EXPECT_FALSE(tool.Control().Session().LastEnd().has_value());
+    }
+    EXPECT_EQ(tool.Notices(), std::vector<PlayerNotice>{PlayerNotice::kRefused});
+
+    // More presses and looks are refused as well, and told no more.
+    if (!c.autoClear) tool.Home();
+    tool.RunUntil(game.now + 10000);
+    if (!c.autoClear) {
+      EXPECT_EQ(game.refusedPosts, 2 * c.postsTried);
+    }
+    EXPECT_TRUE(game.presses.empty());
+    EXPECT_EQ(tool.Notices().size(), 1u);
+  }
+}
+
+// A game whose rights rise during a paced clear: the click refused is the
+// clear's last post.
+TEST(ClearControl, APacedClearEndsAtTheFirstRefusedClick) {
+  PlayedGame game = SixPairs();
+  Tool tool(game);
+  tool.Control().ChoosePace(ClearPace::kTwoPairs);
+  tool.Home();
+  while (game.presses.size() < 3) tool.RunUntil(game.now + 1);
+  game.refusesPosts = true;
+  tool.RunUntil(game.now + 10000);
+  EXPECT_EQ(game.presses.size(), 3u);
+  EXPECT_EQ(game.refusedPosts, 1);
+  EXPECT_EQ(tool.Control().Session().LastEnd(), ClearEnd::kRefused);
+  EXPECT_EQ(tool.Notices(), std::vector<PlayerNotice>{PlayerNotice::kRefused});
+  EXPECT_EQ(tool.ClearInterval(), 0);
+}
+
+// Each try to register Home, in order (0: another program holds it): what the
+// player is told and what becomes of the retry timer after each; Home's id is
+// the one a try got. The start's try is told by the first retry.
+TEST(ClearControl, HomeHeldElsewhereIsToldAndTriedAgainUntilTavisOwn) {
+  constexpr std::optional<PlayerNotice> kSilent;
+  constexpr std::optional<int32_t> kTimerAsItWas;
+  struct Try {
+    int32_t id;
+    std::optional<PlayerNotice> notice;
+    std::optional<int32_t> homeTimer;
+  };
+  const Try kTakenAtStart{0, kSilent, kHomeFirstRetryMs};
+  const Try kToldTaken{0, PlayerNotice::kHomeTaken, kHomeRetryMs};
+  const Try kStillTaken{0, kSilent, kTimerAsItWas};
+  const struct {
+    const char* what;
+    std::vector<Try> tries;
+    int32_t homeId;
+  } cases[] = {
+      {"got at start", {{5, kSilent, kTimerAsItWas}}, 5},
+      {"got at the first retry, before a word", {kTakenAtStart, {6, kSilent, 0}}, 6},
+      {"taken, tried on", {kTakenAtStart, kToldTaken, kStillTaken, kStillTaken}, 0},
+      {"taken, then got", {kTakenAtStart, kToldTaken, kStillTaken, {9, PlayerNotice::kHomeGot, 0}}, 9},
+      {"a late tick once got",
+       {kTakenAtStart, kToldTaken, {9, PlayerNotice::kHomeGot, 0}, {0, kSilent, kTimerAsItWas}},
+       9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayedGame game = SixPairs();
+    ClearControl control(game, 3);
+    control.InitBoardState();
+    for (size_t k = 0; k < c.tries.size(); ++k) {
+      SCOPED_TRACE(k);
+      const ControlAnswer answer = control.OnHomeRegistered(c.tries[k].id);
+      EXPECT_EQ(answer.notice, c.tries[k].notice);
+      EXPECT_EQ(answer.homeTimer, c.tries[k].homeTimer);
+      EXPECT_FALSE(answer.clearTimer || answer.lookTimer || answer.saveItem);
+    }
+    EXPECT_EQ(control.HotKeyId(), c.homeId);
+  }
+}
+
+// Home got by a retry clears the board as Home got at start does.
+TEST(ClearControl, HomeGotByARetryClears) {
+  PlayedGame game = SixPairs();
+  ClearControl control(game, 3);
+  control.InitBoardState();
+  control.OnHomeRegistered(0);
+  control.OnHomeRegistered(0);
+  control.OnHomeRegistered(33005);
+  const ControlAnswer answer = control.OnHotKeyFeedback(33005);
+  EXPECT_EQ(answer.clearTimer, 0) << "done at full speed";
+  EXPECT_EQ(game.TilesLeft(), 0);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ void ClearSession::Start(ClearStarter starter, std::shared_ptr<const BoardCaptur
   running_ = true;
   starter_ = starter;
   stopping_ = false;
+  refused_ = false;
   held_.reset();
   unconfirmed_.clear();
   retries_ = 0;
@@ -40,6 +41,7 @@ const ByteSet& ClearSession::StartPicture() const { return capture_ ? capture_->
 
 void ClearSession::End(ClearEnd why, double nowMs) {
   if (!running_) return;
+  if (refused_) why = ClearEnd::kRefused;
   running_ = false;
   stopping_ = false;
   held_.reset();
@@ -85,9 +87,12 @@ void ClearSession::MarkGone(const TilePair& pair) {
 class ClearSession::MarkedClicks final : public PairClicks {
  public:
   MarkedClicks(ClearSession& session, ClearGame& game) : session_(session), game_(game) {}
+  // The order's remaining pairs of the tick, after a refusal, are taken
+  // without a post: the clear ends once the tick is over.
   void ClickPair(const BoardPoint& first, const BoardPoint& second) override {
+    if (session_.refused_) return;
     session_.MarkGone({first, second});
-    game_.ClickPair(first, second);
+    session_.Posted(game_.ClickPair(first, second));
   }
 
  private:
@@ -97,7 +102,7 @@ class ClearSession::MarkedClicks final : public PairClicks {
 
 double ClearSession::Click(const BoardPoint& tile, ClearGame& game, double nowMs) {
   const double gap = nowMs - pace_.LastClickMs();
-  game.ClickTile(tile);
+  Posted(game.ClickTile(tile));
   pace_.Clicked(nowMs);
   return gap;
 }
@@ -119,15 +124,32 @@ void ClearSession::ClickFirstTile(const TilePair& pair, const BoardCells& grid, 
 
 int32_t ClearSession::Tick(ClearOrder& order, ClearGame& game, double nowMs) {
   if (!running_) return 0;
-  if (pace_.Paced()) return PacedTick(order, game, nowMs);
+  const int32_t interval = pace_.Paced() ? PacedTick(order, game, nowMs) : FullSpeedTick(order, game, nowMs);
+  // A paced clear's state after a refused click is never acted on: it ends
+  // here, before its next tick could post again.
+  if (refused_ && running_) {
+    End(ClearEnd::kRefused, nowMs);
+    return 0;
+  }
+  return interval;
+}
+
+int32_t ClearSession::FullSpeedTick(ClearOrder& order, ClearGame& game, double nowMs) {
   // A pace given up during the clear: its held tile goes first.
   if (const std::optional<size_t> held = std::exchange(held_, std::nullopt))
-    game.ClickTile(unconfirmed_[*held].pair.second);
+    Posted(game.ClickTile(unconfirmed_[*held].pair.second));
   unconfirmed_.clear();
   MarkedClicks clicks(*this, game);
   if (ClearTick(order, clicks) != 0) return 1;
   End(ClearEnd::kDone, nowMs);
   return 0;
+}
+
+bool ClearSession::AskAndRead(ClearGame& game, std::span<const int32_t> rows, double nowMs) {
+  const GameReply reply = game.Answers();
+  if (reply == GameReply::kAnswers && game.ReadRows(rows, bands_)) return true;
+  End(reply == GameReply::kRefused ? ClearEnd::kRefused : ClearEnd::kNoAnswer, nowMs);
+  return false;
 }
 
 int32_t ClearSession::PacedTick(ClearOrder& order, ClearGame& game, double nowMs) {
@@ -136,10 +158,7 @@ int32_t ClearSession::PacedTick(ClearOrder& order, ClearGame& game, double nowMs
     ClickedPair& clicked = unconfirmed_[*held_];
     // Whatever came over the board since the first click gets no press.
     const int32_t row = clicked.pair.second.y;
-    if (!game.Answers() || !game.ReadRows(std::span<const int32_t>(&row, 1), bands_)) {
-      End(ClearEnd::kNoAnswer, nowMs);
-      return 0;
-    }
+    if (!AskAndRead(game, std::span<const int32_t>(&row, 1), nowMs)) return 0;
     const SecondTileVerdict verdict = JudgeSecondTile({.tile = clicked.pair.second,
                                                        .band = bands_,
                                                        .start = StartPicture(),
@@ -213,10 +232,7 @@ int32_t ClearSession::ReadThenAct(ClearOrder& order, ClearGame& game, const std:
     End(ClearEnd::kDone, nowMs);
     return 0;
   }
-  if (!game.Answers() || !game.ReadRows(rows_, bands_)) {
-    End(ClearEnd::kNoAnswer, nowMs);
-    return 0;
-  }
+  if (!AskAndRead(game, rows_, nowMs)) return 0;
   const PacedVerdict verdict = JudgePacedRead({
       .rows = rows_,
       .bands = bands_,

@@ -19,6 +19,7 @@
 #include "board/clear/clear_loop.h"
 #include "board/clear/clear_order.h"
 #include "board/clear/clear_pace.h"
+#include "board/clear/game_window.h"
 #include "board/clear/paced_read.h"
 #include "board/reading/at_rest.h"
 #include "board/reading/board_capture.h"
@@ -30,18 +31,20 @@ namespace tavi {
 enum class ClearStarter { kHome, kAutoClear };
 
 // What a paced clear needs of the game: the app reads and clicks the game
-// window; tests play a game of their own.
+// window; tests play a game of their own. A refused post or wait ends the
+// clear at once (kRefused), before any further post.
 class ClearGame {
  public:
   // Whether the game window exists and answers now.
-  virtual bool Answers() = 0;
+  virtual GameReply Answers() = 0;
   // The bands of these board rows (1-based, ascending), band after band as
   // BandCellShows reads them. False when they cannot be read.
   virtual bool ReadRows(std::span<const int32_t> rows, ByteSet& bands) = 0;
   // One left click on the tile, now.
-  virtual void ClickTile(const BoardPoint& tile) = 0;
-  // Both clicks of a pair at once (full speed).
-  virtual void ClickPair(const BoardPoint& first, const BoardPoint& second) = 0;
+  virtual PostResult ClickTile(const BoardPoint& tile) = 0;
+  // Both clicks of a pair at once (full speed); the second is not posted
+  // when the first was refused.
+  virtual PostResult ClickPair(const BoardPoint& first, const BoardPoint& second) = 0;
 
  protected:
   ~ClearGame() = default;
@@ -116,7 +119,14 @@ class ClearSession {
   // A full-speed tick's clicks: each pair's cells marked gone on the way.
   class MarkedClicks;
   void End(ClearEnd why, double nowMs);
+  // A post's result kept: after a refused one the clear posts nothing more
+  // and ends as refused, whatever else ends it.
+  void Posted(PostResult result) { refused_ = refused_ || result == PostResult::kRefused; }
+  // Asks the game and reads `rows` into bands_; false, the clear ended, when
+  // the game does not answer, refuses, or cannot be read.
+  bool AskAndRead(ClearGame& game, std::span<const int32_t> rows, double nowMs);
   void MarkGone(const TilePair& pair);
+  int32_t FullSpeedTick(ClearOrder& order, ClearGame& game, double nowMs);
   int32_t PacedTick(ClearOrder& order, ClearGame& game, double nowMs);
   // Looks at the game before `next` (none: the clear is at its end) and
   // does what the look says.
@@ -140,6 +150,7 @@ class ClearSession {
   bool running_ = false;
   ClearStarter starter_ = ClearStarter::kHome;
   bool stopping_ = false;                        // Home asked it to end after the pair under way
+  bool refused_ = false;                         // a post of this clear was refused
   std::shared_ptr<const BoardCapture> capture_;  // what it started on
   ByteSet emptySample_;                          // the classifier's empty cell at the start
   std::vector<bool> gone_;                       // cells whose pair this clear clicked

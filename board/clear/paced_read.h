@@ -27,6 +27,7 @@ enum class ClearEnd {
   kBoardChanged,  // a cell showed something else than it should: a round over, a dialog, a reshuffle
   kNoAnswer,      // the game window is gone or does not answer
   kClicksUnseen,  // a pair stayed on the board however slowly it was clicked
+  kRefused,       // the system refused a post or a wait: the game runs with higher rights
 };
 
 // A paced clear gives a game this long more than it was seen to take to

@@ -66,6 +66,12 @@ class PlayedGame final : public ClearGame, public GamePort {
   // the time of the last press it took; none drops nothing.
   std::function<bool(double nowMs, double lastTakenMs)> drops;
   bool answers = true;
+  // A game run with higher rights than Tavi: the system refuses every post
+  // into it (the game sees nothing and nothing is recorded), and with
+  // `refusesChecks` its answer checks too.
+  bool refusesPosts = false;
+  bool refusesChecks = false;
+  int32_t refusedPosts = 0;
   // Runs before every tick of the clear timer, so that a test can change the
   // game at a given moment.
   std::function<void(PlayedGame&)> beforeTick;
@@ -154,17 +160,20 @@ class PlayedGame final : public ClearGame, public GamePort {
   }
 
   // ClearGame: what the session reads and clicks.
-  bool Answers() override { return answers; }
+  GameReply Answers() override {
+    if (refusesChecks) return GameReply::kRefused;
+    return answers ? GameReply::kAnswers : GameReply::kSilent;
+  }
   bool ReadRows(std::span<const int32_t> rows, ByteSet& bands) override {
     ++reads;
     Draw();
     bands = BandsOf(picture_, rows);
     return true;
   }
-  void ClickTile(const BoardPoint& tile) override { Play(tile); }
-  void ClickPair(const BoardPoint& first, const BoardPoint& second) override {
-    Play(first);
-    Play(second);
+  PostResult ClickTile(const BoardPoint& tile) override { return Play(tile); }
+  PostResult ClickPair(const BoardPoint& first, const BoardPoint& second) override {
+    const PostResult result = Play(first);
+    return result == PostResult::kRefused ? result : Play(second);
   }
 
   // GamePort: the game window (kWindow, or none while `closed`) to a clear
@@ -181,7 +190,9 @@ class PlayedGame final : public ClearGame, public GamePort {
   double NowMs() override { return now; }
   GameWindowHandle FindGameWindow() override { return closed ? kNoGameWindow : kWindow; }
   bool IsHung(GameWindowHandle window) override { return window == kWindow && hung; }
-  bool Answers(GameWindowHandle window) override { return window == kWindow && !closed && answers; }
+  GameReply Answers(GameWindowHandle window) override {
+    return window == kWindow && !closed ? Answers() : GameReply::kSilent;
+  }
   ByteSet SnapshotBoard(GameWindowHandle window) override {
     if (window != kWindow || closed) return {};
     ++snapshots;
@@ -242,13 +253,17 @@ class PlayedGame final : public ClearGame, public GamePort {
   }
 
  private:
-  void Play(const BoardPoint& cell) {
+  PostResult Play(const BoardPoint& cell) {
     // A click aimed at no game window reaches nobody.
-    if (aimedAt != kNotSearchedYet && aimedAt != kWindow) return;
+    if (aimedAt != kNotSearchedYet && aimedAt != kWindow) return PostResult::kLost;
+    if (refusesPosts) {
+      ++refusedPosts;
+      return PostResult::kRefused;
+    }
     if (lightsMouse_) MoveMouse(cell);
     if (drops && drops(now, lastTakenMs_)) {
       presses.push_back({cell, now, Did::kDropped});
-      return;
+      return PostResult::kPosted;
     }
     lastTakenMs_ = now;
     Draw();
@@ -264,6 +279,7 @@ class PlayedGame final : public ClearGame, public GamePort {
     if (!boardgen::DrawClick(picture_, game_, before, outcome, drawings_, started, marksSelection).empty())
       PaintCovers();
     presses.push_back({cell, now, DidOf(outcome)});
+    return PostResult::kPosted;
   }
 
   // A cell changed other than by a click: drawn again as it now stands,

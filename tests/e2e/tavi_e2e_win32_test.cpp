@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_texts.h"
 #include "boardgen/board_generator.h"
 #include "host/gbk_win32.h"
 #include "host/unique_handle_win32.h"
@@ -559,6 +560,57 @@ TEST_F(TaviE2e, ClosingTheMainWindowEndsTheToolWithCodeZero) {
   DismissNotice();
   PostMessageW(taviWindow_, WM_CLOSE, 0, 0);
   EXPECT_EQ(tavi_.Wait(kWait), 0u);
+}
+
+// Home held by another program before the tool starts (this test holds it):
+// the tool opens, and after its notice a box of its own says Home is taken;
+// once the test lets go, Home works in the running tool without a restart. A
+// second tool started then says Home is held by another program, the first.
+class TaviHomeE2e : public TaviE2e {
+ protected:
+  static constexpr wchar_t kBoxCaption[] = L"\u63D0\u793A";  // 提示
+  static constexpr int kHeldId = 0x3FF0;
+
+  // The text of the tool's next box captioned 提示, once it has been taken
+  // down with OK; empty when none came.
+  static std::string TakeBox(const Process& tool) {
+    HWND box = nullptr;
+    if (!WaitUntil([&] { return (box = FindProcessWindow(tool.Id(), kBoxCaption)) != nullptr; }, kWait)) return {};
+    wchar_t text[1024] = {};
+    GetDlgItemTextW(box, 0xFFFF, text, 1024);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }, kWait));
+    return WideToGbk(text);
+  }
+
+  void TearDown() override { UnregisterHotKey(nullptr, kHeldId); }
+};
+
+TEST_F(TaviHomeE2e, HomeHeldAtStartIsToldWorksOnceLetGoAndASecondToolSaysItIsHeld) {
+  const DealRequest request{.seed = 27, .kinds = 20, .pairs = 40, .clearable = true};
+  StartSim(request);
+  ASSERT_TRUE(RegisterHotKey(nullptr, kHeldId, 0, VK_HOME));
+  StartTavi();
+  DismissNotice();
+  ASSERT_NE(taviWindow_, nullptr) << "the main window opens";
+  EXPECT_EQ(TakeBox(tavi_), texts::kHomeTakenNotice);
+  PressKey(VK_HOME);  // reaches this test, not the tool
+  SettleTool();
+  EXPECT_EQ(CountWord(ReadLog(log_), "mouse"), 0u);
+
+  ASSERT_TRUE(UnregisterHotKey(nullptr, kHeldId));
+  EXPECT_EQ(TakeBox(tavi_), texts::kHomeGotNotice);
+  PressKey(VK_HOME);
+  EXPECT_TRUE(WaitUntil([&] { return CountWord(ReadLog(log_), "empty") == 1; }, kWait))
+      << "Home works without a restart";
+
+  Process second;
+  ASSERT_TRUE(second.Start(TaviExe(), {}));
+  HWND notice = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (notice = FindProcessWindow(second.Id(), kNoticeCaption)) != nullptr; }, kWait));
+  PostMessageW(notice, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(TakeBox(second), texts::kHomeTakenNotice) << "the second tool says Home is held";
+  EXPECT_TRUE(tavi_.Running());
 }
 
 // The one run that also plays the 32-bit tool where it is only emulated
