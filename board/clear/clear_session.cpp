@@ -156,19 +156,24 @@ int32_t ClearSession::PacedTick(ClearOrder& order, ClearGame& game, double nowMs
   if (!pace_.Due(nowMs)) return Wait(nowMs);
   if (held_) {
     ClickedPair& clicked = unconfirmed_[*held_];
-    // Whatever came over the board since the first click gets no press.
+    // Whatever came over the board since the first click gets no press. A
+    // row that cannot be read (a game that stops answering) is no reason to
+    // leave the game with our tile selected: the pair is made whole, as the
+    // game's queue will take it when it wakes.
     const int32_t row = clicked.pair.second.y;
-    if (!AskAndRead(game, std::span<const int32_t>(&row, 1), nowMs)) return 0;
-    const SecondTileVerdict verdict = JudgeSecondTile({.tile = clicked.pair.second,
-                                                       .band = bands_,
-                                                       .start = StartPicture(),
-                                                       .emptySample = emptySample_,
-                                                       .rest = rest_,
-                                                       .nowMs = nowMs});
-    if (verdict.seen.other) {
-      rest_.SeeOther(verdict.seen.cell, verdict.seen.hash, nowMs);
-    } else {
-      rest_.SeeFine(verdict.seen.cell, verdict.seen.hash, nowMs);
+    SecondTileVerdict verdict;
+    if (game.ReadRows(std::span<const int32_t>(&row, 1), bands_)) {
+      verdict = JudgeSecondTile({.tile = clicked.pair.second,
+                                 .band = bands_,
+                                 .start = StartPicture(),
+                                 .emptySample = emptySample_,
+                                 .rest = rest_,
+                                 .nowMs = nowMs});
+      if (verdict.seen.other) {
+        rest_.SeeOther(verdict.seen.cell, verdict.seen.hash, nowMs);
+      } else {
+        rest_.SeeFine(verdict.seen.cell, verdict.seen.hash, nowMs);
+      }
     }
     switch (verdict.step) {
       case SecondTileStep::kEnd: End(ClearEnd::kBoardChanged, nowMs); return 0;
