@@ -786,6 +786,34 @@ TEST(ClearControl, ABoardBlackBothWaysIsToldOnceARun) {
   }
 }
 
+// A game window just opened reads black until its first paint: auto clear
+// reads it again at its next look rather than the second way, and tells
+// nobody. A second way that shows only a plain background (a window that
+// does not draw itself when asked) is not kept: every later read goes
+// through the DC again, and the board is cleared once it paints.
+TEST(ClearControl, AutoClearKeepsNoSecondWayForAWindowNotYetPaintedOrThatDoesNotPrint) {
+  for (const bool printedPlain : {false, true}) {
+    SCOPED_TRACE(printedPlain ? "the second way shows a plain background" : "black for one look");
+    PlayedGame game = SixPairs();
+    game.blackByDc = true;
+    game.printedPlain = printedPlain;
+    Tool tool(game);
+    tool.AutoClear(true);
+    const double start = game.now;
+    // Black for one look, or for as long as the second way is tried.
+    tool.RunUntil(start + (printedPlain ? 2000 : kSeekGameMs + 1));
+    game.blackByDc = false;
+    tool.RunUntil(game.now + 10000);
+    EXPECT_EQ(game.printing, kNoGameWindow);
+    EXPECT_EQ(tool.Control().Reads().PrintedWindow(), kNoGameWindow);
+    EXPECT_EQ(game.TilesLeft(), 0);
+    EXPECT_EQ(game.presses.size(), 12u);
+    if (!printedPlain) {
+      EXPECT_TRUE(game.told.empty());
+    }
+  }
+}
+
 // The fine timers are held from a clear's start to its end, once for each
 // clear, and never while auto clear only watches.
 TEST(ClearControl, FineTimersAreHeldExactlyWhileAClearRuns) {

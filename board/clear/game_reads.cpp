@@ -2,6 +2,8 @@
 // kept or dropped, and the player told once.
 #include "board/clear/game_reads.h"
 
+#include <utility>
+
 namespace tavi {
 
 bool ReadsBlank(std::span<const uint8_t> pixels) {
@@ -16,14 +18,24 @@ bool ReadsBlank(std::span<const uint8_t> pixels) {
   return true;
 }
 
+bool HoldsNoPicture(std::span<const uint8_t> pixels) {
+  if (pixels.size() < 3 || pixels.size() % 3 != 0) return true;
+  for (size_t k = 3; k < pixels.size(); ++k) {
+    if (pixels[k] != pixels[k % 3]) return false;
+  }
+  return true;
+}
+
 bool GameReads::NeedsSecondWay(GameWindowHandle window, UnreadableGame whose, bool blank) {
   if (!IsFound(window) || window == printed_) return false;
   if (!blank) {
     seenByDc_ = window;
+    if (whose == UnreadableGame::kAutoClear) blankOnce_ = kNoGameWindow;
     return false;
   }
   // A minimised or hidden window reads black through any way.
   if (!port_.Shown(window)) return false;
+  if (whose == UnreadableGame::kAutoClear && std::exchange(blankOnce_, window) != window) return false;
   if (port_.ReadByPrinting(window)) return true;
   Tell(window, whose);
   return false;

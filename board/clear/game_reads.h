@@ -23,6 +23,11 @@ namespace tavi {
 // by the window having read otherwise before. No pixel, or a length that is
 // not whole pixels, is no such read.
 bool ReadsBlank(std::span<const uint8_t> pixels);
+// Whether a read holds no picture at all: no pixel, or every pixel one
+// colour, whatever colour. A second way's read is kept only when it holds a
+// picture: a window that does not draw itself when asked (its background
+// alone) is no board either.
+bool HoldsNoPicture(std::span<const uint8_t> pixels);
 
 // What the player is told, once a run each, when both ways read black.
 enum class UnreadableGame {
@@ -60,7 +65,7 @@ class GameReads {
     if (!NeedsSecondWay(window, whose, ReadsBlank(capture->Samples()))) return capture;
     std::shared_ptr<BoardCapture> printed = BoardCapture::Take(read());
     const ByteSet& samples = printed->Samples();
-    return Printed(window, whose, samples.empty() || ReadsBlank(samples)) ? printed : capture;
+    return Printed(window, whose, HoldsNoPicture(samples)) ? printed : capture;
   }
   // Auto clear's bands of `window` into `bands` through `read` (the port's
   // read, true when it read), read again the second way when they read
@@ -70,7 +75,7 @@ class GameReads {
     if (!read(bands)) return false;
     if (!NeedsSecondWay(window, UnreadableGame::kAutoClear, ReadsBlank(bands))) return true;
     ByteSet printed;
-    const bool read2 = read(printed) && !printed.empty() && !ReadsBlank(printed);
+    const bool read2 = read(printed) && !HoldsNoPicture(printed);
     if (Printed(window, UnreadableGame::kAutoClear, !read2)) bands.swap(printed);
     return true;
   }
@@ -95,6 +100,10 @@ class GameReads {
   GameWindowHandle printed_ = kNoGameWindow;
   // The last window whose DC read held a picture: its black is the game's own.
   GameWindowHandle seenByDc_ = kNoGameWindow;
+  // The window auto clear's last read found blank: a window just opened
+  // reads so until its first paint, so auto clear tries the second way only
+  // when the next read of it is blank too.
+  GameWindowHandle blankOnce_ = kNoGameWindow;
   bool told_[2] = {false, false};
 };
 

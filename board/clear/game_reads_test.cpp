@@ -63,4 +63,26 @@ TEST(ReadsBlank, NoBoardCleardBoardOrLobbyIsBlank) {
 }
 
 }  // namespace
+// A second way's read holds a picture only when it shows more than one
+// colour.
+TEST(ReadsBlank, HoldsNoPictureIsAnyOneColour) {
+  const ByteSet board = CellSamples(boardgen::RenderBoardBmp(boardgen::GenerateBoard({})));
+  ByteSet greyButLast(3 * 50, 0x80);
+  greyButLast.back() = 0x81;
+  const struct {
+    const char* what;
+    ByteSet pixels;
+    bool none;
+  } cases[] = {
+      {"no pixel", {}, true},
+      {"a grey background", Filled(3 * 50, 0x80), true},
+      {"black", Filled(30, 0), true},
+      {"one pixel", ByteSet{1, 2, 3}, true},
+      {"grey but the last byte", greyButLast, false},
+      {"a board", board, false},
+      {"not whole pixels", Filled(31, 0x80), true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HoldsNoPicture(c.pixels), c.none) << c.what;
+}
+
 }  // namespace tavi

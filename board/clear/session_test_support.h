@@ -198,7 +198,7 @@ class PlayedGame final : public ClearGame, public GamePort {
     ++snapshots;
     now += readCostMs;
     ByteSet picture = Picture();
-    if (ReadsBlack()) std::fill(picture.begin() + bmp::kFileHeaderSize + bmp::kInfoHeaderSize, picture.end(), 0);
+    if (ReadsBlack()) std::fill(picture.begin() + bmp::kFileHeaderSize + bmp::kInfoHeaderSize, picture.end(), Fill());
     return picture;
   }
   bool ReadAllBands(GameWindowHandle window, ByteSet& bands) override {
@@ -206,12 +206,12 @@ class PlayedGame final : public ClearGame, public GamePort {
     now += readCostMs;
     Draw();
     bands = BandsOf(picture_);
-    if (ReadsBlack()) std::fill(bands.begin(), bands.end(), 0);
+    if (ReadsBlack()) std::fill(bands.begin(), bands.end(), Fill());
     return true;
   }
   bool ReadRows(GameWindowHandle window, std::span<const int32_t> rows, ByteSet& bands) override {
     if (window != kWindow || closed || !ReadRows(rows, bands)) return false;
-    if (ReadsBlack()) std::fill(bands.begin(), bands.end(), 0);
+    if (ReadsBlack()) std::fill(bands.begin(), bands.end(), Fill());
     return true;
   }
 
@@ -225,7 +225,11 @@ class PlayedGame final : public ClearGame, public GamePort {
   bool shown = true;
   GameWindowHandle printing = kNoGameWindow;
   std::vector<UnreadableGame> told;
-  bool ReadsBlack() const { return printing == kWindow ? blackPrinted : blackByDc; }
+  // With `printedPlain`, the second way shows a plain grey background, as a
+  // window that does not draw itself when asked.
+  bool printedPlain = false;
+  bool ReadsBlack() const { return printing == kWindow ? blackPrinted || printedPlain : blackByDc; }
+  uint8_t Fill() const { return printing == kWindow && printedPlain ? 0x80 : 0; }
   bool Shown(GameWindowHandle window) override { return window == kWindow && !closed && shown; }
   bool ReadByPrinting(GameWindowHandle window) override {
     if (!canPrint) return false;
