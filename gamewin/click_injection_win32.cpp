@@ -21,10 +21,15 @@ bool NamesNoWindow(int32_t window) { return window == -1 || window == 0; }
 // Whether `window` names a window that exists.
 bool IsExistingWindow(int32_t window) { return !NamesNoWindow(window) && isWindow(IntToHandle(window)); }
 
-// After a failed post or send: the system's message filter kept it from a
-// window of a process with higher rights (an elevated game), which no later
-// message gets past either.
-bool RefusedByRights() { return GetLastError() == ERROR_ACCESS_DENIED; }
+// After a failed post or send to `window`: the system's message filter kept
+// it from a window of a process with higher rights (an elevated game), which
+// no later message gets past either. A window that went away meanwhile (a
+// game closed mid-clear, whose messages Wine may refuse so as it goes) is
+// no such window: its posts are lost, not refused.
+bool RefusedByRights(int32_t window) {
+  const DWORD error = GetLastError();
+  return error == ERROR_ACCESS_DENIED && IsExistingWindow(window);
+}
 
 }  // namespace
 
@@ -42,7 +47,7 @@ GameReply WindowAnswers(int32_t window, int32_t timeoutMs) {
   if (sendMessageTimeout(IntToHandle(window), WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG,
                          static_cast<UINT>(timeoutMs > 0 ? timeoutMs : 1), &result) != 0)
     return GameReply::kAnswers;
-  return RefusedByRights() ? GameReply::kRefused : GameReply::kSilent;
+  return RefusedByRights(window) ? GameReply::kRefused : GameReply::kSilent;
 }
 
 ClickTarget::ClickTarget(int32_t window) {
@@ -58,7 +63,7 @@ PostResult ClickTarget::PostLeftClick(int32_t x, int32_t y) const {
     // the board model goes on regardless, so the other messages still go.
     if (postMessage(target, message.id, static_cast<WPARAM>(message.wParam), static_cast<LPARAM>(message.lParam)))
       continue;
-    if (RefusedByRights()) return PostResult::kRefused;
+    if (RefusedByRights(window_)) return PostResult::kRefused;
     result = PostResult::kLost;
   }
   return result;
