@@ -694,7 +694,7 @@ TEST_F(BoardSim, RefusesBadArgumentsWithUsageAndStatusTwo) {
   EXPECT_NE(ReadText(out).find("--save-bmp FILE"), std::string::npos);
   for (const char* text :
        {"--pair-drawing MS", "--linger MS", "--mark-selected", "TIME drawing C1 R1 C2 R2", "TIME drawn C1 R1 C2 R2",
-        "TIME linger C1 R1 C2 R2", "TIME lingered C1 R1 C2 R2", "SPEC[,SPEC...]", "MIN-MAX", "--lit-tile COL ROW",
+        "TIME linger C1 R1 C2 R2", "TIME lingered C1 R1 C2 R2", "LENGTH[,LENGTH...]", "MIN-MAX", "--lit-tile COL ROW",
         "TIME lit C R", "TIME on-empty C R", "AT 0 puts it up with the deal"})
     EXPECT_NE(ReadText(out).find(text), std::string::npos) << text;
 }

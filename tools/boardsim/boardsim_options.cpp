@@ -60,8 +60,8 @@ const char* const kBoardSimUsage =
     "  --linger MS    for MS after each removed pair, its two tiles as they were; with\n"
     "                 --pair-drawing the frames and the line show over them, and the cells\n"
     "                 show empty once both times have passed\n"
-    "  MS of --pair-drawing and --linger may also be a list SPEC[,SPEC...], a SPEC for each\n"
-    "                 board dealt in turn (the last for every later board), each SPEC MS,\n"
+    "  MS of --pair-drawing and --linger may also be a list LENGTH[,LENGTH...], a LENGTH for each\n"
+    "                 board dealt in turn (the last for every later board), each LENGTH MS,\n"
     "                 MIN-MAX (each pair's own length from MIN to MAX, drawn from a source\n"
     "                 seeded by --seed, so that runs repeat) or 0 (nothing drawn): e.g.\n"
     "                 --linger 0,0,0,250 or --pair-drawing 100-800\n"
@@ -143,27 +143,27 @@ bool ParseSeed(const std::string& text, uint64_t& value) {
   return true;
 }
 
-// MS alone, or SPEC[,SPEC...] with each SPEC MS, MIN-MAX or (in a list) 0.
-// On failure `bad` is the SPEC at fault.
+// MS alone, or LENGTH[,LENGTH...] with each LENGTH MS, MIN-MAX or (in a list) 0.
+// On failure `bad` is the LENGTH at fault.
 bool ParseDrawingLengths(const std::string& text, DrawingLengths& lengths, std::string& bad) {
   const bool list = text.find(',') != std::string::npos;
   lengths.clear();
   size_t from = 0;
   for (;;) {
     const size_t comma = std::min(text.find(',', from), text.size());
-    const std::string spec = text.substr(from, comma - from);
-    const size_t dash = spec.find('-');
+    const std::string part = text.substr(from, comma - from);
+    const size_t dash = part.find('-');
     int64_t low = 0, high = 0;
     bool good = false;
     if (dash == std::string::npos) {
-      good = ParseNumber(spec, list ? 0 : 1, kMaxDrawingMs, low);
+      good = ParseNumber(part, list ? 0 : 1, kMaxDrawingMs, low);
       high = low;
     } else {
-      good = ParseNumber(spec.substr(0, dash), 1, kMaxDrawingMs, low) &&
-             ParseNumber(spec.substr(dash + 1), 1, kMaxDrawingMs, high) && low <= high;
+      good = ParseNumber(part.substr(0, dash), 1, kMaxDrawingMs, low) &&
+             ParseNumber(part.substr(dash + 1), 1, kMaxDrawingMs, high) && low <= high;
     }
     if (!good) {
-      bad = spec;
+      bad = part;
       return false;
     }
     lengths.push_back({static_cast<int32_t>(low), static_cast<int32_t>(high)});
@@ -285,12 +285,12 @@ std::optional<BoardSimOptions> ParseBoardSimArgs(const std::vector<std::string>&
       if (!milliseconds(1, 1, kMaxDealStepMs, ms)) return notMilliseconds(1, 1, kMaxDealStepMs);
       options.dealStepsMs = ms;
     } else if (name == "--pair-drawing" || name == "--linger") {
-      std::string spec;
-      if (!ParseDrawingLengths(value(1), name == "--pair-drawing" ? options.pairDrawing : options.linger, spec)) {
+      std::string badPart;
+      if (!ParseDrawingLengths(value(1), name == "--pair-drawing" ? options.pairDrawing : options.linger, badPart)) {
         // A lone number is told as every other number of milliseconds is.
         const bool list = value(1).find(',') != std::string::npos;
         if (!list && value(1).find('-', 1) == std::string::npos) return notMilliseconds(1, 1, kMaxDrawingMs);
-        return bad("\"" + value(1) + "\": \"" + spec + "\" is not MS or MIN-MAX, milliseconds from 1 to " +
+        return bad("\"" + value(1) + "\": \"" + badPart + "\" is not MS or MIN-MAX, milliseconds from 1 to " +
                    std::to_string(kMaxDrawingMs) + " with MIN up to MAX" + (list ? ", nor 0 (nothing drawn)" : ""));
       }
     } else if (name == "--lit-tile") {
